@@ -1,0 +1,37 @@
+# Compiler settings shared by every target of both build trees.
+if(MSVC)
+  add_compile_options(/W4 /utf-8 /permissive-)
+  add_compile_definitions(_CRT_SECURE_NO_WARNINGS)
+else()
+  add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+endif()
+
+if(WIN32)
+  # Unicode Win32 API throughout; narrow texts are passed to the "A" functions explicitly.
+  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+  if(MINGW)
+    # No MinGW run-time DLLs next to the executable.
+    add_link_options(-static -static-libgcc -static-libstdc++)
+  else()
+    set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
+  endif()
+  find_package(ZLIB REQUIRED)
+else()
+  option(ENABLE_FUZZING "Build the libFuzzer targets (needs clang)" OFF)
+  if(ENABLE_FUZZING)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+  option(ENABLE_SANITIZERS "Build host code with AddressSanitizer and UndefinedBehaviorSanitizer" ON)
+  if(ENABLE_SANITIZERS AND NOT ENABLE_FUZZING)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+  find_package(ZLIB REQUIRED)
+endif()
+
+# stb_image comes from Debian's libstb-dev (header only), or from STB_INCLUDE_DIR elsewhere.
+find_path(STB_INCLUDE_DIR stb_image.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH)
+if(NOT STB_INCLUDE_DIR)
+  message(FATAL_ERROR "stb_image.h not found: install libstb-dev or set STB_INCLUDE_DIR")
+endif()

@@ -1,0 +1,48 @@
+# GoogleTest for both trees and the one way a test executable is declared.
+#
+# Every test executable writes its results as XML into TEST_RESULTS_DIR; scripts/test adds them up.
+# Windows test executables run under Wine (CMAKE_CROSSCOMPILING_EMULATOR) in the run's one prefix,
+# one at a time, since they share the product's fixed registry keys and folders.
+set(TEST_RESULTS_DIR ${CMAKE_BINARY_DIR}/test-results CACHE PATH "Where test executables write their XML results")
+file(MAKE_DIRECTORY ${TEST_RESULTS_DIR})
+
+if(WIN32)
+  set(GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources, built with the cross compiler")
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  # Wine sees the Unix file system as drive Z:.
+  set(TEST_RESULTS_PREFIX "Z:")
+else()
+  find_package(GTest REQUIRED)
+  set(TEST_RESULTS_PREFIX "")
+endif()
+
+# add_unit_test(NAME SOURCES file... [LIBS lib...] [LABELS label...])
+function(add_unit_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
+  add_test(NAME ${name}
+           COMMAND ${name} --gtest_output=xml:${TEST_RESULTS_PREFIX}${TEST_RESULTS_DIR}/${name}.xml)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS "${T_LABELS}")
+  if(WIN32)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine-prefix)
+  endif()
+endfunction()
+
+# add_fuzz_target(NAME SOURCES file... [LIBS lib...]): a libFuzzer target, run briefly by ctest
+# (FUZZ_SECONDS each) and at length by scripts/fuzz.
+set(FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs under ctest")
+function(add_fuzz_target name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
+  file(MAKE_DIRECTORY ${corpus})
+  set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 ${corpus} ${seeds})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endfunction()
