@@ -1,0 +1,20 @@
+// What the portable paint manager needs from the window it serves; the window layer implements it.
+#pragma once
+
+#include "Geometry.h"
+
+class ITextRasterizerUI;
+
+class IWindowHostUI {
+public:
+    virtual ~IWindowHostUI() = default;
+    // Something was added to the manager's dirty rectangle: push it to the screen soon (the
+    // window layer batches with a 10 ms timer).
+    virtual void Invalidate() = 0;
+    // A periodic timer of the manager; each expiry calls CPaintManagerUI::OnTimer(id).
+    virtual bool SetTimer(unsigned id, unsigned elapseMs) = 0;
+    virtual void KillTimer(unsigned id) = 0;
+    // The layout's `size`: resize the window without moving, activating or reordering it.
+    virtual void ResizeClient(Size size) = 0;
+    virtual ITextRasterizerUI* GetTextRasterizer() = 0;
+};
