@@ -3,6 +3,8 @@
 
 #include "Geometry.h"
 
+#include <functional>
+
 class ITextRasterizerUI;
 
 class IWindowHostUI {
@@ -17,4 +19,7 @@ public:
     // The layout's `size`: resize the window without moving, activating or reordering it.
     virtual void ResizeClient(Size size) = 0;
     virtual ITextRasterizerUI* GetTextRasterizer() = 0;
+    // Runs the task on the window's thread, after the tasks posted before it. Safe from any thread;
+    // this is how another thread changes controls.
+    virtual void PostTask(std::function<void()> task) = 0;
 };
