@@ -1,0 +1,67 @@
+# Lays an installed Mendara into the current Wine prefix: the product's registry keys and values,
+# an installation folder with files, sub-folders and a stand-in Fixora.exe, a desktop shortcut and
+# a Start-menu folder; also a shortcut on the all-users desktop and a "Mendara" folder under
+# Programs, which an uninstall must leave alone. Used by scripts/demo and the end-to-end tests.
+# shellcheck source=wine.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wine.sh"
+
+MENDARA_INSTALL_WIN='C:\Program Files\Mendara'
+
+wine_user_dir() {
+  echo "$WINEPREFIX/drive_c/users/${USER:-$(id -un)}"
+}
+
+# install_mendara FIXORA_EXE [UNINST_EXE]
+install_mendara() {
+  local fixora=$1 uninst=${2:-}
+  local install="$WINEPREFIX/drive_c/Program Files/Mendara" user
+  user=$(wine_user_dir)
+
+  rm -rf "$install"
+  mkdir -p "$install/plugins/cleaner" "$install/data/rules" "$install/locale/zh-CN"
+  cp "$fixora" "$install/Fixora.exe"
+  [ -n "$uninst" ] && cp "$uninst" "$install/uninst.exe"
+  local i
+  for i in 1 2 3; do head -c $((i * 4096)) /dev/zero >"$install/plugins/cleaner/module$i.dll"; done
+  printf 'rule-set 7\n' >"$install/data/rules/default.rules"
+  printf 'language=zh-CN\n' >"$install/locale/zh-CN/strings.ini"
+  printf 'settings\n' >"$install/.settings"
+  printf 'Mendara\n' >"$install/readme.txt"
+
+  mkdir -p "$user/Desktop" "$user/AppData/Roaming/Microsoft/Windows/Start Menu/Mendara" \
+           "$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Mendara" \
+           "$WINEPREFIX/drive_c/users/Public/Desktop"
+  printf 'shortcut\n' >"$user/Desktop/Mendara.lnk"
+  printf 'shortcut\n' >"$user/AppData/Roaming/Microsoft/Windows/Start Menu/Mendara/Mendara.lnk"
+  printf 'shortcut\n' >"$user/AppData/Roaming/Microsoft/Windows/Start Menu/Mendara/Uninstall Mendara.lnk"
+  printf 'shortcut\n' >"$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Mendara/Mendara.lnk"
+  printf 'shortcut\n' >"$WINEPREFIX/drive_c/users/Public/Desktop/Mendara.lnk"
+
+  local reg="$WINEPREFIX/mendara-install.reg"
+  cat >"$reg" <<'REG'
+REGEDIT4
+
+[-HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\LumFixora]
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\LumFixora]
+"DisplayName"="Mendara"
+"DisplayVersion"="2.3.1"
+"Publisher"="Mendara"
+"UninstallString"="C:\\Program Files\\Mendara\\uninst.exe"
+"DisplayIcon"="C:\\Program Files\\Mendara\\Fixora.exe"
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\LumFixora\Components]
+"Cleaner"="1"
+
+[-HKEY_CURRENT_USER\Software\LumFixora]
+[HKEY_CURRENT_USER\Software\LumFixora\Install]
+"Path"="C:\\Program Files\\Mendara"
+"Version"="2.3.1"
+"Language"="zh-CN"
+
+[HKEY_CURRENT_USER\Software\LumFixora\Main]
+"pay"="0"
+"uninstCoupon"=""
+REG
+  wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" </dev/null >/dev/null 2>&1 \
+    || fail "could not write the demo installation's registry keys"
+}
