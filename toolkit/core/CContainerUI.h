@@ -1,0 +1,37 @@
+// Containers: a control that owns children; the row and column flows derive from it.
+#pragma once
+
+#include "CControlUI.h"
+
+#include <vector>
+
+class CContainerUI : public CControlUI {
+public:
+    CContainerUI() = default;
+    ~CContainerUI() override;
+
+    const wchar_t* GetClass() const override;
+    CContainerUI* AsContainer() override { return this; }
+
+    // Appends a child and takes ownership of it; it is deleted with the container.
+    virtual bool Add(CControlUI* control);
+    // Removes and deletes a child.
+    virtual bool Remove(CControlUI* control);
+    // Deletes every child.
+    virtual void RemoveAll();
+    int GetCount() const { return static_cast<int>(m_items.size()); }
+    CControlUI* GetItemAt(int index) const;
+
+    void SetManager(CPaintManagerUI* manager, CControlUI* parent) override;
+    // Lays the children out: a plain container gives every flowing child its whole rectangle.
+    void SetPos(const Rect& rc) override;
+    void DoPaint(Painter& painter, const Rect& dirty) override;
+    CControlUI* FindControlAt(Point pt) override;
+    CControlUI* FindControlByName(const std::wstring& name) override;
+
+protected:
+    // A floating child sits at the parent's top-left plus its fixed position, with its fixed size.
+    void SetFloatPos(CControlUI* child);
+
+    std::vector<CControlUI*> m_items;
+};

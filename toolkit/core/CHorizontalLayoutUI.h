@@ -1,0 +1,10 @@
+// A container that places its flowing children in a row, left to right.
+#pragma once
+
+#include "CContainerUI.h"
+
+class CHorizontalLayoutUI : public CContainerUI {
+public:
+    const wchar_t* GetClass() const override;
+    void SetPos(const Rect& rc) override;
+};

@@ -1,0 +1,178 @@
+// The paint manager of one window: control tree, notifiers, timers, fonts, images, dirty area,
+// input dispatch and rendering; plus the process-wide skin archive. The window layer drives it.
+#pragma once
+
+#include "Geometry.h"
+#include "PixelBuffer.h"
+#include "TextRasterizer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CControlUI;
+class IWindowHostUI;
+class ZipArchive;
+struct TImageInfoUI;
+
+typedef struct tagTNotifyUI {
+    std::wstring sType;  // "click", "timer"
+    CControlUI* pSender = nullptr;
+    uintptr_t wParam = 0;  // timer id for "timer"
+    intptr_t lParam = 0;
+    Point ptMouse;
+} TNotifyUI;
+
+class INotifyUI {
+public:
+    virtual ~INotifyUI() = default;
+    virtual void Notify(TNotifyUI& msg) = 0;
+};
+
+class CPaintManagerUI {
+public:
+    CPaintManagerUI();
+    // Deletes the control tree.
+    ~CPaintManagerUI();
+    CPaintManagerUI(const CPaintManagerUI&) = delete;
+    CPaintManagerUI& operator=(const CPaintManagerUI&) = delete;
+
+    // --- Process-wide ---
+    static void SetInstance(void* hInstance);
+    static void* GetInstance();
+    static void SetResourcePath(const wchar_t* path);
+    static const std::wstring& GetResourcePath();
+    // Copies and opens the archive; once one is open, later calls change nothing. True when an
+    // archive is open afterwards.
+    static bool SetResourceZip(const void* data, unsigned size);
+    static const ZipArchive* GetResourceZip();
+    // Releases the archive.
+    static void Term();
+
+    // How a wide file name becomes the narrow archive name (the window layer converts through
+    // the ANSI code page); the default accepts ASCII names only.
+    using NarrowNameConverter = std::optional<std::string> (*)(std::wstring_view name);
+    static void SetNarrowNameConverter(NarrowNameConverter converter);
+    // Reads a file relative to the current folder, for images missing from the archive; none by default.
+    using LooseFileReader = std::optional<std::vector<uint8_t>> (*)(std::wstring_view path);
+    static void SetLooseFileReader(LooseFileReader reader);
+    // A file of the archive by name ("\" taken as "/", letters compared without case), when its
+    // size lies in [minSize, maxSize].
+    static std::optional<std::vector<uint8_t>> LoadResourceFile(std::wstring_view name, size_t minSize,
+                                                                size_t maxSize);
+
+    // --- Per window ---
+    // A null host is a manager without a window (no window attributes, no timers).
+    void Init(IWindowHostUI* host);
+    IWindowHostUI* GetHost() const { return m_pHost; }
+    // Makes the control the root (the manager owns it) and lays it out over the client area.
+    bool AttachDialog(CControlUI* root);
+    CControlUI* GetRoot() const { return m_pRoot; }
+    CControlUI* FindControl(const wchar_t* name) const;
+
+    bool AddNotifier(INotifyUI* notifier);
+    bool RemoveNotifier(INotifyUI* notifier);
+    // Delivers to every notifier in order of registration.
+    void SendNotify(CControlUI* sender, const wchar_t* type, uintptr_t wParam = 0, intptr_t lParam = 0);
+
+    // Each expiry sends "timer" with wParam = id and the control as sender.
+    bool SetTimer(CControlUI* control, unsigned id, unsigned elapseMs);
+    bool KillTimer(CControlUI* control, unsigned id);
+    void KillTimers(CControlUI* control);
+    // Called by the host when its timer `hostTimerId` expires.
+    void OnTimer(unsigned hostTimerId);
+
+    // Fonts: a repeated id replaces the entry; a negative or unknown id gives the default font.
+    void AddFont(int id, const TFontInfoUI& font, bool isDefault);
+    const TFontInfoUI& GetFont(int id) const;
+    const TFontInfoUI& GetDefaultFont() const { return m_defaultFont; }
+    bool HasFont(int id) const { return m_fonts.count(id) != 0; }
+
+    // Window attributes of a layout's root, applied in document order.
+    void SetWindowAttribute(const wchar_t* name, const wchar_t* value);
+    Size GetInitSize() const { return m_szInitWindowSize; }
+    Rect GetCaptionRect() const { return m_rcCaption; }
+    bool IsLayered() const { return m_bLayered; }
+    const std::wstring& GetLayeredImage() const { return m_sLayeredImage; }
+    int GetLayeredOpacity() const { return m_nLayeredOpacity; }
+
+    // The decoded image of a file, cached per window; null when it cannot be had (never retried).
+    const TImageInfoUI* GetImage(const std::wstring& fileName);
+
+    void Invalidate(const Rect& rc);
+    Rect GetDirtyRect() const { return m_rcDirty; }
+    Rect TakeDirtyRect();
+
+    // Input, in client coordinates.
+    void OnMouseMove(Point pt);
+    void OnMouseLeave();
+    void OnLButtonDown(Point pt);
+    void OnLButtonUp(Point pt);
+    void OnKeyDown(unsigned virtualKey);
+    bool WantsHandCursor(Point pt);
+    // Inside the caption band and over a control that is neither a Button nor a Text.
+    bool IsCaptionPoint(Point pt);
+    CControlUI* FindControlAt(Point pt) const;
+    CControlUI* GetFocus() const { return m_pFocus; }
+    void SetFocus(CControlUI* control);
+    // The control under the pointer, and the one pressed and not yet released.
+    CControlUI* GetHotControl() const { return m_pEventHover; }
+    CControlUI* GetCapturedControl() const { return m_pEventClick; }
+
+    // Lays the root out over the client area.
+    void SetClientSize(Size size);
+    Size GetClientSize() const { return m_szClient; }
+
+    // Paints the tree into a client-sized target where it meets `dirty`; for a layered window
+    // every pixel then takes the mask's alpha and premultiplied colour.
+    void Render(PixelBufferView target, const Rect& dirty);
+
+    // Runs the task on the window thread (directly when there is no host).
+    void PostTask(std::function<void()> task);
+
+    // Text rasteriser for painting: the one set here, else the host's.
+    void SetTextRasterizer(ITextRasterizerUI* rasterizer) { m_pTextRasterizer = rasterizer; }
+    ITextRasterizerUI* GetTextRasterizer() const;
+
+    // Bookkeeping for controls: names for FindControl, and forgetting a control being deleted.
+    void RegisterName(CControlUI* control);
+    void UnregisterName(CControlUI* control, const std::wstring& name);
+    void ReapObjects(CControlUI* control);
+
+private:
+    struct TimerInfo {
+        CControlUI* pSender;
+        unsigned nLocalId;
+        unsigned nHostId;
+    };
+    void SendEvent(CControlUI* control, int type, Point pt, unsigned key = 0);
+    void ApplyMask(PixelBufferView target, const Rect& area);
+
+    IWindowHostUI* m_pHost = nullptr;
+    CControlUI* m_pRoot = nullptr;
+    ITextRasterizerUI* m_pTextRasterizer = nullptr;
+    std::vector<INotifyUI*> m_notifiers;
+    std::vector<TimerInfo> m_timers;
+    unsigned m_nNextTimerId = 1;
+    std::map<std::wstring, CControlUI*> m_names;
+    std::map<int, TFontInfoUI> m_fonts;
+    TFontInfoUI m_defaultFont;
+    std::map<std::wstring, std::unique_ptr<TImageInfoUI>> m_images;  // null entry: failed once
+    Size m_szInitWindowSize;
+    Size m_szClient;
+    Rect m_rcCaption;
+    bool m_bLayered = false;
+    std::wstring m_sLayeredImage;
+    int m_nLayeredOpacity = 255;
+    std::unique_ptr<PixelBuffer> m_mask;  // the layered image drawn over the client area
+    Rect m_rcDirty;
+    CControlUI* m_pEventHover = nullptr;
+    CControlUI* m_pEventClick = nullptr;
+    CControlUI* m_pFocus = nullptr;
+};

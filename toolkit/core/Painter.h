@@ -1,0 +1,66 @@
+// Painting into a pixel buffer: clip stack (rectangles and rounded rectangles), colour fills,
+// nine-piece images and text through the text rasteriser.
+#pragma once
+
+#include "Geometry.h"
+#include "PixelBuffer.h"
+#include "TextRasterizer.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// A decoded image: premultiplied BGRA pixels, row after row.
+struct TImageInfoUI {
+    int nWidth = 0;
+    int nHeight = 0;
+    bool bAlpha = false;  // some pixel has alpha below 255
+    std::vector<PremultipliedBgra> pixels;
+
+    PremultipliedBgra At(int x, int y) const { return pixels[static_cast<size_t>(y) * nWidth + x]; }
+};
+
+// Decodes a PNG (or another format stb_image reads) from memory.
+std::optional<TImageInfoUI> DecodeImage(const uint8_t* data, size_t size);
+
+class Painter {
+public:
+    Painter(PixelBufferView target, ITextRasterizerUI* text = nullptr);
+
+    void Save();
+    void Restore();
+    // Narrows the clip to a rectangle.
+    void ClipRect(const Rect& rc);
+    // Narrows the clip to the region a rounded rectangle of ellipse size cx by cy makes over the
+    // pixels of `rc` (the region CreateRoundRectRgn(left, top, right + 1, bottom + 1, cx, cy) has).
+    void ClipRoundRect(const Rect& rc, int cx, int cy);
+    Rect GetClipBounds() const { return m_clip.bounds; }
+    // Whether the pixel lies in the current clip.
+    bool IsInClip(int x, int y) const;
+
+    // Alpha FF fills opaquely, 00 paints nothing, anything else blends.
+    void FillColor(const Rect& rc, Color color);
+    // Draws the `source` part of the image (all 0: whole image; cut to the image) into `dest`,
+    // corners unscaled, edges and centre stretched. Opaque images are copied, others composited.
+    void DrawImage(const TImageInfoUI& image, const Rect& dest, const Rect& source, const Rect& corners);
+    // Text in the RGB of `color` through the rasteriser's coverage of the box.
+    void DrawText(const std::wstring& text, const TFontInfoUI& font, const Rect& box, Color color, unsigned format);
+
+    PixelBufferView Target() const { return m_target; }
+
+private:
+    struct Clip {
+        Rect bounds;
+        std::vector<uint8_t> mask;  // per pixel of bounds, 0 or 1; empty means the whole bounds
+    };
+    void StretchPiece(const TImageInfoUI& image, const Rect& src, const Rect& dst, bool blend);
+    uint8_t Coverage(int x, int y) const;
+
+    PixelBufferView m_target;
+    ITextRasterizerUI* m_pText;
+    Clip m_clip;
+    std::vector<Clip> m_stack;
+};
+
+// The row spans of a rounded rectangle: for each row of rc, [first, last) columns inside.
+std::vector<std::pair<int, int>> RoundRectSpans(const Rect& rc, int cx, int cy);

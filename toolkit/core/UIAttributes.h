@@ -1,0 +1,26 @@
+// Pure readers of the layout attribute values: numbers, lists, colours, flags and `pos`.
+#pragma once
+
+#include "Geometry.h"
+
+#include <string_view>
+
+// Reads up to `count` decimal integers, each after skipping exactly one separator character
+// following the previous one; absent numbers are 0. Returns how many were read.
+int ParseIntList(std::wstring_view value, int* out, int count);
+int ParseInt(std::wstring_view value);
+// AARRGGBB after leading blanks and an optional "#".
+Color ParseColor(std::wstring_view value);
+// Only the exact text "true".
+bool ParseExactTrue(std::wstring_view value);
+// "true" in any letter case.
+bool ParseTrueNoCase(std::wstring_view value);
+
+// What `pos` x1,y1,x2,y2 sets: position (x1, y1), width x2 - x1 and height y2 - y1 each only when
+// not negative (-1 means unchanged).
+struct TPosAttributeUI {
+    Point xy;
+    int cx = -1;
+    int cy = -1;
+};
+TPosAttributeUI ParsePos(std::wstring_view value);
