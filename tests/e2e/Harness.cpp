@@ -1,0 +1,345 @@
+// The end-to-end harness: processes, registry, files, screenshots and X input (see Harness.h).
+#include "Harness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::vector<char*> ArgvOf(const std::vector<std::string>& argv)
+{
+    std::vector<char*> result;
+    for (const std::string& a : argv) result.push_back(const_cast<char*>(a.c_str()));
+    result.push_back(nullptr);
+    return result;
+}
+
+// Starts argv with standard input from /dev/null, standard output into `outFd` (or /dev/null)
+// and standard error discarded: Wine's helper processes must not hold a pipe of ours.
+pid_t Spawn(const std::vector<std::string>& argv, int outFd, const std::string& folder = {})
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (outFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<char*> args = ArgvOf(argv);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+std::string ShotsFolder()
+{
+    std::string folder = std::string(E2E_BUILD_DIR) + "/e2e-shots";
+    mkdir(folder.c_str(), 0755);
+    return folder;
+}
+
+std::string TempFile(const std::string& stem)
+{
+    return std::string(E2E_BUILD_DIR) + "/" + stem + "-" + std::to_string(getpid());
+}
+
+}  // namespace
+
+CommandResult Run(const std::vector<std::string>& argv, std::chrono::seconds timeout)
+{
+    CommandResult result;
+    std::string outPath = TempFile("command-output");
+    int fd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return result;
+    Process process;
+    pid_t pid = Spawn(argv, fd);
+    close(fd);
+    if (pid < 0) return result;
+
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            status = -1;
+            break;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    if (status != -1 && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    std::ifstream in(outPath, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    result.output = text.str();
+    std::remove(outPath.c_str());
+    return result;
+}
+
+Process::Process(const std::vector<std::string>& argv) : m_pid(Spawn(argv, -1)) {}
+
+Process::Process(Process&& other) noexcept : m_pid(other.m_pid), m_exitCode(other.m_exitCode)
+{
+    other.m_pid = -1;
+}
+
+Process& Process::operator=(Process&& other) noexcept
+{
+    if (this != &other) {
+        Kill();
+        m_pid = other.m_pid;
+        m_exitCode = other.m_exitCode;
+        other.m_pid = -1;
+    }
+    return *this;
+}
+
+Process::~Process() { Kill(); }
+
+bool Process::IsRunning()
+{
+    if (m_pid < 0 || m_exitCode) return false;
+    int status = 0;
+    pid_t done = waitpid(m_pid, &status, WNOHANG);
+    if (done == 0) return true;
+    m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return false;
+}
+
+std::optional<int> Process::WaitExit(std::chrono::milliseconds timeout)
+{
+    WaitUntil([this] { return !IsRunning(); }, timeout, 20ms);
+    return m_exitCode;
+}
+
+void Process::Kill()
+{
+    if (IsRunning()) {
+        kill(m_pid, SIGKILL);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_exitCode = 128 + SIGKILL;
+    }
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds interval)
+{
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(interval);
+    }
+    return true;
+}
+
+std::string Prefix() { return Env("WINEPREFIX"); }
+std::string DriveC() { return Prefix() + "/drive_c"; }
+std::string UserFolder()
+{
+    std::string user = Env("USER");
+    if (user.empty()) {
+        user = Run({"id", "-un"}).output;
+        user = user.substr(0, user.find('\n'));
+    }
+    return DriveC() + "/users/" + user;
+}
+std::string UninstallerExe() { return UNINST_EXE; }
+std::string StandInFixoraExe() { return FIXORA_STANDIN_EXE; }
+std::string SourceRoot() { return SOURCE_ROOT; }
+std::string InstallFolder() { return DriveC() + "/Program Files/Mendara"; }
+
+void InstallMendara()
+{
+    Run({"bash", "-c", ". \"$0/scripts/lib/mendara-install.sh\" && install_mendara \"$1\" \"$2\"", SourceRoot(),
+         StandInFixoraExe(), UninstallerExe()});
+}
+
+std::optional<std::string> RegQuery(const std::string& key, const std::string& name)
+{
+    CommandResult r = Run({"wine", "reg", "query", key, "/v", name});
+    if (r.exitCode != 0) return std::nullopt;
+    // A value line reads "    <name>    REG_SZ    <data>".
+    std::istringstream lines(r.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t type = line.find("REG_");
+        if (type == std::string::npos) continue;
+        std::string before = line.substr(0, type);
+        if (before.find(name) == std::string::npos) continue;
+        size_t data = line.find_first_of(" \t", type);
+        if (data == std::string::npos) return std::string();
+        data = line.find_first_not_of(" \t", data);
+        return data == std::string::npos ? std::string() : line.substr(data);
+    }
+    return std::nullopt;
+}
+
+bool RegKeyPresent(const std::string& key) { return Run({"wine", "reg", "query", key}).exitCode == 0; }
+
+void RegSet(const std::string& key, const std::string& name, const std::string& value)
+{
+    Run({"wine", "reg", "add", key, "/v", name, "/t", "REG_SZ", "/d", value, "/f"});
+}
+
+void RegDeleteValue(const std::string& key, const std::string& name)
+{
+    Run({"wine", "reg", "delete", key, "/v", name, "/f"});
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+unsigned Screenshot::Pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2];
+}
+
+Screenshot TakeScreenshot()
+{
+    Screenshot shot;
+    std::string path = TempFile("screen") + ".png";
+    Run({"import", "-window", "root", path});
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &shot.width, &shot.height, &channels, 3);
+    if (data) {
+        shot.rgb.assign(data, data + static_cast<size_t>(shot.width) * shot.height * 3);
+        stbi_image_free(data);
+    }
+    std::remove(path.c_str());
+    return shot;
+}
+
+void SaveScreenshot(const std::string& name)
+{
+    Run({"import", "-window", "root", ShotsFolder() + "/" + name + ".png"});
+}
+
+std::optional<WindowGeometry> FindWindow(const std::string& title)
+{
+    CommandResult search = Run({"xdotool", "search", "--name", "^" + title + "$"});
+    if (search.exitCode != 0 || search.output.empty()) return std::nullopt;
+    std::istringstream ids(search.output);
+    std::string id;
+    while (ids >> id) {
+        CommandResult g = Run({"xdotool", "getwindowgeometry", "--shell", id});
+        WindowGeometry geometry;
+        std::istringstream lines(g.output);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.rfind("X=", 0) == 0) geometry.x = std::atoi(line.c_str() + 2);
+            if (line.rfind("Y=", 0) == 0) geometry.y = std::atoi(line.c_str() + 2);
+            if (line.rfind("WIDTH=", 0) == 0) geometry.width = std::atoi(line.c_str() + 6);
+            if (line.rfind("HEIGHT=", 0) == 0) geometry.height = std::atoi(line.c_str() + 7);
+        }
+        if (geometry.width > 1 && geometry.height > 1) return geometry;
+    }
+    return std::nullopt;
+}
+
+bool WaitForWindow(const std::string& title, std::chrono::milliseconds timeout, WindowGeometry* geometry)
+{
+    return WaitUntil(
+        [&] {
+            std::optional<WindowGeometry> found = FindWindow(title);
+            if (found && geometry) *geometry = *found;
+            return found.has_value();
+        },
+        timeout, 100ms);
+}
+
+void MouseMove(int x, int y) { Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+
+void Click(int x, int y)
+{
+    MouseMove(x, y);
+    std::this_thread::sleep_for(100ms);
+    Run({"xdotool", "click", "1"});
+}
+
+void Drag(int fromX, int fromY, int toX, int toY)
+{
+    MouseMove(fromX, fromY);
+    std::this_thread::sleep_for(100ms);
+    Run({"xdotool", "mousedown", "1"});
+    std::this_thread::sleep_for(100ms);
+    // In steps, as a hand would, so the window follows the pointer.
+    for (int step = 1; step <= 10; ++step) {
+        MouseMove(fromX + (toX - fromX) * step / 10, fromY + (toY - fromY) * step / 10);
+        std::this_thread::sleep_for(30ms);
+    }
+    Run({"xdotool", "mouseup", "1"});
+    std::this_thread::sleep_for(200ms);
+}
+
+void Key(const std::string& keysym) { Run({"xdotool", "key", keysym}); }
+
+ConfigServer::ConfigServer(const std::string& configText)
+{
+    m_folder = TempFile("config-server");
+    mkdir(m_folder.c_str(), 0755);
+    std::string config = m_folder + "/config2.txt";
+    std::ofstream(config, std::ios::binary) << configText;
+    std::string ready = m_folder + "/ready";
+    m_process = Process({"python3", SourceRoot() + "/tests/support/config_server.py", "--port",
+                         std::to_string(TEST_CONFIG_PORT), "--config", config, "--ready-file", ready});
+    WaitUntil([&] { return FileExists(ready); }, 10s);
+}
+
+ConfigServer::~ConfigServer()
+{
+    m_process.Kill();
+    Run({"rm", "-rf", m_folder});
+}
+
+Process StartUninstaller(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv = {"wine", InstallFolder() + "/uninst.exe"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return Process(argv);
+}
+
+bool ColorNear(unsigned a, unsigned b, int tolerance)
+{
+    for (int shift = 0; shift <= 16; shift += 8) {
+        int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance) return false;
+    }
+    return true;
+}
+
+}  // namespace e2e

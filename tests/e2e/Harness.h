@@ -1,0 +1,117 @@
+// The end-to-end harness: runs the real uninst.exe under Wine on the harness's Xvfb display,
+// drives it with real X input (xdotool), looks at the screen (ImageMagick's import) and sets up
+// and checks the prefix's real registry and files. Everything it starts it also ends.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Result of a finished helper command.
+struct CommandResult {
+    int exitCode = -1;
+    std::string output;  // standard output
+};
+
+// Runs a command to its end (standard error discarded) and returns its status and output.
+CommandResult Run(const std::vector<std::string>& argv, std::chrono::seconds timeout = std::chrono::seconds(60));
+
+// A process started in the background, killed when the object goes if it still runs.
+class Process {
+public:
+    Process() = default;
+    explicit Process(const std::vector<std::string>& argv);
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&& other) noexcept;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    ~Process();
+
+    bool IsRunning();
+    // The exit code (as the shell sees it, 0..255) once the process has ended within the timeout.
+    std::optional<int> WaitExit(std::chrono::milliseconds timeout);
+    void Kill();
+
+private:
+    pid_t m_pid = -1;
+    std::optional<int> m_exitCode;
+};
+
+// Polls `condition` until it holds or the timeout passes.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds interval = std::chrono::milliseconds(50));
+
+// Paths of the run's prefix and of the built programs.
+std::string Prefix();                   // $WINEPREFIX
+std::string DriveC();                   // <prefix>/drive_c
+std::string UserFolder();               // <prefix>/drive_c/users/<user>
+std::string UninstallerExe();           // the built uninst.exe
+std::string StandInFixoraExe();         // the built stand-in Fixora.exe
+std::string SourceRoot();               // the repository
+std::string InstallFolder();            // <prefix>/drive_c/Program Files/Mendara
+
+// Fresh installed Mendara (scripts/lib/mendara-install.sh), with uninst.exe inside the
+// installation folder as the product ships it.
+void InstallMendara();
+
+// The registry of the prefix, through Wine's own reg tool. Keys are written as "HKCU\\...".
+std::optional<std::string> RegQuery(const std::string& key, const std::string& name);
+bool RegKeyPresent(const std::string& key);
+void RegSet(const std::string& key, const std::string& name, const std::string& value);
+void RegDeleteValue(const std::string& key, const std::string& name);
+
+bool FileExists(const std::string& path);
+
+// A screenshot of the whole X screen.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;  // 3 bytes a pixel
+    unsigned Pixel(int x, int y) const;  // 0xRRGGBB; 0 outside the image
+};
+Screenshot TakeScreenshot();
+void SaveScreenshot(const std::string& name);  // into the build's e2e-shots folder, for looking at
+
+// The top-level X window of a Wine window with this exact title.
+struct WindowGeometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+std::optional<WindowGeometry> FindWindow(const std::string& title);
+bool WaitForWindow(const std::string& title, std::chrono::milliseconds timeout, WindowGeometry* geometry = nullptr);
+
+// Real pointer and keyboard input on the display.
+void MouseMove(int x, int y);
+void Click(int x, int y);
+void Drag(int fromX, int fromY, int toX, int toY);
+void Key(const std::string& keysym);
+
+// The configuration server on 127.0.0.1 that the test build of the program asks.
+class ConfigServer {
+public:
+    // Serves `configText` as /config2.txt on the test port.
+    explicit ConfigServer(const std::string& configText);
+    ~ConfigServer();
+    ConfigServer(const ConfigServer&) = delete;
+    ConfigServer& operator=(const ConfigServer&) = delete;
+
+private:
+    std::string m_folder;
+    Process m_process;
+};
+
+// The uninstaller started from the installation folder, as the product ships it.
+Process StartUninstaller(const std::vector<std::string>& arguments = {});
+
+// Colour distance small enough for "the same colour" after font smoothing and scaling.
+bool ColorNear(unsigned a, unsigned b, int tolerance = 24);
+
+}  // namespace e2e

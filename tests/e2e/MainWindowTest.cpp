@@ -1,0 +1,139 @@
+// The main window on screen: placement, shape, title, close button, drag band, single instance.
+#include "Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kWidth = 730;
+constexpr int kHeight = 500;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InstallMendara(); }
+
+    void SetUp() override
+    {
+        MouseMove(1, 1);
+        m_before = TakeScreenshot();
+        m_program = StartUninstaller();
+        ASSERT_TRUE(WaitForWindow("Mendara", 30s, &m_window)) << "the main window did not appear";
+        // The first frame is pushed by the window's 10 ms repaint timer.
+        std::this_thread::sleep_for(500ms);
+    }
+
+    void TearDown() override { m_program.Kill(); }
+
+    int X(int clientX) const { return m_window.x + clientX; }
+    int Y(int clientY) const { return m_window.y + clientY; }
+
+    Screenshot m_before;
+    Process m_program;
+    WindowGeometry m_window;
+};
+
+bool RegionHas(const Screenshot& shot, int left, int top, int right, int bottom, unsigned color, int tolerance = 24)
+{
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (ColorNear(shot.Pixel(x, y), color, tolerance)) return true;
+    return false;
+}
+
+TEST_F(MainWindowTest, AppearsCentredWithItsShapeTitleAndCloseButton)
+{
+    SaveScreenshot("main-window");
+    EXPECT_EQ(m_window.width, kWidth);
+    EXPECT_EQ(m_window.height, kHeight);
+    Screenshot shot = TakeScreenshot();
+    EXPECT_EQ(m_window.x, (shot.width - kWidth) / 2);
+    EXPECT_EQ(m_window.y, (shot.height - kHeight) / 2);
+
+    // The transparent margin shows what lay behind the window; the panel is teal.
+    struct Probe { int x, y; };
+    for (Probe p : {Probe{5, 5}, Probe{15, 250}, Probe{720, 490}, Probe{365, 480}})
+        EXPECT_EQ(shot.Pixel(X(p.x), Y(p.y)), m_before.Pixel(X(p.x), Y(p.y))) << p.x << "," << p.y;
+    EXPECT_TRUE(ColorNear(shot.Pixel(X(40), Y(200)), 0x14C2C8, 30));
+    EXPECT_TRUE(ColorNear(shot.Pixel(X(690), Y(200)), 0x2ADFDD, 30));
+
+    // The white title "卸载" at (40,35)-(240,55), and the grey cross of the close button.
+    EXPECT_TRUE(RegionHas(shot, X(40), Y(35), X(80), Y(55), 0xFFFFFF, 40));
+    EXPECT_TRUE(RegionHas(shot, X(663), Y(32), X(693), Y(56), 0x746F7B, 30));
+    EXPECT_FALSE(RegionHas(shot, X(663), Y(32), X(693), Y(56), 0xFF1721, 30));
+}
+
+TEST_F(MainWindowTest, CloseButtonTurnsRedUnderThePointer)
+{
+    MouseMove(X(678), Y(44));
+    std::this_thread::sleep_for(400ms);
+    Screenshot shot = TakeScreenshot();
+    SaveScreenshot("close-hot");
+    EXPECT_TRUE(RegionHas(shot, X(663), Y(32), X(693), Y(56), 0xFF1721, 30));
+    EXPECT_TRUE(RegionHas(shot, X(663), Y(32), X(693), Y(56), 0xFFFFFF, 30));
+}
+
+TEST_F(MainWindowTest, CloseButtonEndsTheProgramWithExitCodeZero)
+{
+    Click(X(678), Y(44));
+    std::optional<int> code = m_program.WaitExit(20s);
+    ASSERT_TRUE(code.has_value()) << "the program did not end";
+    EXPECT_EQ(*code, 0);
+}
+
+TEST_F(MainWindowTest, SecondInstanceExitsAtOnceWithMinusOne)
+{
+    Process second = StartUninstaller();
+    std::optional<int> code = second.WaitExit(20s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 255);  // -1 as the shell sees it
+    CommandResult windows = Run({"xdotool", "search", "--name", "^Mendara$"});
+    int count = 0;
+    for (char c : windows.output) count += c == '\n';
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(m_program.IsRunning());
+}
+
+TEST_F(MainWindowTest, DragInTheCaptionBandMovesTheWindowAndBelowItDoesNot)
+{
+    struct Case {
+        int y;
+        bool moves;
+    };
+    for (Case c : {Case{300, false}, Case{299, true}}) {
+        WindowGeometry before = *FindWindow("Mendara");
+        Drag(before.x + 100, before.y + c.y, before.x + 160, before.y + c.y + 40);
+        WindowGeometry after;
+        WaitForWindow("Mendara", 2s, &after);
+        if (c.moves) {
+            EXPECT_EQ(after.x, before.x + 60) << "drag at y " << c.y;
+            EXPECT_EQ(after.y, before.y + 40) << "drag at y " << c.y;
+        } else {
+            EXPECT_EQ(after.x, before.x) << "drag at y " << c.y;
+            EXPECT_EQ(after.y, before.y) << "drag at y " << c.y;
+        }
+    }
+}
+
+TEST(MainWindowArguments, CommandLineArgumentsChangeNothing)
+{
+    InstallMendara();
+    Process program = StartUninstaller({"/S", "--uninstall", "C:\\Windows", "/?"});
+    WindowGeometry window;
+    ASSERT_TRUE(WaitForWindow("Mendara", 30s, &window));
+    EXPECT_EQ(window.width, kWidth);
+    EXPECT_EQ(window.height, kHeight);
+    std::this_thread::sleep_for(500ms);
+    Click(window.x + 678, window.y + 44);
+    std::optional<int> code = program.WaitExit(20s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    EXPECT_TRUE(FileExists(InstallFolder() + "/Fixora.exe"));
+}
+
+}  // namespace
+}  // namespace e2e
