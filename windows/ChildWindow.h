@@ -1,0 +1,39 @@
+// The base of the panes the main frame embeds: a row container that loads its own layout file,
+// a notifier of the main window's paint manager, and a sender and listener on the message bus.
+#pragma once
+
+#include "bus/HandleMessage.h"
+#include "bus/UIAdapter.h"
+#include "core/UICore.h"
+
+class ChildWindow : public CHorizontalLayoutUI,
+                    public INotifyUI,
+                    public IDialogBuilderCallback,
+                    public HandleMessage,
+                    public UIAdapter {
+public:
+    explicit ChildWindow(CPaintManagerUI* paintManager);
+    ~ChildWindow() override;
+
+    // Runs once the pane's layout is in place.
+    virtual void InitChild() {}
+
+    void Notify(TNotifyUI& msg) override {}
+    CControlUI* CreateControl(const wchar_t* pstrClass) override { return nullptr; }
+    // Panes ignore bus messages.
+    void OnMessage(int message, const char* text) override {}
+
+    // Builds the pane's subtree from its layout file, registers the pane for the main window's
+    // notifications and runs InitChild. A layout that cannot be built leaves the pane empty.
+    void LoadLayout(const wchar_t* file);
+
+protected:
+    CPaintManagerUI* m_pPaintManager;
+};
+
+// The panes the main layout names: kind 0 is the system pane, kind 1 the welcome pane.
+enum ChildWindowKind { kSystemWindow = 0, kWelcomeWindow = 1 };
+
+// A new pane of that kind living in the manager's window, or null for another kind or when memory
+// runs out.
+ChildWindow* CreateChildWindow(CPaintManagerUI* manager, int kind);

@@ -1,0 +1,95 @@
+// The main frame's panes and its handling of bus messages.
+#include "MainFrameWindow.h"
+
+#include "SystemWindow.h"
+#include "WelcomeWindow.h"
+#include "bus/Messages.h"
+
+#include <cwchar>
+#include <memory>
+#include <new>
+#include <string>
+
+LPCTSTR MainFrameWindow::WindowClassName() const { return L"Main"; }
+
+std::wstring MainFrameWindow::SkinFolder() { return L"..\\skin\\Uninstall"; }
+
+std::wstring MainFrameWindow::SkinFile() { return L"MainFrameWindow.xml"; }
+
+UILIB_RESOURCETYPE MainFrameWindow::GetResourceType() const { return UILIB_ZIPRESOURCE; }
+
+LPCTSTR MainFrameWindow::GetResourceID() const { return L"SKINDATA"; }
+
+CControlUI* MainFrameWindow::CreateControl(LPCTSTR pstrClass)
+{
+    if (wcscmp(pstrClass, L"SystemWindow") == 0) {
+        m_pSystemWindow = static_cast<SystemWindow*>(CreateChildWindow(&m_PaintManager, kSystemWindow));
+        if (m_pSystemWindow != nullptr) m_pSystemWindow->AddListener(this);
+        return m_pSystemWindow;
+    }
+    if (wcscmp(pstrClass, L"WelcomeWindow") == 0) {
+        m_pWelcomeWindow = static_cast<WelcomeWindow*>(CreateChildWindow(&m_PaintManager, kWelcomeWindow));
+        if (m_pWelcomeWindow != nullptr) m_pWelcomeWindow->AddListener(this);
+        return m_pWelcomeWindow;
+    }
+    return nullptr;
+}
+
+void MainFrameWindow::InitWindow()
+{
+    if (m_pSystemWindow != nullptr) m_pSystemWindow->LoadLayout(L"SystemWindow.xml");
+    if (m_pWelcomeWindow != nullptr) {
+        m_pWelcomeWindow->LoadLayout(L"WelcomeWindow.xml");
+        // Lays the pane out again now that its subtree is in place.
+        m_pWelcomeWindow->SetVisible(false);
+        m_pWelcomeWindow->SetVisible(true);
+    }
+}
+
+void MainFrameWindow::OnMessage(int message, const char* text)
+{
+    std::string* copy = new (std::nothrow) std::string(text != nullptr ? text : "");
+    PostMessageW(static_cast<UINT>(message), reinterpret_cast<WPARAM>(copy), 0);
+}
+
+LRESULT MainFrameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The window procedure owns the text copy of a bus message from here on.
+    std::unique_ptr<std::string> busText;
+    if (message >= static_cast<UINT>(MsgMinimize) && message <= static_cast<UINT>(MsgQuit))
+        busText.reset(reinterpret_cast<std::string*>(wParam));
+
+    switch (message) {
+    case MsgMinimize:
+        ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        break;
+    case MsgClose:
+    case MsgQuit:
+        if (!m_bUninstalling) PostQuitMessage(0);
+        break;
+    case MsgUninstallStarted:
+        m_bUninstalling = true;
+        break;
+    case MsgUninstallFinished:
+        m_bUninstalling = false;
+        break;
+    case WM_KEYDOWN:
+        // Escape would close the window under the worker that still uses the panes.
+        if (wParam == VK_ESCAPE && m_bUninstalling) return 0;
+        break;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE && m_bUninstalling) return 0;
+        break;
+    case WM_CLOSE:
+        if (m_bUninstalling) return 0;
+        break;
+    case WM_DESTROY:
+        // Escape or the system close command destroyed the frame: the program ends as after the
+        // close button.
+        PostQuitMessage(0);
+        break;
+    default:
+        break;
+    }
+    return WindowImplBase::HandleMessage(message, wParam, lParam);
+}

@@ -1,0 +1,50 @@
+// The welcome pane: its three pages (welcome, progress, finish), the retention-offer decision,
+// and the uninstall it starts on the worker thread and shows the progress of.
+#pragma once
+
+#include "ChildWindow.h"
+#include "uninstall/DirectoryRemover.h"
+#include "uninstall/UninstallWorker.h"
+
+class WelcomeWindow : public ChildWindow, public IUninstallSite {
+public:
+    explicit WelcomeWindow(CPaintManagerUI* paintManager);
+    ~WelcomeWindow() override;
+
+    // Events addressed to the pane itself are dropped.
+    void DoEvent(TEventUI& event) override {}
+    // Finds the pages and the progress controls, shows the welcome page and fetches the remote
+    // configuration (before the main window is first shown).
+    void InitChild() override;
+    void Notify(TNotifyUI& msg) override;
+
+    // Offer decision, then either the product is started again and the program quits, or the
+    // progress page is shown and the uninstall worker starts.
+    void OnUninstallClick();
+    void LoadRemoteConfig();
+
+    // Called by the uninstall worker on its own thread; the changes reach the controls on the
+    // window thread, in the order they were made.
+    void SetProgress(int percent) override;
+    void ShowFinishPage() override;
+    void SendUninstallFinished() override;
+    void DeleteDirectoryTree(const char* folder) override;
+    void RemoveInstallDirectory() override;
+
+    bool ShowsCoupon() const { return m_bShowCoupon; }
+    float UninstallPrice() const { return m_fUninstallPrice; }
+
+private:
+    // Shows one of the pages; a page missing from the layout is skipped.
+    static void Show(CControlUI* page, bool visible);
+
+    CControlUI* m_pNormal = nullptr;
+    CControlUI* m_pUninstall = nullptr;
+    CControlUI* m_pFinish = nullptr;
+    CLabelUI* m_pProgressText = nullptr;
+    CProgressUI* m_pProgressSlider = nullptr;
+    // Owns the list of files whose deletion failed, shared by the two removal operations.
+    DirectoryRemover m_remover;
+    bool m_bShowCoupon = false;
+    float m_fUninstallPrice = 0.0f;
+};
