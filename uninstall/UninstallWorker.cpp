@@ -1,0 +1,68 @@
+// The uninstall worker's sequence: registry entries, shortcut, Start-menu folder, then the
+// installation folder, with the progress the pane shows along the way.
+#include "UninstallWorker.h"
+
+#include "shell/SystemHelpers.h"
+
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include <string>
+
+namespace {
+
+const char* const kUninstallEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\LumFixora";
+const char* const kInstallKey = "Software\\LumFixora\\Install";
+const char* const kVersionValue = "Version";
+const wchar_t* const kDesktopShortcut = L"Mendara.lnk";
+const wchar_t* const kStartMenuFolder = L"Mendara";
+const int kLastRunPauseMs = 10;
+
+}  // namespace
+
+DWORD RunUninstall(IUninstallSite& site)
+{
+    // 1. First report.
+    site.SetProgress(10);
+
+    // 2-3. The uninstall entry with all it holds, and the installed version.
+    if (RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry)) SHDeleteKeyA(HKEY_LOCAL_MACHINE, kUninstallEntry);
+    RegRemoveValue(HKEY_CURRENT_USER, kInstallKey, kVersionValue);
+
+    // 4. The desktop shortcut. Without the desktop's path the step is skipped: a bare name would
+    //    be taken relative to the current folder.
+    wchar_t desktop[MAX_PATH] = {};
+    if (SHGetSpecialFolderPathW(nullptr, desktop, CSIDL_DESKTOPDIRECTORY, FALSE) && desktop[0] != L'\0' &&
+        PathAppendW(desktop, kDesktopShortcut))
+        DeleteFileW(desktop);
+
+    // 5. The Start-menu folder, skipped likewise.
+    wchar_t startMenu[MAX_PATH] = {};
+    if (SHGetSpecialFolderPathW(nullptr, startMenu, CSIDL_STARTMENU, FALSE) && startMenu[0] != L'\0' &&
+        PathAppendW(startMenu, kStartMenuFolder) && PathAddBackslashW(startMenu) != nullptr) {
+        std::string folder = WideToAnsi(startMenu);
+        if (!folder.empty()) site.DeleteDirectoryTree(folder.c_str());
+    }
+
+    // 6-7. The installation folder; nearly all of the time goes here.
+    site.SetProgress(20);
+    site.RemoveInstallDirectory();
+
+    // 8. The closing run of reports, 20 to 100.
+    for (int percent = 20; percent <= 100; ++percent) {
+        site.SetProgress(percent);
+        Sleep(kLastRunPauseMs);
+    }
+
+    // 9-10. Finish page first, then the message that lets the program end.
+    site.ShowFinishPage();
+    site.SendUninstallFinished();
+    return 1;
+}
+
+DWORD WINAPI UninstallWorker(LPVOID argument)
+{
+    IUninstallSite* site = static_cast<IUninstallSite*>(argument);
+    if (site == nullptr) return 1;
+    return RunUninstall(*site);
+}
