@@ -249,10 +249,13 @@ void SaveScreenshot(const std::string& name)
     Run({"import", "-window", "root", ShotsFolder() + "/" + name + ".png"});
 }
 
-std::optional<WindowGeometry> FindWindow(const std::string& title)
+namespace {
+
+std::vector<WindowGeometry> WindowsTitled(const std::string& title)
 {
-    CommandResult search = Run({"xdotool", "search", "--name", "^" + title + "$"});
-    if (search.exitCode != 0 || search.output.empty()) return std::nullopt;
+    std::vector<WindowGeometry> found;
+    CommandResult search = Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+    if (search.exitCode != 0 || search.output.empty()) return found;
     std::istringstream ids(search.output);
     std::string id;
     while (ids >> id) {
@@ -266,10 +269,40 @@ std::optional<WindowGeometry> FindWindow(const std::string& title)
             if (line.rfind("WIDTH=", 0) == 0) geometry.width = std::atoi(line.c_str() + 6);
             if (line.rfind("HEIGHT=", 0) == 0) geometry.height = std::atoi(line.c_str() + 7);
         }
-        if (geometry.width > 1 && geometry.height > 1) return geometry;
+        if (geometry.width > 1 && geometry.height > 1) found.push_back(geometry);
     }
+    return found;
+}
+
+}  // namespace
+
+std::optional<WindowGeometry> FindWindow(const std::string& title)
+{
+    std::vector<WindowGeometry> found = WindowsTitled(title);
+    if (found.empty()) return std::nullopt;
+    return found.front();
+}
+
+std::optional<WindowGeometry> FindWindowOfSize(const std::string& title, int width, int height)
+{
+    for (const WindowGeometry& g : WindowsTitled(title))
+        if (g.width == width && g.height == height) return g;
     return std::nullopt;
 }
+
+bool WaitForWindowOfSize(const std::string& title, int width, int height, std::chrono::milliseconds timeout,
+                         WindowGeometry* geometry)
+{
+    return WaitUntil(
+        [&] {
+            std::optional<WindowGeometry> found = FindWindowOfSize(title, width, height);
+            if (found && geometry) *geometry = *found;
+            return found.has_value();
+        },
+        timeout, 100ms);
+}
+
+int CountWindows(const std::string& title) { return static_cast<int>(WindowsTitled(title).size()); }
 
 bool WaitForWindow(const std::string& title, std::chrono::milliseconds timeout, WindowGeometry* geometry)
 {
@@ -340,6 +373,30 @@ bool ColorNear(unsigned a, unsigned b, int tolerance)
         if (d > tolerance || d < -tolerance) return false;
     }
     return true;
+}
+
+bool RegionHas(const Screenshot& shot, int left, int top, int right, int bottom, unsigned color, int tolerance)
+{
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (ColorNear(shot.Pixel(x, y), color, tolerance)) return true;
+    return false;
+}
+
+int RegionDifference(const Screenshot& a, const Screenshot& b, int left, int top, int right, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) count += a.Pixel(x, y) != b.Pixel(x, y);
+    return count;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace e2e

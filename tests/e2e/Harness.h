@@ -86,6 +86,12 @@ struct WindowGeometry {
     int height = 0;
 };
 std::optional<WindowGeometry> FindWindow(const std::string& title);
+// Of the windows with this title, the one of this size (the coupon window shares the main
+// window's title).
+std::optional<WindowGeometry> FindWindowOfSize(const std::string& title, int width, int height);
+bool WaitForWindowOfSize(const std::string& title, int width, int height, std::chrono::milliseconds timeout,
+                         WindowGeometry* geometry = nullptr);
+int CountWindows(const std::string& title);
 bool WaitForWindow(const std::string& title, std::chrono::milliseconds timeout, WindowGeometry* geometry = nullptr);
 
 // Real pointer and keyboard input on the display.
@@ -113,5 +119,13 @@ Process StartUninstaller(const std::vector<std::string>& arguments = {});
 
 // Colour distance small enough for "the same colour" after font smoothing and scaling.
 bool ColorNear(unsigned a, unsigned b, int tolerance = 24);
+
+// True when some pixel of the screen rectangle [left, right) x [top, bottom) is near the colour.
+bool RegionHas(const Screenshot& shot, int left, int top, int right, int bottom, unsigned color, int tolerance = 24);
+// The number of pixels of the rectangle that differ between two screenshots.
+int RegionDifference(const Screenshot& a, const Screenshot& b, int left, int top, int right, int bottom);
+
+// Text of a file, or empty.
+std::string ReadFile(const std::string& path);
 
 }  // namespace e2e

@@ -37,14 +37,6 @@ protected:
     WindowGeometry m_window;
 };
 
-bool RegionHas(const Screenshot& shot, int left, int top, int right, int bottom, unsigned color, int tolerance = 24)
-{
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            if (ColorNear(shot.Pixel(x, y), color, tolerance)) return true;
-    return false;
-}
-
 TEST_F(MainWindowTest, AppearsCentredWithItsShapeTitleAndCloseButton)
 {
     SaveScreenshot("main-window");
@@ -91,10 +83,7 @@ TEST_F(MainWindowTest, SecondInstanceExitsAtOnceWithMinusOne)
     std::optional<int> code = second.WaitExit(20s);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 255);  // -1 as the shell sees it
-    CommandResult windows = Run({"xdotool", "search", "--name", "^Mendara$"});
-    int count = 0;
-    for (char c : windows.output) count += c == '\n';
-    EXPECT_EQ(count, 1);
+    EXPECT_EQ(CountWindows("Mendara"), 1);
     EXPECT_TRUE(m_program.IsRunning());
 }
 
@@ -105,7 +94,9 @@ TEST_F(MainWindowTest, DragInTheCaptionBandMovesTheWindowAndBelowItDoesNot)
         bool moves;
     };
     for (Case c : {Case{300, false}, Case{299, true}}) {
-        WindowGeometry before = *FindWindow("Mendara");
+        std::optional<WindowGeometry> found = FindWindow("Mendara");
+        ASSERT_TRUE(found.has_value());
+        WindowGeometry before = *found;
         Drag(before.x + 100, before.y + c.y, before.x + 160, before.y + c.y + 40);
         WindowGeometry after;
         WaitForWindow("Mendara", 2s, &after);

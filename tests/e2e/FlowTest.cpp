@@ -1,0 +1,289 @@
+// The uninstall flow as a user meets it: the welcome page, the retention offer and its answers,
+// the progress page, the finish page, and what an uninstall leaves behind.
+#include "Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+const char kMainKey[] = "HKCU\\Software\\LumFixora\\Main";
+const char kInstallKey[] = "HKCU\\Software\\LumFixora\\Install";
+const char kUninstallEntry[] = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\LumFixora";
+const char kOfferOn[] = "[config]\r\nshowcoupon=1\r\nuninstprice=19.9\r\n[configEnd]\r\n";
+const char kOfferOff[] = "[config]\r\nshowcoupon=0\r\nuninstprice=19.9\r\n[configEnd]\r\n";
+
+enum class Page { Welcome, Progress, Finish, Unknown };
+
+const char* PageName(Page page)
+{
+    switch (page) {
+    case Page::Welcome: return "welcome";
+    case Page::Progress: return "progress";
+    case Page::Finish: return "finish";
+    default: return "unknown";
+    }
+}
+
+// One run of the uninstaller from the installation folder of a fresh installation.
+class FlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MouseMove(1, 1);
+        InstallMendara();
+    }
+
+    void TearDown() override
+    {
+        m_program.Kill();
+        m_server.reset();
+    }
+
+    void Serve(const char* config) { m_server = std::make_unique<ConfigServer>(config); }
+
+    void Start()
+    {
+        m_program = StartUninstaller();
+        ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 30s, &m_main)) << "the main window did not appear";
+        std::this_thread::sleep_for(500ms);
+    }
+
+    void ClickMain(int x, int y) { Click(m_main.x + x, m_main.y + y); }
+
+    // Which page the welcome pane shows, from the pixels: the uninstall button's light grey, the
+    // goodbye button's blue at the same place, or the progress bar's track below.
+    Page CurrentPage()
+    {
+        Screenshot shot = TakeScreenshot();
+        unsigned button = shot.Pixel(m_main.x + 290, m_main.y + 403);
+        unsigned track = shot.Pixel(m_main.x + 61, m_main.y + 442);
+        unsigned panel = shot.Pixel(m_main.x + 61, m_main.y + 462);
+        if (ColorNear(button, 0xE8EBED, 30)) return Page::Welcome;
+        int r = (button >> 16) & 0xFF, b = button & 0xFF;
+        if (b > 0xC0 && r < 0xA0 && b - r > 60) return Page::Finish;
+        if (!ColorNear(track, panel, 40)) return Page::Progress;
+        return Page::Unknown;
+    }
+
+    bool WaitForPage(Page page, std::chrono::milliseconds timeout)
+    {
+        return WaitUntil([&] { return CurrentPage() == page; }, timeout, 100ms);
+    }
+
+    // Filled width of the progress bar: the part of its row that is neither the black track nor
+    // the panel.
+    int ProgressFill(const Screenshot& shot)
+    {
+        int filled = 0;
+        for (int x = 60; x < 670; ++x) {
+            unsigned p = shot.Pixel(m_main.x + x, m_main.y + 442);
+            int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            filled += std::max(r, std::max(g, b)) > 0x40;
+        }
+        return filled;
+    }
+
+    bool CouponShown(WindowGeometry* coupon, std::chrono::milliseconds timeout)
+    {
+        return WaitForWindowOfSize("Mendara", 451, 448, timeout, coupon);
+    }
+
+    void ExpectNothingRemoved()
+    {
+        EXPECT_TRUE(RegKeyPresent(kUninstallEntry));
+        EXPECT_EQ(RegQuery(kInstallKey, "Version"), std::optional<std::string>("2.3.1"));
+        EXPECT_TRUE(FileExists(InstallFolder() + "/plugins/cleaner/module1.dll"));
+        EXPECT_TRUE(FileExists(UserFolder() + "/Desktop/Mendara.lnk"));
+    }
+
+    std::unique_ptr<ConfigServer> m_server;
+    Process m_program;
+    WindowGeometry m_main;
+};
+
+TEST_F(FlowTest, GiveUpQuitsAndRemovesNothing)
+{
+    Serve(kOfferOn);
+    Start();
+    EXPECT_EQ(CurrentPage(), Page::Welcome);
+    ClickMain(475, 403);  // "welcome_normal_giveup"
+    std::optional<int> code = m_program.WaitExit(20s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    ExpectNothingRemoved();
+}
+
+TEST_F(FlowTest, OfferShowsThePriceAndARunningCountdown)
+{
+    RegDeleteValue(kMainKey, "pay");
+    RegDeleteValue(kMainKey, "uninstCoupon");
+    Serve(kOfferOn);
+    Start();
+    ClickMain(255, 403);  // "welcome_normal_uninst"
+    WindowGeometry coupon;
+    ASSERT_TRUE(CouponShown(&coupon, 10s));
+    std::this_thread::sleep_for(700ms);
+    SaveScreenshot("coupon");
+    Screenshot first = TakeScreenshot();
+    // The price line, red on the cream card; the seconds box changes once a second.
+    EXPECT_TRUE(RegionHas(first, coupon.x + 100, coupon.y + 220, coupon.x + 350, coupon.y + 260, 0xE44B25, 40));
+    std::this_thread::sleep_for(1300ms);
+    Screenshot second = TakeScreenshot();
+    EXPECT_GT(RegionDifference(first, second, coupon.x + 284, coupon.y + 110, coupon.x + 341, coupon.y + 164), 0);
+    // The main window is disabled meanwhile: nothing has started.
+    EXPECT_EQ(CurrentPage(), Page::Welcome);
+}
+
+TEST_F(FlowTest, AcceptingTheOfferRestartsTheProductAndQuits)
+{
+    Serve(kOfferOn);
+    Start();
+    ClickMain(255, 403);
+    WindowGeometry coupon;
+    ASSERT_TRUE(CouponShown(&coupon, 10s));
+    std::this_thread::sleep_for(300ms);
+    Click(coupon.x + 304, coupon.y + 357);  // "ok"
+    std::optional<int> code = m_program.WaitExit(20s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(RegQuery(kMainKey, "uninstCoupon"), std::optional<std::string>("1"));
+    ASSERT_TRUE(WaitUntil([] { return FileExists(InstallFolder() + "/fixora-ran.txt"); }, 10s));
+    std::string record = ReadFile(InstallFolder() + "/fixora-ran.txt");
+    EXPECT_NE(record.find("show: 9"), std::string::npos) << record;  // SW_RESTORE
+    ExpectNothingRemoved();
+}
+
+TEST_F(FlowTest, DecliningTheOfferStartsTheUninstall)
+{
+    struct Case {
+        const char* name;
+        bool useEscape;
+    };
+    for (Case c : {Case{"uninst button", false}, Case{"Escape", true}}) {
+        SCOPED_TRACE(c.name);
+        InstallMendara();
+        Serve(kOfferOn);
+        Start();
+        ClickMain(255, 403);
+        WindowGeometry coupon;
+        ASSERT_TRUE(CouponShown(&coupon, 10s));
+        std::this_thread::sleep_for(300ms);
+        if (c.useEscape)
+            Key("Escape");
+        else
+            Click(coupon.x + 380, coupon.y + 405);  // "uninst"
+        EXPECT_TRUE(WaitUntil([&] { return CurrentPage() == Page::Progress || CurrentPage() == Page::Finish; }, 10s));
+        EXPECT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
+        EXPECT_FALSE(RegKeyPresent(kUninstallEntry));
+        m_program.Kill();
+    }
+}
+
+TEST_F(FlowTest, WithoutAnOfferTheUninstallStartsAtOnce)
+{
+    struct Case {
+        const char* name;
+        const char* pay;          // null: value absent
+        const char* uninstCoupon; // null: value absent
+        const char* config;       // null: no server
+    };
+    const Case cases[] = {
+        {"paying user", "1", nullptr, kOfferOn},
+        {"offer taken before", nullptr, "0", kOfferOn},
+        {"switch off", nullptr, nullptr, kOfferOff},
+        {"server unreachable", nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallMendara();
+        RegDeleteValue(kMainKey, "pay");
+        RegDeleteValue(kMainKey, "uninstCoupon");
+        if (c.pay) RegSet(kMainKey, "pay", c.pay);
+        if (c.uninstCoupon) RegSet(kMainKey, "uninstCoupon", c.uninstCoupon);
+        m_server.reset();
+        if (c.config) Serve(c.config);
+        Start();
+        ClickMain(255, 403);
+        EXPECT_TRUE(WaitUntil([&] { return CurrentPage() != Page::Welcome; }, 10s));
+        EXPECT_FALSE(FindWindowOfSize("Mendara", 451, 448).has_value());
+        EXPECT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
+        m_program.Kill();
+    }
+}
+
+TEST_F(FlowTest, UninstallRemovesTheProductAndKeepsTheRest)
+{
+    Start();  // no server: no offer
+    ClickMain(255, 403);
+    ASSERT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
+    SaveScreenshot("finish");
+
+    EXPECT_FALSE(RegKeyPresent(kUninstallEntry));
+    EXPECT_EQ(RegQuery(kInstallKey, "Version"), std::nullopt);
+    EXPECT_EQ(RegQuery(kInstallKey, "Path"), std::optional<std::string>("C:\\Program Files\\Mendara"));
+    EXPECT_EQ(RegQuery(kInstallKey, "Language"), std::optional<std::string>("zh-CN"));
+    EXPECT_EQ(RegQuery(kMainKey, "pay"), std::optional<std::string>("0"));
+    EXPECT_EQ(RegQuery(kMainKey, "uninstCoupon"), std::optional<std::string>(""));
+    std::string startMenu = UserFolder() + "/AppData/Roaming/Microsoft/Windows/Start Menu";
+    EXPECT_FALSE(FileExists(UserFolder() + "/Desktop/Mendara.lnk"));
+    EXPECT_FALSE(FileExists(startMenu + "/Mendara"));
+    EXPECT_TRUE(FileExists(startMenu + "/Programs/Mendara/Mendara.lnk"));
+    EXPECT_TRUE(FileExists(DriveC() + "/users/Public/Desktop/Mendara.lnk"));
+    EXPECT_FALSE(FileExists(InstallFolder()));
+
+    ClickMain(365, 403);  // "welcome_finish_bye"
+    std::optional<int> code = m_program.WaitExit(20s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+TEST_F(FlowTest, ProgressMovesAndCloseWaitsForTheEndOfTheRemoval)
+{
+    // Enough files that the removal takes a while under Wine.
+    for (int folder = 0; folder < 20; ++folder) {
+        std::string path = InstallFolder() + "/bulk/f" + std::to_string(folder);
+        Run({"mkdir", "-p", path});
+        for (int file = 0; file < 100; ++file) std::ofstream(path + "/file" + std::to_string(file) + ".dat") << "x";
+    }
+    Start();
+    ClickMain(255, 403);
+    ASSERT_TRUE(WaitForPage(Page::Progress, 10s)) << PageName(CurrentPage());
+    SaveScreenshot("progress");
+    Screenshot shot = TakeScreenshot();
+    // The white progress text over the bar.
+    EXPECT_TRUE(RegionHas(shot, m_main.x + 250, m_main.y + 403, m_main.x + 480, m_main.y + 418, 0xFFFFFF, 40));
+
+    ClickMain(678, 44);  // "system_close" while the removal runs: nothing happens
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(m_program.IsRunning());
+
+    std::vector<int> fills;
+    WaitUntil(
+        [&] {
+            Screenshot s = TakeScreenshot();
+            if (CurrentPage() == Page::Finish) return true;
+            fills.push_back(ProgressFill(s));
+            return false;
+        },
+        120s, 20ms);
+    ASSERT_FALSE(fills.empty());
+    EXPECT_GT(*std::max_element(fills.begin(), fills.end()), *std::min_element(fills.begin(), fills.end()));
+    EXPECT_TRUE(WaitForPage(Page::Finish, 5s));
+    EXPECT_TRUE(m_program.IsRunning());
+
+    ClickMain(678, 44);  // after the removal the close button ends the program
+    std::optional<int> code = m_program.WaitExit(20s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+}  // namespace
+}  // namespace e2e
