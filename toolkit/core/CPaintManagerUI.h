@@ -175,4 +175,6 @@ private:
     CControlUI* m_pEventHover = nullptr;
     CControlUI* m_pEventClick = nullptr;
     CControlUI* m_pFocus = nullptr;
+    Point m_ptLastMouse;
+    std::shared_ptr<bool> m_alive;  // false once the manager is destroyed; checked after callbacks
 };

@@ -2,12 +2,11 @@
 #pragma once
 
 #include "Geometry.h"
+#include "ImageString.h"  // ParseIntList: the number lists of the layouts
 
 #include <string_view>
 
-// Reads up to `count` decimal integers, each after skipping exactly one separator character
-// following the previous one; absent numbers are 0. Returns how many were read.
-int ParseIntList(std::wstring_view value, int* out, int count);
+// One decimal integer as the layouts write it (0 without digits).
 int ParseInt(std::wstring_view value);
 // AARRGGBB after leading blanks and an optional "#".
 Color ParseColor(std::wstring_view value);

@@ -1,0 +1,119 @@
+// The button: hot, pushed, captured and focused states, state images and the "click".
+#include "CButtonUI.h"
+
+#include "CPaintManagerUI.h"
+#include "Painter.h"
+#include "UIAttributes.h"
+
+CButtonUI::CButtonUI() { m_uTextStyle = UITEXT_SINGLELINE | UITEXT_VCENTER | UITEXT_CENTER | UITEXT_NOPREFIX; }
+
+const wchar_t* CButtonUI::GetClass() const { return L"Button"; }
+
+bool CButtonUI::Activate()
+{
+    if (!IsVisible() || m_pManager == nullptr) return false;
+    m_pManager->SendNotify(this, L"click");
+    return true;
+}
+
+void CButtonUI::SetNormalImage(const wchar_t* imageString)
+{
+    SetImageRef(m_normalImage, imageString);
+    Invalidate();
+}
+
+void CButtonUI::SetHotImage(const wchar_t* imageString)
+{
+    SetImageRef(m_hotImage, imageString);
+    Invalidate();
+}
+
+void CButtonUI::SetPushedImage(const wchar_t* imageString)
+{
+    SetImageRef(m_pushedImage, imageString);
+    Invalidate();
+}
+
+void CButtonUI::SetHotTextColor(Color color)
+{
+    m_dwHotTextColor = color;
+    Invalidate();
+}
+
+void CButtonUI::SetAttribute(const wchar_t* name, const wchar_t* value)
+{
+    if (name == nullptr) return;
+    if (value == nullptr) value = L"";
+    std::wstring_view n(name);
+    if (n == L"normalimage") SetNormalImage(value);
+    else if (n == L"hotimage") SetHotImage(value);
+    else if (n == L"pushedimage") SetPushedImage(value);
+    else if (n == L"hottextcolor") SetHotTextColor(ParseColor(value));
+    else CLabelUI::SetAttribute(name, value);
+}
+
+void CButtonUI::SetState(unsigned state)
+{
+    if (state == m_uButtonState) return;
+    m_uButtonState = state;
+    Invalidate();
+}
+
+void CButtonUI::DoEvent(TEventUI& event)
+{
+    unsigned state = m_uButtonState;
+    switch (event.Type) {
+    case UIEVENT_MOUSEENTER:
+        SetState(state | UISTATE_HOT);
+        break;
+    case UIEVENT_MOUSELEAVE:
+        SetState(state & ~unsigned(UISTATE_HOT));
+        break;
+    case UIEVENT_BUTTONDOWN:
+        if (m_rcItem.Contains(event.ptMouse)) SetState(state | UISTATE_PUSHED | UISTATE_CAPTURED);
+        break;
+    case UIEVENT_MOUSEMOVE:
+        if ((state & UISTATE_CAPTURED) != 0) {
+            if (m_rcItem.Contains(event.ptMouse)) SetState(state | UISTATE_PUSHED);
+            else SetState(state & ~unsigned(UISTATE_PUSHED));
+        }
+        break;
+    case UIEVENT_BUTTONUP:
+        if ((state & UISTATE_CAPTURED) != 0) {
+            SetState(state & ~unsigned(UISTATE_PUSHED | UISTATE_CAPTURED));
+            // Last: a click handler may hide or delete this button.
+            if (m_rcItem.Contains(event.ptMouse)) Activate();
+        }
+        break;
+    case UIEVENT_KEYDOWN:
+        if (event.chKey == 0x20 || event.chKey == 0x0D) Activate();
+        break;
+    case UIEVENT_SETFOCUS:
+        SetState(state | UISTATE_FOCUSED);
+        break;
+    case UIEVENT_KILLFOCUS:
+        SetState(state & ~unsigned(UISTATE_FOCUSED));
+        break;
+    default:
+        break;
+    }
+}
+
+void CButtonUI::PaintStatusImage(Painter& painter)
+{
+    // Pushed falls back to the normal image, never to the hot one.
+    TImageRefUI* image = &m_normalImage;
+    if ((m_uButtonState & UISTATE_PUSHED) != 0) {
+        if (!m_pushedImage.IsEmpty()) image = &m_pushedImage;
+    } else if ((m_uButtonState & UISTATE_HOT) != 0) {
+        if (!m_hotImage.IsEmpty()) image = &m_hotImage;
+    }
+    if (!image->IsEmpty() && !DrawImage(painter, *image, m_rcItem) && image != &m_normalImage)
+        DrawImage(painter, m_normalImage, m_rcItem);
+}
+
+Color CButtonUI::CurrentTextColor() const
+{
+    if ((m_uButtonState & UISTATE_HOT) != 0 && m_dwHotTextColor.argb != 0) return m_dwHotTextColor;
+    return m_dwTextColor;
+}

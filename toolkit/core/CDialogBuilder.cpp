@@ -1,0 +1,150 @@
+// Builds a control tree from a layout: fonts, window attributes, includes, elements in order.
+#include "CDialogBuilder.h"
+
+#include "CButtonUI.h"
+#include "CContainerUI.h"
+#include "CHorizontalLayoutUI.h"
+#include "CLabelUI.h"
+#include "CPaintManagerUI.h"
+#include "CProgressUI.h"
+#include "CVerticalLayoutUI.h"
+#include "TextCodec.h"
+#include "UIAttributes.h"
+#include "XmlReader.h"
+
+#include <cwchar>
+
+namespace {
+
+constexpr size_t kMinLayoutSize = 1;
+constexpr size_t kMaxLayoutSize = 4194304;
+constexpr size_t kMaxIncludeSource = 499;
+
+bool IsElement(const XmlElement& e, std::string_view name) { return EqualsNoCaseAscii(e.name, name); }
+
+// A `Font` directly under the root: id 0 or more and a face name are required.
+void RegisterFont(const XmlElement& e, CPaintManagerUI& manager)
+{
+    int id = -1;
+    bool hasName = false;
+    bool isDefault = false;
+    TFontInfoUI font;
+    for (const XmlAttribute& a : e.attributes) {
+        std::wstring value = Utf8ToWide(a.value);
+        if (EqualsNoCaseAscii(a.name, "id")) id = ParseInt(value);
+        else if (EqualsNoCaseAscii(a.name, "name")) {
+            font.sFontName = value;
+            hasName = true;
+        } else if (EqualsNoCaseAscii(a.name, "size")) font.iSize = ParseInt(value);
+        else if (EqualsNoCaseAscii(a.name, "bold")) font.bBold = ParseTrueNoCase(value);
+        else if (EqualsNoCaseAscii(a.name, "underline")) font.bUnderline = ParseTrueNoCase(value);
+        else if (EqualsNoCaseAscii(a.name, "italic")) font.bItalic = ParseTrueNoCase(value);
+        else if (EqualsNoCaseAscii(a.name, "default")) isDefault = ParseTrueNoCase(value);
+    }
+    if (id < 0 || !hasName) return;
+    // Face names are at most 31 characters.
+    if (font.sFontName.size() > 31) font.sFontName.resize(31);
+    manager.AddFont(id, font, isDefault);
+}
+
+}  // namespace
+
+CControlUI* CDialogBuilder::CreateBuiltinControl(const std::wstring& elementName)
+{
+    std::wstring_view n(elementName);
+    if (EqualsNoCaseAscii(n, L"Control")) return new CControlUI;
+    if (EqualsNoCaseAscii(n, L"Container")) return new CContainerUI;
+    if (EqualsNoCaseAscii(n, L"HorizontalLayout")) return new CHorizontalLayoutUI;
+    if (EqualsNoCaseAscii(n, L"VerticalLayout")) return new CVerticalLayoutUI;
+    if (EqualsNoCaseAscii(n, L"Label")) return new CLabelUI;
+    if (EqualsNoCaseAscii(n, L"Text")) return new CTextUI;
+    if (EqualsNoCaseAscii(n, L"Button")) return new CButtonUI;
+    if (EqualsNoCaseAscii(n, L"Progress")) return new CProgressUI;
+    if (EqualsNoCaseAscii(n, L"Slider")) return new CSliderUI;
+    return nullptr;
+}
+
+CControlUI* CDialogBuilder::Create(STRINGorID xml, const wchar_t* /*type*/, IDialogBuilderCallback* callback,
+                                   CPaintManagerUI* manager, CControlUI* parent)
+{
+    m_pCallback = callback;
+    m_sError.clear();
+    if (xml.m_lpstr == nullptr || *xml.m_lpstr == 0) {
+        m_sError = "No layout named";
+        return nullptr;
+    }
+    // 1. The bytes: the layout text itself, or a file of the skin archive.
+    std::vector<uint8_t> bytes;
+    if (xml.m_lpstr[0] == L'<') {
+        std::string text = WideToUtf8(xml.m_lpstr);
+        bytes.assign(text.begin(), text.end());
+    } else {
+        std::optional<std::vector<uint8_t>> file =
+            CPaintManagerUI::LoadResourceFile(xml.m_lpstr, kMinLayoutSize, kMaxLayoutSize);
+        if (!file) {
+            m_sError = "Layout file not found, empty or too large";
+            return nullptr;
+        }
+        bytes = std::move(*file);
+    }
+    size_t start = 0;
+    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) start = 3;
+    XmlElement root;
+    XmlParseResult parsed = ParseXml(bytes.data() + start, bytes.size() - start, root);
+    if (!parsed.ok) {
+        m_sError = parsed.message;
+        return nullptr;
+    }
+    // 2. Fonts directly under the root, in document order.
+    if (manager != nullptr)
+        for (const XmlElement& child : root.children)
+            if (IsElement(child, "Font")) RegisterFont(child, *manager);
+    // 3. The root's attributes configure the window, when there is one.
+    if (manager != nullptr && manager->GetHost() != nullptr && IsElement(root, "Window"))
+        for (const XmlAttribute& a : root.attributes)
+            manager->SetWindowAttribute(Utf8ToWide(a.name).c_str(), Utf8ToWide(a.value).c_str());
+    // 4. The elements.
+    CControlUI* result = BuildChildren(root, parent, manager, true);
+    if (result == nullptr && m_sError.empty()) m_sError = "No control in the layout";
+    return result;
+}
+
+CControlUI* CDialogBuilder::BuildChildren(const XmlElement& element, CControlUI* parent, CPaintManagerUI* manager,
+                                          bool isRoot)
+{
+    CControlUI* first = nullptr;
+    CContainerUI* container = parent != nullptr ? parent->AsContainer() : nullptr;
+    for (const XmlElement& child : element.children) {
+        if (IsElement(child, "Font")) continue;
+        if (IsElement(child, "Include")) {
+            std::wstring source;
+            for (const XmlAttribute& a : child.attributes)
+                if (a.name == "source") source = Utf8ToWide(a.value);
+            if (source.size() > kMaxIncludeSource) source.resize(kMaxIncludeSource);
+            if (source.empty()) continue;
+            // An included file's controls join the current parent; without one they have no place.
+            CDialogBuilder included;
+            CControlUI* control = included.Create(source.c_str(), nullptr, m_pCallback, manager, parent);
+            if (control != nullptr && container == nullptr) delete control;
+            continue;
+        }
+        std::wstring name = Utf8ToWide(child.name);
+        CControlUI* control = CreateBuiltinControl(name);
+        if (control == nullptr && m_pCallback != nullptr) control = m_pCallback->CreateControl(name.c_str());
+        // Nothing created: the element and its descendants are skipped.
+        if (control == nullptr) continue;
+        if (manager != nullptr) control->SetManager(manager, parent);
+        // Children first, then the control joins its parent, then its attributes in document order.
+        if (!child.children.empty() && control->AsContainer() != nullptr)
+            BuildChildren(child, control, manager, false);
+        bool placed = container != nullptr && container->Add(control);
+        for (const XmlAttribute& a : child.attributes)
+            control->SetAttribute(Utf8ToWide(a.name).c_str(), Utf8ToWide(a.value).c_str());
+        if (first == nullptr) first = control;
+        else if (!placed && isRoot) {
+            // A second top-level control without a parent would belong to nobody.
+            delete control;
+        }
+    }
+    return first;
+}

@@ -1,0 +1,466 @@
+// The paint manager: the process-wide skin archive and, per window, tree, notifiers, timers,
+// fonts, images, dirty area, input and rendering.
+#include "CPaintManagerUI.h"
+
+#include "CControlUI.h"
+#include "ImageString.h"
+#include "Painter.h"
+#include "TextCodec.h"
+#include "UIAttributes.h"
+#include "WindowHost.h"
+#include "ZipArchive.h"
+
+#include <algorithm>
+
+namespace {
+
+// Manager timer ids handed to the host start here, so the window layer can keep lower ids for itself.
+constexpr unsigned kFirstHostTimerId = 0x1000;
+constexpr size_t kMaxArchiveNameLength = 255;
+
+struct SharedState {
+    void* hInstance = nullptr;
+    std::wstring sResourcePath;
+    std::vector<uint8_t> archiveBytes;
+    std::optional<ZipArchive> archive;
+    CPaintManagerUI::NarrowNameConverter narrow = nullptr;
+    CPaintManagerUI::LooseFileReader looseReader = nullptr;
+};
+
+SharedState& Shared()
+{
+    static SharedState state;
+    return state;
+}
+
+std::optional<std::string> AsciiOnly(std::wstring_view name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (wchar_t c : name) {
+        if (c <= 0 || c >= 0x80) return std::nullopt;
+        out.push_back(static_cast<char>(c));
+    }
+    return out;
+}
+
+}  // namespace
+
+// --- Process-wide ---
+
+void CPaintManagerUI::SetInstance(void* hInstance) { Shared().hInstance = hInstance; }
+void* CPaintManagerUI::GetInstance() { return Shared().hInstance; }
+void CPaintManagerUI::SetResourcePath(const wchar_t* path) { Shared().sResourcePath = path != nullptr ? path : L""; }
+const std::wstring& CPaintManagerUI::GetResourcePath() { return Shared().sResourcePath; }
+
+bool CPaintManagerUI::SetResourceZip(const void* data, unsigned size)
+{
+    SharedState& s = Shared();
+    // The first archive stays for the whole run; later windows read the same copy.
+    if (s.archive) return true;
+    if (data == nullptr || size == 0) return false;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    s.archiveBytes.assign(bytes, bytes + size);
+    s.archive = ZipArchive::Open(s.archiveBytes.data(), s.archiveBytes.size());
+    if (!s.archive) s.archiveBytes.clear();
+    return s.archive.has_value();
+}
+
+const ZipArchive* CPaintManagerUI::GetResourceZip()
+{
+    SharedState& s = Shared();
+    return s.archive ? &*s.archive : nullptr;
+}
+
+void CPaintManagerUI::Term()
+{
+    SharedState& s = Shared();
+    s.archive.reset();
+    std::vector<uint8_t>().swap(s.archiveBytes);
+}
+
+void CPaintManagerUI::SetNarrowNameConverter(NarrowNameConverter converter) { Shared().narrow = converter; }
+void CPaintManagerUI::SetLooseFileReader(LooseFileReader reader) { Shared().looseReader = reader; }
+
+std::optional<std::vector<uint8_t>> CPaintManagerUI::LoadResourceFile(std::wstring_view name, size_t minSize,
+                                                                      size_t maxSize)
+{
+    SharedState& s = Shared();
+    if (!s.archive || name.empty()) return std::nullopt;
+    std::optional<std::string> narrow = s.narrow != nullptr ? s.narrow(name) : AsciiOnly(name);
+    if (!narrow || narrow->size() > kMaxArchiveNameLength) return std::nullopt;
+    std::replace(narrow->begin(), narrow->end(), '\\', '/');
+    return s.archive->Extract(*narrow, minSize, maxSize);
+}
+
+// --- Per window ---
+
+CPaintManagerUI::CPaintManagerUI() : m_alive(std::make_shared<bool>(true)) {}
+
+CPaintManagerUI::~CPaintManagerUI()
+{
+    *m_alive = false;
+    // The window is going away: nothing more reaches the host.
+    m_pHost = nullptr;
+    CControlUI* root = m_pRoot;
+    m_pRoot = nullptr;
+    delete root;
+}
+
+void CPaintManagerUI::Init(IWindowHostUI* host) { m_pHost = host; }
+
+bool CPaintManagerUI::AttachDialog(CControlUI* root)
+{
+    if (root == nullptr) return false;
+    if (m_pRoot != nullptr && m_pRoot != root) {
+        CControlUI* old = m_pRoot;
+        m_pRoot = nullptr;
+        delete old;
+    }
+    m_pRoot = root;
+    root->SetManager(this, nullptr);
+    Size size = m_szClient.cx > 0 || m_szClient.cy > 0 ? m_szClient : m_szInitWindowSize;
+    SetClientSize(size);
+    return true;
+}
+
+CControlUI* CPaintManagerUI::FindControl(const wchar_t* name) const
+{
+    if (name == nullptr || *name == 0) return nullptr;
+    auto it = m_names.find(name);
+    if (it != m_names.end()) return it->second;
+    return m_pRoot != nullptr ? m_pRoot->FindControlByName(name) : nullptr;
+}
+
+void CPaintManagerUI::RegisterName(CControlUI* control)
+{
+    if (control->GetName().empty()) return;
+    // The first control of a name keeps it.
+    m_names.emplace(control->GetName(), control);
+}
+
+void CPaintManagerUI::UnregisterName(CControlUI* control, const std::wstring& name)
+{
+    auto it = m_names.find(name);
+    if (it != m_names.end() && it->second == control) m_names.erase(it);
+}
+
+void CPaintManagerUI::ReapObjects(CControlUI* control)
+{
+    for (auto it = m_names.begin(); it != m_names.end();) {
+        if (it->second == control) it = m_names.erase(it);
+        else ++it;
+    }
+    if (m_pEventHover == control) m_pEventHover = nullptr;
+    if (m_pEventClick == control) m_pEventClick = nullptr;
+    if (m_pFocus == control) m_pFocus = nullptr;
+    if (m_pRoot == control) m_pRoot = nullptr;
+    KillTimers(control);
+}
+
+bool CPaintManagerUI::AddNotifier(INotifyUI* notifier)
+{
+    if (notifier == nullptr) return false;
+    if (std::find(m_notifiers.begin(), m_notifiers.end(), notifier) != m_notifiers.end()) return false;
+    m_notifiers.push_back(notifier);
+    return true;
+}
+
+bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier)
+{
+    auto it = std::find(m_notifiers.begin(), m_notifiers.end(), notifier);
+    if (it == m_notifiers.end()) return false;
+    m_notifiers.erase(it);
+    return true;
+}
+
+void CPaintManagerUI::SendNotify(CControlUI* sender, const wchar_t* type, uintptr_t wParam, intptr_t lParam)
+{
+    TNotifyUI msg;
+    msg.sType = type != nullptr ? type : L"";
+    msg.pSender = sender;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.ptMouse = m_ptLastMouse;
+    // A notifier may remove notifiers or end the window; deliver only to those still registered.
+    std::shared_ptr<bool> alive = m_alive;
+    std::vector<INotifyUI*> notifiers = m_notifiers;
+    for (INotifyUI* notifier : notifiers) {
+        if (!*alive) return;
+        if (std::find(m_notifiers.begin(), m_notifiers.end(), notifier) == m_notifiers.end()) continue;
+        notifier->Notify(msg);
+    }
+}
+
+bool CPaintManagerUI::SetTimer(CControlUI* control, unsigned id, unsigned elapseMs)
+{
+    if (control == nullptr || m_pHost == nullptr) return false;
+    for (const TimerInfo& t : m_timers)
+        if (t.pSender == control && t.nLocalId == id) return m_pHost->SetTimer(t.nHostId, elapseMs);
+    TimerInfo info{control, id, kFirstHostTimerId + m_nNextTimerId++};
+    if (!m_pHost->SetTimer(info.nHostId, elapseMs)) return false;
+    m_timers.push_back(info);
+    return true;
+}
+
+bool CPaintManagerUI::KillTimer(CControlUI* control, unsigned id)
+{
+    for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
+        if (it->pSender == control && it->nLocalId == id) {
+            if (m_pHost != nullptr) m_pHost->KillTimer(it->nHostId);
+            m_timers.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CPaintManagerUI::KillTimers(CControlUI* control)
+{
+    for (auto it = m_timers.begin(); it != m_timers.end();) {
+        if (it->pSender == control) {
+            if (m_pHost != nullptr) m_pHost->KillTimer(it->nHostId);
+            it = m_timers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void CPaintManagerUI::OnTimer(unsigned hostTimerId)
+{
+    for (const TimerInfo& t : m_timers) {
+        if (t.nHostId == hostTimerId) {
+            TimerInfo info = t;
+            SendNotify(info.pSender, L"timer", info.nLocalId);
+            return;
+        }
+    }
+}
+
+void CPaintManagerUI::AddFont(int id, const TFontInfoUI& font, bool isDefault)
+{
+    if (id < 0) return;
+    m_fonts[id] = font;
+    if (isDefault) m_defaultFont = font;
+}
+
+const TFontInfoUI& CPaintManagerUI::GetFont(int id) const
+{
+    auto it = m_fonts.find(id);
+    return id >= 0 && it != m_fonts.end() ? it->second : m_defaultFont;
+}
+
+void CPaintManagerUI::SetWindowAttribute(const wchar_t* name, const wchar_t* value)
+{
+    if (name == nullptr) return;
+    if (value == nullptr) value = L"";
+    std::wstring_view n(name);
+    std::wstring_view v(value);
+    if (EqualsNoCaseAscii(n, L"size")) {
+        int s[2] = {0, 0};
+        ParseIntList(v, s, 2);
+        m_szInitWindowSize = {s[0], s[1]};
+        if (m_pHost != nullptr) m_pHost->ResizeClient(m_szInitWindowSize);
+        SetClientSize(m_szInitWindowSize);
+    } else if (EqualsNoCaseAscii(n, L"caption")) {
+        m_rcCaption = ParseRectList(v);
+    } else if (n == L"layeredimage") {
+        m_bLayered = true;
+        m_sLayeredImage = value;
+        m_mask.reset();
+        // Loaded at once, so a missing mask is known before the first paint.
+        GetImage(ParseImageString(m_sLayeredImage).sFile);
+    } else if (n == L"layeredopacity") {
+        m_nLayeredOpacity = std::min(std::max(ParseInt(v), 0), 255);
+    }
+}
+
+const TImageInfoUI* CPaintManagerUI::GetImage(const std::wstring& fileName)
+{
+    if (fileName.empty()) return nullptr;
+    auto it = m_images.find(fileName);
+    if (it != m_images.end()) return it->second.get();
+    // One attempt per name: a failure is remembered and not retried.
+    std::optional<std::vector<uint8_t>> bytes = LoadResourceFile(fileName, 1, SIZE_MAX);
+    if (!bytes && Shared().looseReader != nullptr) bytes = Shared().looseReader(fileName);
+    std::unique_ptr<TImageInfoUI> image;
+    if (bytes && !bytes->empty()) {
+        std::optional<TImageInfoUI> decoded = DecodeImage(bytes->data(), bytes->size());
+        if (decoded) image = std::make_unique<TImageInfoUI>(std::move(*decoded));
+    }
+    const TImageInfoUI* result = image.get();
+    m_images.emplace(fileName, std::move(image));
+    return result;
+}
+
+void CPaintManagerUI::Invalidate(const Rect& rc)
+{
+    Rect area = rc;
+    if (m_szClient.cx > 0 && m_szClient.cy > 0) area = area.Intersect({0, 0, m_szClient.cx, m_szClient.cy});
+    if (area.IsEmpty()) return;
+    m_rcDirty = m_rcDirty.Union(area);
+    if (m_pHost != nullptr) m_pHost->Invalidate();
+}
+
+Rect CPaintManagerUI::TakeDirtyRect()
+{
+    Rect dirty = m_rcDirty;
+    m_rcDirty = Rect{};
+    return dirty;
+}
+
+// --- Input ---
+
+CControlUI* CPaintManagerUI::FindControlAt(Point pt) const
+{
+    return m_pRoot != nullptr ? m_pRoot->FindControlAt(pt) : nullptr;
+}
+
+void CPaintManagerUI::SendEvent(CControlUI* control, int type, Point pt, unsigned key)
+{
+    if (control == nullptr) return;
+    TEventUI event;
+    event.Type = type;
+    event.pSender = control;
+    event.ptMouse = pt;
+    event.chKey = key;
+    control->DoEvent(event);
+}
+
+void CPaintManagerUI::OnMouseMove(Point pt)
+{
+    m_ptLastMouse = pt;
+    std::shared_ptr<bool> alive = m_alive;
+    CControlUI* hover = FindControlAt(pt);
+    if (hover != m_pEventHover) {
+        CControlUI* old = m_pEventHover;
+        m_pEventHover = hover;
+        SendEvent(old, UIEVENT_MOUSELEAVE, pt);
+        if (!*alive) return;
+        if (m_pEventHover == hover) SendEvent(hover, UIEVENT_MOUSEENTER, pt);
+        if (!*alive) return;
+    }
+    // A pressed control follows the pointer until the release.
+    SendEvent(m_pEventClick != nullptr ? m_pEventClick : m_pEventHover, UIEVENT_MOUSEMOVE, pt);
+}
+
+void CPaintManagerUI::OnMouseLeave()
+{
+    CControlUI* old = m_pEventHover;
+    m_pEventHover = nullptr;
+    SendEvent(old, UIEVENT_MOUSELEAVE, m_ptLastMouse);
+}
+
+void CPaintManagerUI::SetFocus(CControlUI* control)
+{
+    if (control == m_pFocus) return;
+    std::shared_ptr<bool> alive = m_alive;
+    CControlUI* old = m_pFocus;
+    m_pFocus = control;
+    SendEvent(old, UIEVENT_KILLFOCUS, m_ptLastMouse);
+    if (*alive && m_pFocus == control) SendEvent(control, UIEVENT_SETFOCUS, m_ptLastMouse);
+}
+
+void CPaintManagerUI::OnLButtonDown(Point pt)
+{
+    m_ptLastMouse = pt;
+    std::shared_ptr<bool> alive = m_alive;
+    CControlUI* control = FindControlAt(pt);
+    if (control == nullptr) return;
+    SetFocus(control);
+    if (!*alive) return;
+    m_pEventClick = control;
+    SendEvent(control, UIEVENT_BUTTONDOWN, pt);
+}
+
+void CPaintManagerUI::OnLButtonUp(Point pt)
+{
+    m_ptLastMouse = pt;
+    CControlUI* control = m_pEventClick;
+    m_pEventClick = nullptr;
+    SendEvent(control, UIEVENT_BUTTONUP, pt);
+}
+
+void CPaintManagerUI::OnKeyDown(unsigned virtualKey) { SendEvent(m_pFocus, UIEVENT_KEYDOWN, m_ptLastMouse, virtualKey); }
+
+bool CPaintManagerUI::WantsHandCursor(Point pt)
+{
+    CControlUI* control = FindControlAt(pt);
+    return control != nullptr && std::wstring_view(control->GetClass()) == L"Button";
+}
+
+bool CPaintManagerUI::IsCaptionPoint(Point pt)
+{
+    const Rect& c = m_rcCaption;
+    if (!(pt.x >= c.left && pt.x < m_szClient.cx - c.right && pt.y >= c.top && pt.y < c.bottom)) return false;
+    CControlUI* control = FindControlAt(pt);
+    if (control == nullptr) return false;
+    std::wstring_view kind(control->GetClass());
+    return kind != L"Button" && kind != L"Text" && kind != L"Option";
+}
+
+// --- Layout and painting ---
+
+void CPaintManagerUI::SetClientSize(Size size)
+{
+    m_szClient = size;
+    m_mask.reset();
+    if (m_pRoot != nullptr) m_pRoot->SetPos({0, 0, size.cx, size.cy});
+    Invalidate({0, 0, size.cx, size.cy});
+}
+
+ITextRasterizerUI* CPaintManagerUI::GetTextRasterizer() const
+{
+    if (m_pTextRasterizer != nullptr) return m_pTextRasterizer;
+    return m_pHost != nullptr ? m_pHost->GetTextRasterizer() : nullptr;
+}
+
+void CPaintManagerUI::Render(PixelBufferView target, const Rect& dirty)
+{
+    Rect area = dirty.Intersect(target.Bounds());
+    if (area.IsEmpty()) return;
+    // 1. Start from transparent black, as an off-screen image of a layered window does.
+    for (int y = area.top; y < area.bottom; ++y) std::fill(target.Row(y) + area.left, target.Row(y) + area.right, 0u);
+    // 2. The tree, children over their parents and later siblings over earlier ones.
+    if (m_pRoot != nullptr && m_pRoot->IsVisible()) {
+        Painter painter(target, GetTextRasterizer());
+        painter.ClipRect(area);
+        m_pRoot->DoPaint(painter, area);
+    }
+    // 3. A layered window takes its per-pixel alpha from the mask.
+    if (m_bLayered) ApplyMask(target, area);
+}
+
+void CPaintManagerUI::ApplyMask(PixelBufferView target, const Rect& area)
+{
+    if (!m_mask || m_mask->Width() != target.width || m_mask->Height() != target.height) {
+        m_mask.reset();
+        TImageStringUI ref = ParseImageString(m_sLayeredImage);
+        const TImageInfoUI* image = GetImage(ref.sFile);
+        if (image != nullptr) {
+            m_mask = std::make_unique<PixelBuffer>(target.width, target.height);
+            Painter painter(m_mask->View());
+            painter.DrawImage(*image, {0, 0, target.width, target.height}, ref.rcSource, ref.rcCorner);
+        }
+    }
+    for (int y = area.top; y < area.bottom; ++y) {
+        PremultipliedBgra* row = target.Row(y);
+        for (int x = area.left; x < area.right; ++x) {
+            // Without a mask image the window stays opaque.
+            uint32_t a = m_mask ? m_mask->At(x, y) >> 24 : 255;
+            uint32_t px = row[x];
+            uint32_t b = ((px & 0xFF) * a + 127) / 255;
+            uint32_t g = (((px >> 8) & 0xFF) * a + 127) / 255;
+            uint32_t r = (((px >> 16) & 0xFF) * a + 127) / 255;
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+}
+
+void CPaintManagerUI::PostTask(std::function<void()> task)
+{
+    if (!task) return;
+    if (m_pHost != nullptr) m_pHost->PostTask(std::move(task));
+    else task();
+}
