@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "RemoteConfig.h"
-#include "win32/Win32Handles.h"
 
 #ifndef CONFIG_SERVER_HOST
 #error "CONFIG_SERVER_HOST is set by the build from the ConfigServerHost setting"
@@ -17,12 +16,23 @@
 
 namespace {
 
-struct InternetHandleTraits {
-    using Handle = HINTERNET;
-    static Handle Invalid() { return nullptr; }
-    static void Close(Handle h) { ::InternetCloseHandle(h); }
+// Owns one WinINet handle (session or request) and closes it once.
+class UniqueInternetHandle {
+public:
+    explicit UniqueInternetHandle(HINTERNET handle) : m_hHandle(handle) {}
+    ~UniqueInternetHandle()
+    {
+        if (m_hHandle) ::InternetCloseHandle(m_hHandle);
+    }
+    UniqueInternetHandle(const UniqueInternetHandle&) = delete;
+    UniqueInternetHandle& operator=(const UniqueInternetHandle&) = delete;
+
+    HINTERNET Get() const { return m_hHandle; }
+    explicit operator bool() const { return m_hHandle != nullptr; }
+
+private:
+    HINTERNET m_hHandle;
 };
-using UniqueInternetHandle = win32::UniqueHandle<InternetHandleTraits>;
 
 const DWORD kOpenUrlFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_TRANSFER_BINARY;
 const DWORD kReadPiece = 1024;

@@ -1,0 +1,156 @@
+// The configuration fetch over the real WinINet against the test HTTP server on 127.0.0.1, and the
+// text rules under a locale whose decimal separator is a comma.
+#include "RemoteConfig.h"
+#include "RemoteConfigFetch.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Set by the build: the fixture server's address and the file it serves as /config2.txt.
+const std::string kServer = "http://127.0.0.1:" OFFER_TEST_SERVER_PORT;
+const char* const kConfigFile = OFFER_TEST_CONFIG_FILE;
+// Nothing listens here: connections are refused.
+const std::string kClosedServer = "http://127.0.0.1:" OFFER_TEST_CLOSED_PORT;
+
+const char kConfig[] = "[config]\nshowcoupon=1\nuninstprice=19.9\n[configEnd]\n";
+
+void WriteConfigFile(const char* text)
+{
+    FILE* file = std::fopen(kConfigFile, "wb");
+    ASSERT_NE(file, nullptr) << kConfigFile;
+    std::fwrite(text, 1, std::strlen(text), file);
+    std::fclose(file);
+}
+
+// The pipeline of the program's start: fetch, then apply to the defaults false / 0.0.
+struct Applied {
+    bool showCoupon = false;
+    float price = 0.0f;
+};
+Applied ApplyFetched(const std::string& text)
+{
+    Applied applied;
+    ApplyConfigText(text.c_str(), applied.showCoupon, applied.price);
+    return applied;
+}
+
+TEST(RemoteConfigFetch, AnswersOfTheServer)
+{
+    struct Case {
+        const char* name;
+        std::string url;
+        std::string expectedText;
+        bool showCoupon;
+        float price;
+    };
+    const std::string config = kConfig;
+    const std::string padded = config + std::string(100 - config.size(), '#');
+    const Case cases[] = {
+        {"exact length", kServer + "/exact", config, true, 19.9f},
+        {"status 404 with a body", kServer + "/status/404", "", false, 0.0f},
+        {"status 500 with a body", kServer + "/status/500", "", false, 0.0f},
+        {"status 201 is not 200", kServer + "/status/201", "", false, 0.0f},
+        {"no Content-Length", kServer + "/no-length", "", false, 0.0f},
+        {"fewer bytes than announced", kServer + "/short", config, true, 19.9f},
+        {"more bytes than announced", kServer + "/long", padded.substr(0, 10), false, 0.0f},
+        {"unknown path", kServer + "/nothing-here", "", false, 0.0f},
+        {"connection refused", kClosedServer + "/config2.txt", "", false, 0.0f},
+        {"not a URL", "config2.txt", "", false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = FetchConfigText(c.url.c_str());
+        EXPECT_EQ(text, c.expectedText);
+        Applied applied = ApplyFetched(text);
+        EXPECT_EQ(applied.showCoupon, c.showCoupon);
+        EXPECT_EQ(applied.price, c.price);
+    }
+}
+
+TEST(RemoteConfigFetch, AnnouncedLengthIsBounded)
+{
+    struct Case {
+        const char* name;
+        std::string path;
+        size_t expectedSize;
+        bool showCoupon;
+    };
+    const Case cases[] = {
+        {"a few bytes", "/bytes/60", 60, true},
+        {"several pieces of 1024", "/bytes/5000", 5000, true},
+        {"exactly the bound", "/bytes/" + std::to_string(kMaxConfigLength), kMaxConfigLength, true},
+        {"one byte over the bound", "/bytes/" + std::to_string(kMaxConfigLength + 1), 0, false},
+        {"four gigabytes announced", "/huge", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = FetchConfigText((kServer + c.path).c_str());
+        EXPECT_EQ(text.size(), c.expectedSize);
+        if (c.expectedSize > 0) {
+            EXPECT_EQ(text.compare(0, std::strlen(kConfig), kConfig), 0);
+            EXPECT_EQ(text.find_first_not_of('#', std::strlen(kConfig)), std::string::npos);
+        }
+        EXPECT_EQ(ApplyFetched(text).showCoupon, c.showCoupon);
+    }
+}
+
+TEST(RemoteConfigFetch, ConfigFileIsReadOnEveryRequest)
+{
+    struct Case {
+        const char* name;
+        const char* file;  // null: no file, the server answers 404
+        bool showCoupon;
+        float price;
+    };
+    const Case cases[] = {
+        {"offer on", "[config]\r\nshowcoupon=1\r\nuninstprice=29.9\r\n[configEnd]\r\n", true, 29.9f},
+        {"offer off", "[config]\nshowcoupon=0\nuninstprice=29.9\n[configEnd]\n", false, 29.9f},
+        {"no section", "showcoupon=1\n", false, 0.0f},
+        {"empty file", "", false, 0.0f},
+        {"file missing", nullptr, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file) {
+            WriteConfigFile(c.file);
+        } else {
+            std::remove(kConfigFile);
+        }
+        std::string text = FetchConfigText((kServer + "/config2.txt").c_str());
+        EXPECT_EQ(text, c.file ? c.file : "");
+        Applied applied = ApplyFetched(text);
+        EXPECT_EQ(applied.showCoupon, c.showCoupon);
+        EXPECT_EQ(applied.price, c.price);
+    }
+    std::remove(kConfigFile);
+}
+
+TEST(RemoteConfigFetch, UrlNamesTheConfiguredServer)
+{
+    EXPECT_EQ(ConfigUrl(), "http://" OFFER_TEST_CONFIGURED_HOST "/config2.txt");
+}
+
+TEST(RemoteConfigText, DecimalPointWhateverTheLocale)
+{
+    // German uses a comma; the price must still be read with a point.
+    ASSERT_NE(std::setlocale(LC_ALL, "German_Germany.1252"), nullptr);
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    bool showCoupon = false;
+    float price = 0.0f;
+    ApplyConfigText("[config]\nuninstprice=19.9\n", showCoupon, price);
+    float commaPrice = 0.0f;
+    ApplyConfigText("[config]\nuninstprice=19,9\n", showCoupon, commaPrice);
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(price, 19.9f);
+    EXPECT_EQ(commaPrice, 19.0f);
+}
+
+}  // namespace
