@@ -1,0 +1,91 @@
+// The retention offer window: price text, countdown labels and the two answers.
+#include "CouponWindow.h"
+
+#include <cwchar>
+
+#include "CLabelUI.h"
+#include "Countdown.h"
+#include "SystemHelpers.h"
+
+namespace {
+
+// "终身会员仅%0.1f元" in code page 936: the price with exactly one decimal.
+const char kPriceFormat[] = "\xD6\xD5\xC9\xED\xBB\xE1\xD4\xB1\xBD\xF6" "%0.1f" "\xD4\xAA";
+const char kFieldFormat[] = "%02d";
+
+CLabelUI* FindLabel(CPaintManagerUI& manager, const wchar_t* name)
+{
+    return dynamic_cast<CLabelUI*>(manager.FindControl(name));
+}
+
+void SetField(CLabelUI* label, int value)
+{
+    // Two digits always fit: the values are 0..59 and 12..24.
+    char buffer[kFormatBufferSize] = {};
+    FormatNarrow(buffer, kFieldFormat, value);
+    label->SetText(AnsiToWide(buffer));
+}
+
+}  // namespace
+
+CouponWindow::CouponWindow(bool* accepted, float price) : m_pAccepted(accepted), m_fPrice(price) {}
+
+LPCTSTR CouponWindow::WindowClassName() const { return L"Main_CouponWindow"; }
+
+CouponWindow::~CouponWindow() = default;
+
+void CouponWindow::InitWindow()
+{
+    m_pPrice = FindLabel(m_PaintManager, L"price");
+    m_pHour = FindLabel(m_PaintManager, L"hour");
+    m_pMinute = FindLabel(m_PaintManager, L"minute");
+    m_pSecond = FindLabel(m_PaintManager, L"second");
+
+    if (m_pPrice) {
+        char buffer[kFormatBufferSize] = {};
+        FormatNarrowBounded(buffer, kPriceFormat, static_cast<double>(m_fPrice));
+        m_pPrice->SetText(AnsiToWide(buffer));
+    }
+    if (m_pHour) m_PaintManager.SetTimer(m_pHour, kCountdownTimerId, kFirstTickMs);
+}
+
+std::wstring CouponWindow::SkinFolder() { return L"..\\skin\\Main"; }
+
+std::wstring CouponWindow::SkinFile() { return L"CouponWindow.xml"; }
+
+UILIB_RESOURCETYPE CouponWindow::GetResourceType() const { return UILIB_ZIPRESOURCE; }
+
+LPCTSTR CouponWindow::GetResourceID() const { return L"SKINDATA"; }
+
+void CouponWindow::Notify(TNotifyUI& msg)
+{
+    if (_wcsicmp(msg.sType.c_str(), L"click") == 0 && msg.pSender) {
+        const std::wstring& name = msg.pSender->GetName();
+        if (_wcsicmp(name.c_str(), L"uninst") == 0) {
+            if (m_pAccepted) *m_pAccepted = false;
+            ::DestroyWindow(m_hWnd);
+        }
+        if (_wcsicmp(name.c_str(), L"ok") == 0) {
+            if (m_pAccepted) *m_pAccepted = true;
+            ::DestroyWindow(m_hWnd);
+        }
+    }
+    if (msg.sType == L"timer" && msg.wParam == kCountdownTimerId) UpdateCountdown();
+}
+
+void CouponWindow::UpdateCountdown()
+{
+    if (m_pHour && m_bFirstTick) {
+        m_bFirstTick = false;
+        m_PaintManager.KillTimer(m_pHour, kCountdownTimerId);
+        m_PaintManager.SetTimer(m_pHour, kCountdownTimerId, kTickMs);
+    }
+    if (m_pHour && m_pMinute && m_pSecond) {
+        SYSTEMTIME now = {};
+        ::GetLocalTime(&now);
+        CountdownFields fields = CountdownAt(now.wHour, now.wMinute, now.wSecond);
+        SetField(m_pHour, fields.hours);
+        SetField(m_pMinute, fields.minutes);
+        SetField(m_pSecond, fields.seconds);
+    }
+}

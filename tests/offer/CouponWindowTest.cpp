@@ -1,0 +1,268 @@
+// The offer window built from the program's own skin under Wine: price text, countdown, the two
+// answers and closing without an answer.
+#include "CouponWindow.h"
+
+#include "CControlUI.h"
+#include "CPaintManagerUI.h"
+#include "Countdown.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// The window as the welcome pane creates it.
+const DWORD kStyle = 0x10CE0000;
+const DWORD kExStyle = WS_EX_WINDOWEDGE;
+
+// Centres of the two buttons in the layout (client coordinates).
+const POINT kOkButton = {304, 357};
+const POINT kUninstButton = {350, 405};
+
+// Ends a modal run that nothing else ends, so a broken window fails the test instead of hanging it.
+bool g_watchdogFired = false;
+VOID CALLBACK Watchdog(HWND hwnd, UINT, UINT_PTR id, DWORD)
+{
+    g_watchdogFired = true;
+    ::KillTimer(hwnd, id);
+    ::DestroyWindow(hwnd);
+}
+
+std::wstring TextOf(CouponWindow& window, const wchar_t* name)
+{
+    CControlUI* control = window.GetPaintManager().FindControl(name);
+    return control ? control->GetText() : L"<missing>";
+}
+
+std::wstring TwoDigits(int value)
+{
+    wchar_t text[8];
+    std::swprintf(text, 8, L"%02d", value);
+    return text;
+}
+
+std::wstring CountdownText(const SYSTEMTIME& t)
+{
+    CountdownFields f = CountdownAt(t.wHour, t.wMinute, t.wSecond);
+    return TwoDigits(f.hours) + L":" + TwoDigits(f.minutes) + L":" + TwoDigits(f.seconds);
+}
+
+std::wstring ShownCountdown(CouponWindow& window)
+{
+    return TextOf(window, L"hour") + L":" + TextOf(window, L"minute") + L":" + TextOf(window, L"second");
+}
+
+class CouponWindowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { CPaintManagerUI::SetInstance(::GetModuleHandleW(nullptr)); }
+
+    HWND CreateWindowFor(CouponWindow& window)
+    {
+        HWND hwnd = window.Create(::GetActiveWindow(), L"Mendara", kStyle, kExStyle, 0, 0, 0, 0, nullptr);
+        if (hwnd) window.CenterWindow();
+        return hwnd;
+    }
+};
+
+TEST_F(CouponWindowTest, PriceTextHasOneDecimal)
+{
+    struct Case {
+        float price;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {19.9f, L"终身会员仅19.9元"},
+        {20.0f, L"终身会员仅20.0元"},
+        {0.0f, L"终身会员仅0.0元"},
+        {9.96f, L"终身会员仅10.0元"},
+        {-3.14f, L"终身会员仅-3.1元"},
+        {123456.7f, L"终身会员仅123456.7元"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price);
+        bool accepted = false;
+        CouponWindow window(&accepted, c.price);
+        ASSERT_NE(CreateWindowFor(window), nullptr);
+        EXPECT_EQ(TextOf(window, L"price"), c.expected);
+        // Created windows show the layout's "00" until the first tick.
+        EXPECT_EQ(ShownCountdown(window), L"00:00:00");
+        RECT rc{};
+        ::GetWindowRect(window.GetHWND(), &rc);
+        EXPECT_EQ(rc.right - rc.left, 451);
+        EXPECT_EQ(rc.bottom - rc.top, 448);
+    }
+}
+
+TEST_F(CouponWindowTest, NotificationsAsTabled)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* type;
+        const wchar_t* senderName;  // renamed sender: "ok" or "uninst" under another name or case
+        const wchar_t* control;     // the control that sends
+        uintptr_t wParam;
+        bool accepted;
+        bool destroyed;
+        bool countdownShown;
+    };
+    const Case cases[] = {
+        {"ok click", L"click", nullptr, L"ok", 0, true, true, false},
+        {"uninst click", L"click", nullptr, L"uninst", 0, false, true, false},
+        {"click type in capitals", L"CLICK", nullptr, L"ok", 0, true, true, false},
+        {"ok named in capitals", L"click", L"OK", L"ok", 0, true, true, false},
+        {"uninst named in mixed case", L"click", L"UnInst", L"uninst", 0, false, true, false},
+        {"click on a label", L"click", nullptr, L"price", 0, false, false, false},
+        {"other type on ok", L"setfocus", nullptr, L"ok", 0, false, false, false},
+        {"countdown timer", L"timer", nullptr, L"hour", CouponWindow::kCountdownTimerId, false, false, true},
+        {"timer type in capitals", L"Timer", nullptr, L"hour", CouponWindow::kCountdownTimerId, false, false, false},
+        {"another timer", L"timer", nullptr, L"hour", CouponWindow::kCountdownTimerId + 1, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool accepted = false;
+        CouponWindow window(&accepted, 19.9f);
+        HWND hwnd = CreateWindowFor(window);
+        ASSERT_NE(hwnd, nullptr);
+        CControlUI* sender = window.GetPaintManager().FindControl(c.control);
+        ASSERT_NE(sender, nullptr);
+        if (c.senderName) sender->SetName(c.senderName);
+
+        SYSTEMTIME before{};
+        ::GetLocalTime(&before);
+        TNotifyUI msg;
+        msg.sType = c.type;
+        msg.pSender = sender;
+        msg.wParam = c.wParam;
+        window.Notify(msg);
+        SYSTEMTIME after{};
+        ::GetLocalTime(&after);
+
+        EXPECT_EQ(accepted, c.accepted);
+        EXPECT_EQ(::IsWindow(hwnd) == FALSE, c.destroyed);
+        if (c.destroyed) continue;
+        std::wstring shown = ShownCountdown(window);
+        if (c.countdownShown) {
+            // The second may turn between reading the clock and the window reading it.
+            EXPECT_TRUE(shown == CountdownText(before) || shown == CountdownText(after)) << std::string(shown.begin(), shown.end());
+        } else {
+            EXPECT_EQ(shown, L"00:00:00");
+        }
+    }
+}
+
+TEST_F(CouponWindowTest, NullAnswerPointerStillCloses)
+{
+    for (const wchar_t* button : {L"ok", L"uninst"}) {
+        CouponWindow window(nullptr, 1.0f);
+        HWND hwnd = CreateWindowFor(window);
+        ASSERT_NE(hwnd, nullptr);
+        TNotifyUI msg;
+        msg.sType = L"click";
+        msg.pSender = window.GetPaintManager().FindControl(button);
+        window.Notify(msg);
+        EXPECT_FALSE(::IsWindow(hwnd));
+    }
+}
+
+// The modal run as the welcome pane does it, ended by real input posted to the window.
+TEST_F(CouponWindowTest, ModalRunEndsWithTheAnswer)
+{
+    struct Case {
+        const char* name;
+        enum { kClick, kEscape, kClose } how;
+        POINT at;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"click on ok", Case::kClick, kOkButton, true},
+        {"click on uninst", Case::kClick, kUninstButton, false},
+        {"escape key", Case::kEscape, {}, false},
+        {"close command", Case::kClose, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool accepted = false;
+        CouponWindow window(&accepted, 19.9f);
+        HWND hwnd = CreateWindowFor(window);
+        ASSERT_NE(hwnd, nullptr);
+        g_watchdogFired = false;
+        ::SetTimer(hwnd, 1, 20000, Watchdog);
+        switch (c.how) {
+        case Case::kClick: {
+            LPARAM at = MAKELPARAM(c.at.x, c.at.y);
+            ::PostMessageW(hwnd, WM_MOUSEMOVE, 0, at);
+            ::PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            ::PostMessageW(hwnd, WM_LBUTTONUP, 0, at);
+            break;
+        }
+        case Case::kEscape:
+            ::PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+            break;
+        case Case::kClose:
+            ::PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        }
+        window.ShowModal();
+        EXPECT_FALSE(g_watchdogFired);
+        EXPECT_FALSE(::IsWindow(hwnd));
+        EXPECT_EQ(accepted, c.accepted);
+    }
+}
+
+// During the modal run the countdown replaces the layout's "00" on its own.
+struct CountdownProbe {
+    CouponWindow* window = nullptr;
+    std::wstring shown;
+    SYSTEMTIME at{};
+};
+CountdownProbe g_probe;
+
+VOID CALLBACK ReadCountdownAndClose(HWND hwnd, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(hwnd, id);
+    g_probe.shown = ShownCountdown(*g_probe.window);
+    ::GetLocalTime(&g_probe.at);
+    ::DestroyWindow(hwnd);
+}
+
+SYSTEMTIME SecondsEarlier(SYSTEMTIME t, int seconds)
+{
+    FILETIME ft{};
+    ::SystemTimeToFileTime(&t, &ft);
+    ULARGE_INTEGER value{};
+    value.LowPart = ft.dwLowDateTime;
+    value.HighPart = ft.dwHighDateTime;
+    value.QuadPart -= 10000000ULL * static_cast<unsigned>(seconds);
+    ft.dwLowDateTime = value.LowPart;
+    ft.dwHighDateTime = value.HighPart;
+    ::FileTimeToSystemTime(&ft, &t);
+    return t;
+}
+
+TEST_F(CouponWindowTest, CountdownTicksDuringTheModalRun)
+{
+    bool accepted = false;
+    CouponWindow window(&accepted, 19.9f);
+    HWND hwnd = CreateWindowFor(window);
+    ASSERT_NE(hwnd, nullptr);
+    g_watchdogFired = false;
+    ::SetTimer(hwnd, 1, 20000, Watchdog);
+    g_probe = CountdownProbe();
+    g_probe.window = &window;
+    ::SetTimer(hwnd, 2, 1500, ReadCountdownAndClose);
+    window.ShowModal();
+    EXPECT_FALSE(g_watchdogFired);
+    EXPECT_FALSE(accepted);
+    // The labels show the clock of their last tick, a second or so before they were read.
+    bool matches = false;
+    for (int lag = 0; lag <= 3 && !matches; ++lag) {
+        matches = g_probe.shown == CountdownText(SecondsEarlier(g_probe.at, lag));
+    }
+    EXPECT_TRUE(matches) << std::string(g_probe.shown.begin(), g_probe.shown.end());
+}
+
+}  // namespace
