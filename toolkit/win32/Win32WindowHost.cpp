@@ -1,0 +1,221 @@
+// Timers, painting, tasks and input of a toolkit window.
+#include "Win32WindowHost.h"
+
+#include <windowsx.h>
+
+#include <memory>
+
+namespace {
+// Sent to the window by Invalidate when called off the window thread, where SetTimer cannot be used.
+constexpr UINT kInvalidateMessage = WM_APP + 0x3A1;
+
+Point ClientPointFromLParam(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+}  // namespace
+
+UINT Win32WindowHost::TaskMessage()
+{
+    static const UINT message = ::RegisterWindowMessageW(L"ToolkitWindowTask");
+    return message;
+}
+
+Win32WindowHost::~Win32WindowHost() { Detach(); }
+
+void Win32WindowHost::Attach(HWND hwnd, CPaintManagerUI& manager)
+{
+    m_pManager = &manager;
+    m_threadId = ::GetWindowThreadProcessId(hwnd, nullptr);
+    m_hWnd.store(hwnd);
+    OnSize();
+}
+
+void Win32WindowHost::Detach()
+{
+    HWND hwnd = m_hWnd.exchange(nullptr);
+    if (!hwnd) return;
+    ::KillTimer(hwnd, kPushTimerId);
+    m_bPushPending = false;
+    // Tasks still queued for the window would be thrown away by the system with their storage.
+    MSG msg{};
+    const UINT taskMessage = TaskMessage();
+    while (::PeekMessageW(&msg, hwnd, taskMessage, taskMessage, PM_REMOVE)) {
+        delete reinterpret_cast<std::function<void()>*>(msg.lParam);
+    }
+}
+
+bool Win32WindowHost::IsLayered() const
+{
+    HWND hwnd = m_hWnd.load();
+    return hwnd && (::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
+}
+
+void Win32WindowHost::Invalidate()
+{
+    HWND hwnd = m_hWnd.load();
+    if (!hwnd || m_bPushPending) return;
+    if (::GetCurrentThreadId() != m_threadId) {
+        ::PostMessageW(hwnd, kInvalidateMessage, 0, 0);
+        return;
+    }
+    m_bPushPending = ::SetTimer(hwnd, kPushTimerId, kPushDelayMs, nullptr) != 0;
+}
+
+bool Win32WindowHost::SetTimer(unsigned id, unsigned elapseMs)
+{
+    HWND hwnd = m_hWnd.load();
+    return hwnd && ::SetTimer(hwnd, kManagerTimerBase + id, elapseMs, nullptr) != 0;
+}
+
+void Win32WindowHost::KillTimer(unsigned id)
+{
+    HWND hwnd = m_hWnd.load();
+    if (hwnd) ::KillTimer(hwnd, kManagerTimerBase + id);
+}
+
+void Win32WindowHost::ResizeClient(Size size)
+{
+    HWND hwnd = m_hWnd.load();
+    if (!hwnd) return;
+    // Whatever non-client area the window has stays around the requested client size.
+    RECT rcClient{}, rcWindow{};
+    ::GetClientRect(hwnd, &rcClient);
+    ::GetWindowRect(hwnd, &rcWindow);
+    const int extraX = (rcWindow.right - rcWindow.left) - rcClient.right;
+    const int extraY = (rcWindow.bottom - rcWindow.top) - rcClient.bottom;
+    ::SetWindowPos(hwnd, nullptr, 0, 0, size.cx + extraX, size.cy + extraY,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32WindowHost::PostTask(std::function<void()> task)
+{
+    if (!task) return;
+    auto* heapTask = new std::function<void()>(std::move(task));
+    HWND hwnd = m_hWnd.load();
+    if (!hwnd || !::PostMessageW(hwnd, TaskMessage(), 0, reinterpret_cast<LPARAM>(heapTask))) {
+        delete heapTask;  // no window to run it on
+    }
+}
+
+void Win32WindowHost::OnSize()
+{
+    HWND hwnd = m_hWnd.load();
+    if (!hwnd) return;
+    RECT rc{};
+    ::GetClientRect(hwnd, &rc);
+    const Size size{rc.right - rc.left, rc.bottom - rc.top};
+    m_surface.Resize(size);
+    m_pManager->SetClientSize(size);
+    m_pManager->Invalidate(Rect{0, 0, size.cx, size.cy});
+}
+
+void Win32WindowHost::Push()
+{
+    HWND hwnd = m_hWnd.load();
+    if (!hwnd) return;
+    ::KillTimer(hwnd, kPushTimerId);
+    m_bPushPending = false;
+    const Rect dirty = m_pManager->TakeDirtyRect().Intersect(m_surface.View().Bounds());
+    if (dirty.IsEmpty()) return;
+    m_pManager->Render(m_surface.View(), dirty);
+    if (IsLayered()) {
+        const int opacity = m_pManager->GetLayeredOpacity();
+        m_surface.PresentLayered(hwnd, static_cast<unsigned char>(opacity < 0 ? 0 : opacity > 255 ? 255 : opacity));
+    } else {
+        RECT rc{dirty.left, dirty.top, dirty.right, dirty.bottom};
+        ::InvalidateRect(hwnd, &rc, FALSE);
+    }
+}
+
+bool Win32WindowHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    HWND hwnd = m_hWnd.load();
+    if (!hwnd) return false;
+    result = 0;
+    if (message == TaskMessage()) {
+        std::unique_ptr<std::function<void()>> task(reinterpret_cast<std::function<void()>*>(lParam));
+        if (task && *task) (*task)();
+        return true;
+    }
+    switch (message) {
+    case kInvalidateMessage:
+        Invalidate();
+        return true;
+    case WM_TIMER:
+        if (wParam == kPushTimerId) {
+            Push();
+            return true;
+        }
+        if (wParam >= kManagerTimerBase) {
+            m_pManager->OnTimer(static_cast<unsigned>(wParam - kManagerTimerBase));
+            return true;
+        }
+        return false;
+    case WM_SIZE:
+        OnSize();
+        return false;
+    case WM_ERASEBKGND:
+        result = 1;
+        return true;
+    case WM_PAINT: {
+        PAINTSTRUCT ps{};
+        HDC dc = ::BeginPaint(hwnd, &ps);
+        if (!IsLayered()) {
+            // Bring the off-screen image up to date before copying from it.
+            if (m_bPushPending) {
+                const Rect dirty = m_pManager->TakeDirtyRect().Intersect(m_surface.View().Bounds());
+                ::KillTimer(hwnd, kPushTimerId);
+                m_bPushPending = false;
+                if (!dirty.IsEmpty()) m_pManager->Render(m_surface.View(), dirty);
+            }
+            m_surface.PaintTo(dc, ps.rcPaint);
+        }
+        ::EndPaint(hwnd, &ps);
+        return true;
+    }
+    case WM_MOUSEMOVE:
+        if (!m_bTrackingMouse) {
+            TRACKMOUSEEVENT tme{};
+            tme.cbSize = sizeof(tme);
+            tme.dwFlags = TME_LEAVE;
+            tme.hwndTrack = hwnd;
+            m_bTrackingMouse = ::TrackMouseEvent(&tme) != FALSE;
+        }
+        m_pManager->OnMouseMove(ClientPointFromLParam(lParam));
+        return true;
+    case WM_MOUSELEAVE:
+        m_bTrackingMouse = false;
+        m_pManager->OnMouseLeave();
+        return true;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        ::SetFocus(hwnd);
+        ::SetCapture(hwnd);
+        m_pManager->OnLButtonDown(ClientPointFromLParam(lParam));
+        return true;
+    case WM_LBUTTONUP:
+        // Released first: the click may destroy the window.
+        if (::GetCapture() == hwnd) ::ReleaseCapture();
+        m_pManager->OnLButtonUp(ClientPointFromLParam(lParam));
+        return true;
+    case WM_KEYDOWN:
+        m_pManager->OnKeyDown(static_cast<unsigned>(wParam));
+        return true;
+    case WM_SETCURSOR: {
+        if (LOWORD(lParam) != HTCLIENT) return false;
+        POINT pt{};
+        ::GetCursorPos(&pt);
+        ::ScreenToClient(hwnd, &pt);
+        const bool hand = m_pManager->WantsHandCursor(Point{pt.x, pt.y});
+        ::SetCursor(::LoadCursorW(nullptr, hand ? IDC_HAND : IDC_ARROW));
+        result = TRUE;
+        return true;
+    }
+    case WM_NCHITTEST: {
+        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ::ScreenToClient(hwnd, &pt);
+        result = m_pManager->IsCaptionPoint(Point{pt.x, pt.y}) ? HTCAPTION : HTCLIENT;
+        return true;
+    }
+    default:
+        return false;
+    }
+}

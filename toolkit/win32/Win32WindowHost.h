@@ -1,0 +1,63 @@
+// The Win32 side of a paint manager: timers, the batched push of dirty areas to the screen,
+// tasks posted from any thread, input routing and the off-screen image of the client area.
+#pragma once
+
+#include "CPaintManagerUI.h"
+#include "GdiTextRasterizer.h"
+#include "LayeredSurface.h"
+#include "WindowHost.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+
+class Win32WindowHost : public IWindowHostUI {
+public:
+    // Window timer ids: the push timer, then the manager's timers from kManagerTimerBase on.
+    static constexpr UINT_PTR kPushTimerId = 1;
+    static constexpr UINT_PTR kManagerTimerBase = 0x10000;
+    static constexpr UINT kPushDelayMs = 10;
+
+    Win32WindowHost() = default;
+    ~Win32WindowHost() override;
+    Win32WindowHost(const Win32WindowHost&) = delete;
+    Win32WindowHost& operator=(const Win32WindowHost&) = delete;
+
+    // Binds the host to its window and the window's manager (on WM_CREATE), and lets go of the
+    // window (on WM_NCDESTROY): pending tasks are freed without running, timers stop.
+    void Attach(HWND hwnd, CPaintManagerUI& manager);
+    void Detach();
+    HWND GetHWND() const { return m_hWnd.load(); }
+
+    // The window's messages the host answers; false leaves the message to the caller.
+    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    // Renders what is dirty into the off-screen image and shows it, now.
+    void Push();
+    const LayeredSurface& GetSurface() const { return m_surface; }
+
+    // The private message that carries posted tasks (registered once per process).
+    static UINT TaskMessage();
+
+    // IWindowHostUI
+    void Invalidate() override;
+    bool SetTimer(unsigned id, unsigned elapseMs) override;
+    void KillTimer(unsigned id) override;
+    void ResizeClient(Size size) override;
+    ITextRasterizerUI* GetTextRasterizer() override { return &m_text; }
+    void PostTask(std::function<void()> task) override;
+
+private:
+    bool IsLayered() const;
+    void OnSize();
+    void DropPendingTasks();
+
+    CPaintManagerUI* m_pManager = nullptr;
+    std::atomic<HWND> m_hWnd{nullptr};
+    DWORD m_threadId = 0;
+    GdiTextRasterizer m_text;
+    LayeredSurface m_surface;
+    bool m_bPushPending = false;
+    bool m_bTrackingMouse = false;
+};
