@@ -1,0 +1,241 @@
+// Fixtures for the uninstall tests, over the real prefix.
+#include "UninstallTestSupport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace uninstall_test {
+
+namespace {
+
+const wchar_t* const kTestRoot = L"C:\\uninstall-tests\\";
+const wchar_t* const kSessionManager = L"System\\CurrentControlSet\\Control\\Session Manager";
+const wchar_t* const kPendingValue = L"PendingFileRenameOperations";
+
+}  // namespace
+
+std::string Narrow(const std::wstring& text)
+{
+    int count = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (count <= 1) return std::string();
+    std::string out(static_cast<size_t>(count), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &out[0], count, nullptr, nullptr);
+    out.resize(static_cast<size_t>(count - 1));
+    return out;
+}
+
+std::string UnixPath(const std::wstring& windowsPath)
+{
+    typedef char*(__cdecl * ToUnix)(const wchar_t*);
+    ToUnix toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (toUnix == nullptr) return std::string();
+    char* unixPath = toUnix(windowsPath.c_str());
+    if (unixPath == nullptr) return std::string();
+    std::string out(unixPath);
+    HeapFree(GetProcessHeap(), 0, unixPath);
+    return out;
+}
+
+DWORD RunUnix(const std::string& script)
+{
+    // Wine starts a Unix program without a process handle to wait on: the script leaves its
+    // exit code in a marker file, and the marker is awaited.
+    static int serial = 0;
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring marker = std::wstring(temp) + L"unix-done-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                std::to_wstring(++serial);
+    DeleteFileW(marker.c_str());
+    const std::string full = "(" + script + "); echo $? > '" + UnixPath(marker) + ".part'; mv '" + UnixPath(marker) +
+                             ".part' '" + UnixPath(marker) + "'";
+    std::string escaped;
+    for (char c : full) {
+        if (c == '"' || c == '\\') escaped += '\\';
+        escaped += c;
+    }
+    std::string line = "sh -c \"" + escaped + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA("Z:\\bin\\sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return static_cast<DWORD>(-1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    for (int i = 0; i < 600; ++i) {
+        std::string code = ReadTextFile(marker);
+        if (!code.empty()) {
+            DeleteFileW(marker.c_str());
+            return static_cast<DWORD>(std::strtoul(code.c_str(), nullptr, 10));
+        }
+        Sleep(50);
+    }
+    return static_cast<DWORD>(-1);
+}
+
+void RemoveTree(const std::wstring& windowsPath)
+{
+    std::wstring bare = windowsPath;
+    while (!bare.empty() && bare.back() == L'\\') bare.pop_back();
+    std::string unixPath = UnixPath(bare);
+    if (unixPath.empty() || unixPath == "/") return;
+    RunUnix("chmod -R u+w '" + unixPath + "' 2>/dev/null; rm -rf '" + unixPath + "'");
+}
+
+void MakeFolders(const std::wstring& path)
+{
+    for (size_t at = 3; at <= path.size(); ++at) {
+        if (at == path.size() || path[at] == L'\\') CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
+    }
+}
+
+std::wstring FreshFolder(const std::wstring& name)
+{
+    std::wstring folder = kTestRoot + name + L"\\";
+    RemoveTree(folder);
+    MakeFolders(folder);
+    return folder;
+}
+
+void WriteTextFile(const std::wstring& path, const std::string& content)
+{
+    size_t slash = path.rfind(L'\\');
+    if (slash != std::wstring::npos) MakeFolders(path.substr(0, slash));
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string ReadTextFile(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::string();
+    std::string content;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) content.append(buffer, read);
+    CloseHandle(file);
+    return content;
+}
+
+bool Exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::wstring TempFolder()
+{
+    wchar_t buffer[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, buffer);
+    return buffer;
+}
+
+std::wstring ModuleFolder()
+{
+    wchar_t buffer[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+    std::wstring path = buffer;
+    return path.substr(0, path.rfind(L'\\') + 1);
+}
+
+void SetInstallPath(const char* value)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\LumFixora\\Install", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return;
+    if (value == nullptr) {
+        RegDeleteValueA(key, "Path");
+    } else {
+        RegSetValueExA(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), static_cast<DWORD>(strlen(value) + 1));
+    }
+    RegCloseKey(key);
+}
+
+void ClearPendingOperations()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+    RegDeleteValueW(key, kPendingValue);
+    RegCloseKey(key);
+}
+
+std::vector<std::wstring> PendingOperations()
+{
+    std::vector<std::wstring> strings;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return strings;
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExW(key, kPendingValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_MULTI_SZ) {
+        std::vector<wchar_t> data(size / sizeof(wchar_t) + 2, L'\0');
+        RegQueryValueExW(key, kPendingValue, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+        // Pairs of strings; an empty target means "delete". The list ends with an extra NUL.
+        size_t count = size / sizeof(wchar_t);
+        size_t at = 0;
+        while (at < count) {
+            std::wstring item(&data[at]);
+            strings.push_back(item);
+            at += item.size() + 1;
+            if (strings.size() % 2 == 0 && (at >= count || data[at] == L'\0')) break;
+        }
+    }
+    RegCloseKey(key);
+    return strings;
+}
+
+std::vector<std::wstring> PendingSources()
+{
+    std::vector<std::wstring> all = PendingOperations();
+    std::vector<std::wstring> sources;
+    for (size_t i = 0; i < all.size(); i += 2) {
+        std::wstring source = all[i];
+        if (source.compare(0, 4, L"\\??\\") == 0) source = source.substr(4);
+        sources.push_back(source);
+    }
+    return sources;
+}
+
+std::wstring LockHolderProgram()
+{
+    return ModuleFolder() + L"uninstall_lock_holder.exe";
+}
+
+FileLockedByOtherProcess::FileLockedByOtherProcess(const std::wstring& file, const std::wstring& program)
+{
+    m_name = L"uninstall-test-lock-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount());
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, (m_name + L"-ready").c_str());
+    m_release = CreateEventW(nullptr, TRUE, FALSE, (m_name + L"-release").c_str());
+    std::wstring line = L"\"" + (program.empty() ? LockHolderProgram() : program) + L"\" \"" + file + L"\" " + m_name;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        CloseHandle(process.hThread);
+        m_process = process.hProcess;
+        HANDLE waits[2] = {ready, m_process};
+        m_holding = WaitForMultipleObjects(2, waits, FALSE, 30000) == WAIT_OBJECT_0;
+    }
+    CloseHandle(ready);
+}
+
+bool FileLockedByOtherProcess::EndsWithin(DWORD milliseconds) const
+{
+    return m_process != nullptr && WaitForSingleObject(m_process, milliseconds) == WAIT_OBJECT_0;
+}
+
+FileLockedByOtherProcess::~FileLockedByOtherProcess()
+{
+    if (m_release) SetEvent(m_release);
+    if (m_process) {
+        WaitForSingleObject(m_process, 30000);
+        CloseHandle(m_process);
+    }
+    if (m_release) CloseHandle(m_release);
+}
+
+}  // namespace uninstall_test

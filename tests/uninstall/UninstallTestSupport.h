@@ -1,0 +1,58 @@
+// Fixtures for the uninstall tests: test folders in the prefix, the product's registry values,
+// the system's list of deletions at restart, and helper processes.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace uninstall_test {
+
+// A fresh, empty folder "C:\uninstall-tests\<name>\" (trailing backslash included).
+std::wstring FreshFolder(const std::wstring& name);
+// Removes a tree with the Unix side's rm -rf, which never follows links.
+void RemoveTree(const std::wstring& windowsPath);
+
+std::string UnixPath(const std::wstring& windowsPath);
+// Runs a Unix command line with /bin/sh -c and waits for it; its exit code.
+DWORD RunUnix(const std::string& script);
+
+void WriteTextFile(const std::wstring& path, const std::string& content);
+std::string ReadTextFile(const std::wstring& path);
+bool Exists(const std::wstring& path);
+void MakeFolders(const std::wstring& path);
+
+std::wstring TempFolder();
+std::wstring ModuleFolder();
+// The holder program of FileLockedByOtherProcess.
+std::wstring LockHolderProgram();
+std::string Narrow(const std::wstring& text);
+
+// HKCU "Software\LumFixora\Install" value "Path": set, or removed when `value` is null.
+void SetInstallPath(const char* value);
+// HKLM "...\Session Manager" value "PendingFileRenameOperations".
+void ClearPendingOperations();
+// Its strings in order (source, target, source, target ...), empty when there is none.
+std::vector<std::wstring> PendingOperations();
+// Only the sources of the pending operations, with "\??\" removed.
+std::vector<std::wstring> PendingSources();
+
+// A second process that holds `file` open without sharing until the object is destroyed (or a
+// minute has passed). `program` is a copy of the holder to run instead, e.g. one named Fixora.exe.
+class FileLockedByOtherProcess {
+public:
+    explicit FileLockedByOtherProcess(const std::wstring& file, const std::wstring& program = L"");
+    ~FileLockedByOtherProcess();
+    bool Holding() const { return m_holding; }
+    // True when the process ended, by any hand, within `milliseconds`.
+    bool EndsWithin(DWORD milliseconds) const;
+
+private:
+    std::wstring m_name;
+    HANDLE m_process = nullptr;
+    HANDLE m_release = nullptr;
+    bool m_holding = false;
+};
+
+}  // namespace uninstall_test
