@@ -54,6 +54,8 @@ public:
     static const ZipArchive* GetResourceZip();
     // Releases the archive.
     static void Term();
+    // Dispatches the window thread's messages until WM_QUIT; the window layer defines it.
+    static void MessageLoop();
 
     // How a wide file name becomes the narrow archive name (the window layer converts through
     // the ANSI code page); the default accepts ASCII names only.
