@@ -1,0 +1,333 @@
+// Where controls end up: the flow of rows and columns, floating children, `pos` against
+// `width`/`height` order, visibility, and every rectangle of the shipped layouts.
+#include "CDialogBuilder.h"
+#include "CHorizontalLayoutUI.h"
+#include "CPaintManagerUI.h"
+#include "CVerticalLayoutUI.h"
+#include "ShippedLayouts.h"
+#include "SkinFixture.h"
+#include "TextCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+std::string Describe(const Rect& r)
+{
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
+// Builds layout text into a root laid out over `client`.
+struct Built {
+    CPaintManagerUI manager;
+    CControlUI* root = nullptr;
+};
+
+std::unique_ptr<Built> BuildText(const std::string& xml, Size client)
+{
+    auto built = std::make_unique<Built>();
+    CDialogBuilder builder;
+    std::wstring text = Utf8ToWide(xml);
+    built->root = builder.Create(text.c_str(), nullptr, nullptr, &built->manager, nullptr);
+    if (built->root != nullptr) {
+        built->manager.AttachDialog(built->root);
+        built->manager.SetClientSize(client);
+    }
+    return built;
+}
+
+}  // namespace
+
+TEST(Layout, RectanglesAreHalfOpen)
+{
+    Rect r = Rect::FromSize(663, 32, 30, 24);
+    EXPECT_EQ(r, (Rect{663, 32, 693, 56}));
+    EXPECT_TRUE(r.Contains({663, 32}));
+    EXPECT_TRUE(r.Contains({692, 55}));
+    EXPECT_FALSE(r.Contains({693, 40}));
+    EXPECT_FALSE(r.Contains({670, 56}));
+}
+
+TEST(Layout, FlowAndFloatingExamples)
+{
+    struct Case {
+        const char* name;
+        std::string xml;
+        Size client;
+        const wchar_t* control;
+        Rect expected;
+    } cases[] = {
+        {"pos before width and height",
+         "<Window><HorizontalLayout><Label name=\"a\" float=\"true\" pos=\"0,40\" width=\"451\" height=\"40\"/>"
+         "</HorizontalLayout></Window>",
+         {451, 448}, L"a", {0, 40, 451, 80}},
+        {"width before pos leaves the width 0",
+         "<Window><HorizontalLayout><Label name=\"a\" float=\"true\" width=\"451\" pos=\"0,40\" height=\"40\"/>"
+         "</HorizontalLayout></Window>",
+         {451, 448}, L"a", {0, 40, 0, 80}},
+        {"fixed child second: flexible first gets the rest",
+         "<Window><HorizontalLayout><VerticalLayout name=\"flex\"/><VerticalLayout name=\"fixed\" width=\"92\"/>"
+         "</HorizontalLayout></Window>",
+         {730, 26}, L"flex", {0, 0, 638, 26}},
+        {"fixed child second",
+         "<Window><HorizontalLayout><VerticalLayout name=\"flex\"/><VerticalLayout name=\"fixed\" width=\"92\"/>"
+         "</HorizontalLayout></Window>",
+         {730, 26}, L"fixed", {638, 0, 730, 26}},
+        {"fixed child first",
+         "<Window><HorizontalLayout><VerticalLayout name=\"fixed\" width=\"92\"/><VerticalLayout name=\"flex\"/>"
+         "</HorizontalLayout></Window>",
+         {730, 26}, L"flex", {92, 0, 730, 26}},
+        {"three flexible rows: first",
+         "<Window><VerticalLayout><HorizontalLayout name=\"a\"/><HorizontalLayout name=\"b\"/>"
+         "<HorizontalLayout name=\"c\"/></VerticalLayout></Window>",
+         {730, 122}, L"a", {0, 0, 730, 40}},
+        {"three flexible rows: second",
+         "<Window><VerticalLayout><HorizontalLayout name=\"a\"/><HorizontalLayout name=\"b\"/>"
+         "<HorizontalLayout name=\"c\"/></VerticalLayout></Window>",
+         {730, 122}, L"b", {0, 40, 730, 80}},
+        {"three flexible rows: the last takes the remainder",
+         "<Window><VerticalLayout><HorizontalLayout name=\"a\"/><HorizontalLayout name=\"b\"/>"
+         "<HorizontalLayout name=\"c\"/></VerticalLayout></Window>",
+         {730, 122}, L"c", {0, 80, 730, 122}},
+        {"invisible rows take no space",
+         "<Window><VerticalLayout><HorizontalLayout name=\"a\" visible=\"false\"/><HorizontalLayout name=\"b\"/>"
+         "<HorizontalLayout name=\"c\" visible=\"false\"/></VerticalLayout></Window>",
+         {730, 122}, L"b", {0, 0, 730, 122}},
+        {"floating child in a parent at (638,32)",
+         "<Window><VerticalLayout><HorizontalLayout height=\"32\"/><HorizontalLayout height=\"26\">"
+         "<VerticalLayout/><VerticalLayout width=\"92\"><Button name=\"x\" float=\"true\" pos=\"25,0\" width=\"30\" "
+         "height=\"24\"/><Control/></VerticalLayout></HorizontalLayout></VerticalLayout></Window>",
+         {730, 500}, L"x", {663, 32, 693, 56}},
+        {"a float value other than true stays in the flow",
+         "<Window><HorizontalLayout><Label name=\"a\" float=\"True\" pos=\"10,10\" width=\"20\" height=\"20\"/>"
+         "</HorizontalLayout></Window>",
+         {100, 50}, L"a", {0, 0, 20, 50}},
+        {"floating children take no space in the flow",
+         "<Window><HorizontalLayout><Label float=\"true\" pos=\"1,1\" width=\"50\" height=\"5\"/><Label name=\"a\"/>"
+         "</HorizontalLayout></Window>",
+         {100, 50}, L"a", {0, 0, 100, 50}},
+        {"fixed sizes beyond the length leave flexible children empty",
+         "<Window><HorizontalLayout><Label width=\"80\"/><Label width=\"80\"/><Label name=\"a\"/>"
+         "</HorizontalLayout></Window>",
+         {100, 50}, L"a", {160, 0, 160, 50}},
+    };
+    for (const Case& c : cases) {
+        auto built = BuildText(c.xml, c.client);
+        ASSERT_NE(built->root, nullptr) << c.name;
+        CControlUI* control = built->manager.FindControl(c.control);
+        ASSERT_NE(control, nullptr) << c.name;
+        EXPECT_EQ(Describe(control->GetPos()), Describe(c.expected)) << c.name;
+    }
+}
+
+TEST(Layout, ShowingAndHidingRelaysTheParent)
+{
+    auto built = BuildText("<Window><VerticalLayout><HorizontalLayout name=\"a\"/><HorizontalLayout name=\"b\"/>"
+                           "<HorizontalLayout name=\"c\"/></VerticalLayout></Window>",
+                           {730, 122});
+    CControlUI* a = built->manager.FindControl(L"a");
+    CControlUI* b = built->manager.FindControl(L"b");
+    CControlUI* c = built->manager.FindControl(L"c");
+    a->SetVisible(false);
+    c->SetVisible(false);
+    EXPECT_EQ(Describe(b->GetPos()), Describe({0, 0, 730, 122}));
+    b->SetVisible(false);
+    c->SetVisible(true);
+    EXPECT_EQ(Describe(c->GetPos()), Describe({0, 0, 730, 122}));
+    a->SetVisible(true);
+    EXPECT_EQ(Describe(a->GetPos()), Describe({0, 0, 730, 61}));
+    EXPECT_EQ(Describe(c->GetPos()), Describe({0, 61, 730, 122}));
+}
+
+// --- The shipped layouts ----------------------------------------------------------------------
+
+namespace {
+
+// A pane as the main frame makes them: a row whose single child is the root of its own layout.
+class PaneUI : public CHorizontalLayoutUI {
+public:
+    explicit PaneUI(const wchar_t* file) : m_sFile(file) {}
+    void Load(CPaintManagerUI* manager)
+    {
+        CDialogBuilder builder;
+        CControlUI* root = builder.Create(m_sFile.c_str(), nullptr, nullptr, manager, nullptr);
+        if (root != nullptr) Add(root);
+    }
+    std::wstring m_sFile;
+};
+
+class FrameCallback : public IDialogBuilderCallback {
+public:
+    CControlUI* CreateControl(const wchar_t* pstrClass) override
+    {
+        std::wstring name(pstrClass);
+        if (name == L"SystemWindow") return system = new PaneUI(L"SystemWindow.xml");
+        if (name == L"WelcomeWindow") return welcome = new PaneUI(L"WelcomeWindow.xml");
+        return nullptr;
+    }
+    PaneUI* system = nullptr;
+    PaneUI* welcome = nullptr;
+};
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> ShippedEntries()
+{
+    return {{"CouponWindow.xml", Bytes(shipped::kCouponWindowXml)},
+            {"Font.xml", Bytes(shipped::kFontXml)},
+            {"MainFrameWindow.xml", Bytes(shipped::kMainFrameWindowXml)},
+            {"SystemWindow.xml", Bytes(shipped::kSystemWindowXml)},
+            {"WelcomeWindow.xml", Bytes(shipped::kWelcomeWindowXml)}};
+}
+
+// The controls of a tree in document order, depth first.
+void Collect(CControlUI* control, std::vector<CControlUI*>& out)
+{
+    out.push_back(control);
+    if (CContainerUI* container = control->AsContainer())
+        for (int i = 0; i < container->GetCount(); ++i) Collect(container->GetItemAt(i), out);
+}
+
+struct Expected {
+    const wchar_t* kind;
+    const wchar_t* name;
+    Rect rect;
+};
+
+void ExpectTree(CControlUI* root, const std::vector<Expected>& expected)
+{
+    std::vector<CControlUI*> controls;
+    Collect(root, controls);
+    ASSERT_EQ(controls.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("control " + std::to_string(i));
+        EXPECT_EQ(std::wstring(controls[i]->GetClass()), expected[i].kind);
+        EXPECT_EQ(controls[i]->GetName(), expected[i].name);
+        EXPECT_EQ(Describe(controls[i]->GetPos()), Describe(expected[i].rect));
+    }
+}
+
+}  // namespace
+
+TEST(ShippedLayouts, MainFrameWithItsPanes)
+{
+    ScopedSkin skin(ShippedEntries());
+    CPaintManagerUI manager;
+    TestHost host(&manager);
+    manager.Init(&host);
+    FrameCallback callback;
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(L"MainFrameWindow.xml", nullptr, &callback, &manager, nullptr);
+    ASSERT_NE(root, nullptr) << builder.GetLastError();
+    manager.AttachDialog(root);
+    ASSERT_NE(callback.system, nullptr);
+    ASSERT_NE(callback.welcome, nullptr);
+    callback.system->Load(&manager);
+    callback.welcome->Load(&manager);
+
+    EXPECT_EQ(manager.GetInitSize(), (Size{730, 500}));
+    ASSERT_EQ(host.resized.size(), 1u);
+    EXPECT_EQ(host.resized[0], (Size{730, 500}));
+    EXPECT_EQ(manager.GetCaptionRect(), (Rect{0, 0, 0, 300}));
+    EXPECT_TRUE(manager.IsLayered());
+    EXPECT_EQ(manager.GetLayeredOpacity(), 255);
+
+    // As the file stands, all three welcome pages are visible and share the 122-pixel band.
+    ExpectTree(root, {
+        {L"HorizontalLayout", L"", {0, 0, 730, 500}},
+        {L"Label", L"", {40, 35, 240, 55}},
+        {L"VerticalLayout", L"", {0, 0, 730, 500}},
+        {L"HorizontalLayout", L"", {0, 0, 730, 32}},
+        {L"HorizontalLayout", L"", {0, 32, 730, 58}},
+        {L"VerticalLayout", L"", {0, 32, 638, 58}},
+        {L"VerticalLayout", L"", {638, 32, 730, 58}},
+        {L"HorizontalLayout", L"SystemWindow", {638, 32, 730, 58}},
+        {L"VerticalLayout", L"", {638, 32, 730, 58}},
+        {L"HorizontalLayout", L"", {638, 32, 730, 58}},
+        {L"Button", L"system_close", {663, 32, 693, 56}},
+        {L"HorizontalLayout", L"", {0, 58, 730, 500}},
+        {L"HorizontalLayout", L"WelcomeWindow", {0, 58, 730, 500}},
+        {L"VerticalLayout", L"", {0, 58, 730, 500}},
+        {L"HorizontalLayout", L"", {0, 58, 730, 378}},
+        {L"HorizontalLayout", L"normal", {0, 378, 730, 418}},
+        {L"Button", L"welcome_normal_uninst", {160, 378, 350, 428}},
+        {L"Button", L"welcome_normal_giveup", {380, 378, 570, 428}},
+        {L"HorizontalLayout", L"uninstall", {0, 418, 730, 458}},
+        {L"Label", L"welcome_uninstall_text", {60, 443, 670, 458}},
+        {L"Slider", L"welcome_uninstall_progress", {60, 478, 670, 486}},
+        {L"HorizontalLayout", L"finish", {0, 458, 730, 500}},
+        {L"Button", L"welcome_finish_bye", {270, 458, 460, 508}},
+    });
+
+    // The pane's set-up: one page visible, which takes the whole band.
+    manager.FindControl(L"uninstall")->SetVisible(false);
+    manager.FindControl(L"finish")->SetVisible(false);
+    struct Case {
+        const wchar_t* name;
+        Rect rect;
+    } welcome[] = {
+        {L"normal", {0, 378, 730, 500}},
+        {L"welcome_normal_uninst", {160, 378, 350, 428}},
+        {L"welcome_normal_giveup", {380, 378, 570, 428}},
+    };
+    for (const Case& c : welcome) EXPECT_EQ(Describe(manager.FindControl(c.name)->GetPos()), Describe(c.rect));
+    manager.FindControl(L"normal")->SetVisible(false);
+    manager.FindControl(L"uninstall")->SetVisible(true);
+    struct Case progress[] = {
+        {L"uninstall", {0, 378, 730, 500}},
+        {L"welcome_uninstall_text", {60, 403, 670, 418}},
+        {L"welcome_uninstall_progress", {60, 438, 670, 446}},
+    };
+    for (const Case& c : progress) EXPECT_EQ(Describe(manager.FindControl(c.name)->GetPos()), Describe(c.rect));
+    manager.FindControl(L"uninstall")->SetVisible(false);
+    manager.FindControl(L"finish")->SetVisible(true);
+    EXPECT_EQ(Describe(manager.FindControl(L"finish")->GetPos()), Describe({0, 378, 730, 500}));
+    EXPECT_EQ(Describe(manager.FindControl(L"welcome_finish_bye")->GetPos()), Describe({270, 378, 460, 428}));
+
+    // Fonts come from the included Font.xml.
+    EXPECT_EQ(manager.GetFont(1).iSize, 14);
+    EXPECT_TRUE(manager.GetFont(1).bBold);
+    EXPECT_EQ(manager.GetFont(1).sFontName, Utf8ToWide("微软雅黑"));
+    EXPECT_EQ(manager.GetFont(8).iSize, 16);
+    EXPECT_TRUE(manager.GetFont(8).bUnderline);
+    EXPECT_FALSE(manager.GetFont(2).bBold);
+    EXPECT_EQ(manager.GetFont(-1).iSize, 12);  // the default, id 0
+}
+
+TEST(ShippedLayouts, CouponWindow)
+{
+    ScopedSkin skin(ShippedEntries());
+    CPaintManagerUI manager;
+    TestHost host(&manager);
+    manager.Init(&host);
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(L"CouponWindow.xml", nullptr, nullptr, &manager, nullptr);
+    ASSERT_NE(root, nullptr) << builder.GetLastError();
+    manager.AttachDialog(root);
+    EXPECT_EQ(manager.GetInitSize(), (Size{451, 448}));
+    EXPECT_EQ(manager.GetCaptionRect(), (Rect{0, 0, 0, 0}));
+    EXPECT_EQ(manager.GetLayeredImage(), L"file='couponbk.png' corner='30,30,30,30'");
+    ExpectTree(root, {
+        {L"HorizontalLayout", L"", {0, 0, 451, 448}},
+        {L"VerticalLayout", L"", {0, 0, 451, 448}},
+        {L"HorizontalLayout", L"", {0, 0, 451, 448}},
+        {L"Label", L"", {0, 40, 451, 80}},
+        {L"Label", L"", {0, 190, 451, 220}},
+        {L"Label", L"price", {0, 220, 451, 260}},
+        {L"Label", L"hour", {110, 110, 167, 164}},
+        {L"Control", L"", {179, 126, 186, 149}},
+        {L"Label", L"minute", {197, 110, 254, 164}},
+        {L"Control", L"", {266, 126, 273, 149}},
+        {L"Label", L"second", {284, 110, 341, 164}},
+        {L"Text", L"", {30, 310, 150, 430}},
+        {L"Button", L"ok", {204, 330, 404, 385}},
+        {L"Button", L"uninst", {300, 395, 400, 415}},
+    });
+    std::vector<CControlUI*> controls;
+    Collect(root, controls);
+    EXPECT_EQ(controls[3]->GetText(), Utf8ToWide("真的要离开了吗？"));
+    EXPECT_EQ(controls[11]->GetText(), Utf8ToWide(shipped::kCouponTip));
+    EXPECT_EQ(manager.FindControl(L"hour")->GetText(), L"00");
+    EXPECT_EQ(manager.FindControl(L"price")->GetText(), L"");
+}

@@ -1,0 +1,78 @@
+// Fixtures for the toolkit core tests: archives and PNG images built in memory, a host that
+// records what the manager asks of its window, and a text rasteriser that records every call.
+#pragma once
+
+#include "CPaintManagerUI.h"
+#include "TextRasterizer.h"
+#include "WindowHost.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A ZIP archive of stored entries, in the given order.
+std::vector<uint8_t> MakeZip(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries);
+std::vector<uint8_t> Bytes(const std::string& text);
+
+// A PNG of the given RGBA pixels (0xAARRGGBB, row after row).
+std::vector<uint8_t> MakePng(int width, int height, const std::vector<uint32_t>& argb);
+
+struct TextCall {
+    std::wstring text;
+    TFontInfoUI font;
+    Size box;
+    unsigned format = 0;
+};
+
+// Records each call and covers the whole box fully, so the text colour fills it.
+class RecordingTextRasterizer : public ITextRasterizerUI {
+public:
+    void RasterizeText(const std::wstring& text, const TFontInfoUI& font, Size box, unsigned format,
+                       CoverageMask& coverage) override;
+    std::vector<TextCall> calls;
+};
+
+class TestHost : public IWindowHostUI {
+public:
+    explicit TestHost(CPaintManagerUI* manager = nullptr) : m_pManager(manager) {}
+    void Invalidate() override { ++invalidations; }
+    bool SetTimer(unsigned id, unsigned elapseMs) override
+    {
+        timers.emplace_back(id, elapseMs);
+        return true;
+    }
+    void KillTimer(unsigned id) override { killed.push_back(id); }
+    // Resizing the window reports the new client size to the manager, as WM_SIZE does.
+    void ResizeClient(Size size) override
+    {
+        resized.push_back(size);
+        if (m_pManager != nullptr) m_pManager->SetClientSize(size);
+    }
+    ITextRasterizerUI* GetTextRasterizer() override { return &text; }
+    void PostTask(std::function<void()> task) override { tasks.push_back(std::move(task)); }
+
+    int invalidations = 0;
+    std::vector<std::pair<unsigned, unsigned>> timers;
+    std::vector<unsigned> killed;
+    std::vector<Size> resized;
+    std::vector<std::function<void()>> tasks;
+    RecordingTextRasterizer text;
+
+private:
+    CPaintManagerUI* m_pManager;
+};
+
+// Installs an archive as the process's skin for the life of the object.
+class ScopedSkin {
+public:
+    explicit ScopedSkin(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries);
+    ~ScopedSkin();
+    ScopedSkin(const ScopedSkin&) = delete;
+    ScopedSkin& operator=(const ScopedSkin&) = delete;
+
+private:
+    std::vector<uint8_t> m_zip;
+};
+
