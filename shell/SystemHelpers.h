@@ -14,6 +14,8 @@ std::wstring AnsiToWide(const char* text);
 // Opens directory + "\" + file (or file alone without a directory) with the verb "open",
 // the directory as working folder. Does not wait and does not report.
 void ShellOpen(const char* directory, const char* file, const char* parameters, int show);
+// The path ShellOpen starts: directory + "\" + file, or the file alone when directory is null.
+std::string BuildShellOpenPath(const char* directory, const char* file);
 
 // Registry helpers over the narrow "A" functions, in the registry view of a 32-bit process.
 std::string RegReadString(HKEY root, const char* subkey, const char* name, DWORD size, REGSAM access);
