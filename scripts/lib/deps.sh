@@ -23,7 +23,12 @@ DEPS=(
   libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
   python3:/usr/bin/python3
   nsis:/usr/bin/makensis
+  locales:/usr/sbin/locale-gen
 )
+
+have_zh_cn_locale() {
+  locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'
+}
 
 install_deps() {
   local missing=() entry pkg file
@@ -32,25 +37,35 @@ install_deps() {
     file=${entry##*:}
     [ -e "$file" ] || missing+=("$pkg")
   done
-  [ ${#missing[@]} -eq 0 ] && return 0
+  [ ${#missing[@]} -eq 0 ] && have_zh_cn_locale && return 0
 
   local sudo=""
   if [ "$(id -u)" -ne 0 ]; then
-    if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-      sudo="sudo"
-    elif command -v sudo >/dev/null 2>&1 && [ -t 0 ]; then
+    if command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
       sudo="sudo"
     else
-      fail "these Debian packages are missing and installing them needs root or sudo:
+      fail "installing needs root or sudo; as root, run:
   dpkg --add-architecture i386 && apt-get update
-  apt-get install --no-install-recommends ${missing[*]}"
+  apt-get install --no-install-recommends ${missing[*]:-locales}
+  and enable zh_CN.UTF-8 in /etc/locale.gen, then run locale-gen"
     fi
   fi
-  say "installing ${missing[*]}"
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    $sudo dpkg --add-architecture i386 || fail "dpkg --add-architecture i386 failed"
+  if [ ${#missing[@]} -gt 0 ]; then
+    say "installing ${missing[*]}"
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+      $sudo dpkg --add-architecture i386 || fail "dpkg --add-architecture i386 failed"
+    fi
+    $sudo apt-get update -qq || fail "apt-get update failed"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+      || fail "apt-get install ${missing[*]} failed"
   fi
-  $sudo apt-get update -qq || fail "apt-get update failed"
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" \
-    || fail "apt-get install ${missing[*]} failed"
+  # The tests run with LANG=zh_CN.UTF-8: with the locale generated, Wine keeps Chinese file names
+  # as UTF-8 on the Unix side while its ANSI code page is 936.
+  if ! have_zh_cn_locale; then
+    say "generating the zh_CN.UTF-8 locale"
+    $sudo sed -i 's/^# *\(zh_CN.UTF-8 UTF-8\)/\1/' /etc/locale.gen 2>/dev/null
+    grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null \
+      || echo 'zh_CN.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+    $sudo locale-gen >/dev/null || fail "locale-gen failed"
+  fi
 }

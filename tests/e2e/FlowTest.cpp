@@ -250,7 +250,7 @@ TEST_F(FlowTest, ProgressMovesAndCloseWaitsForTheEndOfTheRemoval)
     // Enough files that the removal takes a while under Wine.
     for (int folder = 0; folder < 20; ++folder) {
         std::string path = InstallFolder() + "/bulk/f" + std::to_string(folder);
-        Run({"mkdir", "-p", path});
+        e2e::Run({"mkdir", "-p", path});
         for (int file = 0; file < 100; ++file) std::ofstream(path + "/file" + std::to_string(file) + ".dat") << "x";
     }
     Start();
