@@ -35,11 +35,20 @@ void Win32WindowHost::Detach()
     ::KillTimer(hwnd, kPushTimerId);
     m_bPushPending = false;
     // Tasks still queued for the window would be thrown away by the system with their storage.
+    // Wine hands out a pending WM_QUIT whatever the filter says; it must reach the message loop.
     MSG msg{};
     const UINT taskMessage = TaskMessage();
+    bool quit = false;
+    WPARAM quitCode = 0;
     while (::PeekMessageW(&msg, hwnd, taskMessage, taskMessage, PM_REMOVE)) {
-        delete reinterpret_cast<std::function<void()>*>(msg.lParam);
+        if (msg.message == WM_QUIT) {
+            quit = true;
+            quitCode = msg.wParam;
+            continue;
+        }
+        if (msg.message == taskMessage) delete reinterpret_cast<std::function<void()>*>(msg.lParam);
     }
+    if (quit) ::PostQuitMessage(static_cast<int>(quitCode));
 }
 
 bool Win32WindowHost::IsLayered() const

@@ -433,3 +433,20 @@ TEST(WindowImplBase, UnusableLayoutShowsTheBoxAndExitsWithCodeOne)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowImplBase, QuitPostedWhileTheWindowIsDestroyedStaysQueued)
+{
+    TestSkinWindow window(L"LayeredWindow.xml");
+    HWND hwnd = window.CreateAt(kX, kY);
+    ASSERT_NE(hwnd, nullptr);
+    window.PostTask([] {});  // something for the window's task queue to drop
+    ::PostQuitMessage(3);
+    ::DestroyWindow(hwnd);
+    MSG msg{};
+    ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 3u);
+}
+
+}  // namespace
