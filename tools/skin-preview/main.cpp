@@ -1,0 +1,230 @@
+// skin-preview: lays a layout of a skin (folder or archive) out at its window size, paints it
+// into a PNG and lists every control with its rectangle and visibility.
+//
+//   skin-preview SKIN LAYOUT OUT.png [--show NAME] [--hide NAME] [--state NAME=hot|pushed]
+#include "CDialogBuilder.h"
+#include "CHorizontalLayoutUI.h"
+#include "CPaintManagerUI.h"
+#include "TextCodec.h"
+#include "TrueTypeTextRasterizer.h"
+#include "WindowHost.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
+namespace {
+
+const char kFontPath[] = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    std::fclose(f);
+    return true;
+}
+
+void Put16(std::vector<uint8_t>& o, uint32_t v) { o.push_back(uint8_t(v)), o.push_back(uint8_t(v >> 8)); }
+void Put32(std::vector<uint8_t>& o, uint32_t v) { Put16(o, v & 0xFFFF), Put16(o, v >> 16); }
+
+// The files of a folder as an archive of stored entries, so a folder reads like the package.
+std::vector<uint8_t> PackFolder(const std::string& folder)
+{
+    std::vector<uint8_t> out, central;
+    uint16_t count = 0;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return out;
+    while (dirent* e = readdir(dir)) {
+        std::string name = e->d_name;
+        std::string path = folder + "/" + name;
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        std::vector<uint8_t> data;
+        if (!ReadFile(path, data)) continue;
+        uint32_t crc = static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
+        uint32_t offset = static_cast<uint32_t>(out.size());
+        const uint32_t header[] = {20, 0, 0, 0, 0x21};
+        Put32(out, 0x04034b50);
+        for (uint32_t h : header) Put16(out, h);
+        Put32(out, crc), Put32(out, uint32_t(data.size())), Put32(out, uint32_t(data.size()));
+        Put16(out, uint32_t(name.size())), Put16(out, 0);
+        out.insert(out.end(), name.begin(), name.end());
+        out.insert(out.end(), data.begin(), data.end());
+        Put32(central, 0x02014b50);
+        Put16(central, 20);
+        for (uint32_t h : header) Put16(central, h);
+        Put32(central, crc), Put32(central, uint32_t(data.size())), Put32(central, uint32_t(data.size()));
+        Put16(central, uint32_t(name.size()));
+        for (int i = 0; i < 4; ++i) Put16(central, 0);
+        Put32(central, 0), Put32(central, offset);
+        central.insert(central.end(), name.begin(), name.end());
+        ++count;
+    }
+    closedir(dir);
+    uint32_t centralOffset = static_cast<uint32_t>(out.size());
+    out.insert(out.end(), central.begin(), central.end());
+    Put32(out, 0x06054b50), Put16(out, 0), Put16(out, 0), Put16(out, count), Put16(out, count);
+    Put32(out, uint32_t(central.size())), Put32(out, centralOffset), Put16(out, 0);
+    return out;
+}
+
+class PreviewHost : public IWindowHostUI {
+public:
+    PreviewHost(CPaintManagerUI& manager, ITextRasterizerUI& text) : m_manager(manager), m_text(text) {}
+    void Invalidate() override {}
+    bool SetTimer(unsigned, unsigned) override { return true; }
+    void KillTimer(unsigned) override {}
+    void ResizeClient(Size size) override { m_manager.SetClientSize(size); }
+    ITextRasterizerUI* GetTextRasterizer() override { return &m_text; }
+    void PostTask(std::function<void()> task) override { task(); }
+
+private:
+    CPaintManagerUI& m_manager;
+    ITextRasterizerUI& m_text;
+};
+
+// The main frame's panes, as the program makes them: a row holding the pane's own layout.
+class PaneCallback : public IDialogBuilderCallback {
+public:
+    CControlUI* CreateControl(const wchar_t* pstrClass) override
+    {
+        std::wstring name(pstrClass);
+        if (name != L"SystemWindow" && name != L"WelcomeWindow") return nullptr;
+        auto* pane = new CHorizontalLayoutUI;
+        panes.emplace_back(pane, name + L".xml");
+        return pane;
+    }
+    std::vector<std::pair<CHorizontalLayoutUI*, std::wstring>> panes;
+};
+
+void List(CControlUI* control, int depth)
+{
+    const Rect& r = control->GetPos();
+    std::printf("%*s%s \"%s\" (%d,%d)-(%d,%d) %s\n", depth * 2, "", WideToUtf8(control->GetClass()).c_str(),
+                WideToUtf8(control->GetName()).c_str(), r.left, r.top, r.right, r.bottom,
+                control->IsVisible() ? "visible" : "hidden");
+    if (CContainerUI* c = control->AsContainer())
+        for (int i = 0; i < c->GetCount(); ++i) List(c->GetItemAt(i), depth + 1);
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: skin-preview SKIN-FOLDER|ARCHIVE LAYOUT.xml OUT.png [--show NAME] [--hide NAME] "
+                         "[--state NAME=hot|pushed]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) return Usage();
+    std::string skin = argv[1];
+    std::wstring layout = Utf8ToWide(argv[2]);
+    std::string outPath = argv[3];
+    std::vector<std::pair<std::string, std::string>> actions;  // in the order given
+    for (int i = 4; i < argc; ++i) {
+        std::string opt = argv[i];
+        if ((opt == "--show" || opt == "--hide" || opt == "--state") && i + 1 < argc) actions.emplace_back(opt, argv[++i]);
+        else return Usage();
+    }
+
+    // 1. The skin: an archive file, or a folder packed like one.
+    std::vector<uint8_t> archive;
+    struct stat st;
+    if (stat(skin.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) archive = PackFolder(skin);
+    else ReadFile(skin, archive);
+    if (!CPaintManagerUI::SetResourceZip(archive.data(), static_cast<unsigned>(archive.size()))) {
+        std::fprintf(stderr, "skin-preview: %s is not a skin archive or folder\n", skin.c_str());
+        return 1;
+    }
+
+    // 2. The window and its layout, with the panes filled in.
+    TrueTypeTextRasterizer text;
+    if (!text.LoadFont(kFontPath)) std::fprintf(stderr, "skin-preview: no font at %s, outlining text\n", kFontPath);
+    CPaintManagerUI manager;
+    PreviewHost host(manager, text);
+    manager.Init(&host);
+    PaneCallback panes;
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(layout.c_str(), nullptr, &panes, &manager, nullptr);
+    if (root == nullptr) {
+        std::fprintf(stderr, "skin-preview: the layout cannot be built: %s\n", builder.GetLastError().c_str());
+        return 1;
+    }
+    manager.AttachDialog(root);
+    for (auto& pane : panes.panes) {
+        CDialogBuilder paneBuilder;
+        if (CControlUI* content = paneBuilder.Create(pane.second.c_str(), nullptr, nullptr, &manager, nullptr))
+            pane.first->Add(content);
+        else
+            std::fprintf(stderr, "skin-preview: pane %s stays empty\n", WideToUtf8(pane.second).c_str());
+    }
+
+    // 3. Visibility and pointer states.
+    for (const auto& action : actions) {
+        std::string name = action.second;
+        std::string state;
+        if (action.first == "--state") {
+            size_t eq = name.find('=');
+            if (eq == std::string::npos) return Usage();
+            state = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        CControlUI* control = manager.FindControl(Utf8ToWide(name).c_str());
+        if (control == nullptr) {
+            std::fprintf(stderr, "skin-preview: no control named %s\n", name.c_str());
+            return 1;
+        }
+        if (action.first == "--show") control->SetVisible(true);
+        else if (action.first == "--hide") control->SetVisible(false);
+        else {
+            const Rect& r = control->GetPos();
+            Point centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            manager.OnMouseMove(centre);
+            if (state == "pushed") manager.OnLButtonDown(centre);
+            else if (state != "hot") return Usage();
+        }
+    }
+
+    // 4. Paint, and write straight RGBA.
+    Size size = manager.GetClientSize();
+    if (size.cx <= 0 || size.cy <= 0) {
+        std::fprintf(stderr, "skin-preview: the layout gives no window size\n");
+        return 1;
+    }
+    PixelBuffer buffer(size.cx, size.cy);
+    manager.Render(buffer.View(), {0, 0, size.cx, size.cy});
+    std::vector<uint8_t> rgba(static_cast<size_t>(size.cx) * size.cy * 4);
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x) {
+            uint32_t px = buffer.At(x, y);
+            uint32_t a = manager.IsLayered() ? px >> 24 : 255;
+            uint8_t* o = &rgba[(static_cast<size_t>(y) * size.cx + x) * 4];
+            auto straight = [a](uint32_t c) { return uint8_t(a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+            o[0] = straight((px >> 16) & 0xFF);
+            o[1] = straight((px >> 8) & 0xFF);
+            o[2] = straight(px & 0xFF);
+            o[3] = uint8_t(a);
+        }
+    if (!stbi_write_png(outPath.c_str(), size.cx, size.cy, 4, rgba.data(), size.cx * 4)) {
+        std::fprintf(stderr, "skin-preview: cannot write %s\n", outPath.c_str());
+        return 1;
+    }
+    List(root, 0);
+    CPaintManagerUI::Term();
+    return 0;
+}
