@@ -58,6 +58,6 @@ private:
     DWORD m_threadId = 0;
     GdiTextRasterizer m_text;
     LayeredSurface m_surface;
-    bool m_bPushPending = false;
+    std::atomic<bool> m_bPushPending{false};  // read by Invalidate on any thread
     bool m_bTrackingMouse = false;
 };
