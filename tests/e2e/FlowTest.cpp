@@ -47,7 +47,11 @@ protected:
         m_server.reset();
     }
 
-    void Serve(const char* config) { m_server = std::make_unique<ConfigServer>(config); }
+    void Serve(const char* config)
+    {
+        m_server.reset();  // one server on the port at a time
+        m_server = std::make_unique<ConfigServer>(config);
+    }
 
     void Start()
     {
@@ -67,8 +71,9 @@ protected:
         unsigned track = shot.Pixel(m_main.x + 61, m_main.y + 442);
         unsigned panel = shot.Pixel(m_main.x + 61, m_main.y + 462);
         if (ColorNear(button, 0xE8EBED, 30)) return Page::Welcome;
-        int r = (button >> 16) & 0xFF, b = button & 0xFF;
-        if (b > 0xC0 && r < 0xA0 && b - r > 60) return Page::Finish;
+        // The goodbye button's blue has much more blue than green; the teal panel about as much.
+        int g = (button >> 8) & 0xFF, b = button & 0xFF;
+        if (b - g > 25) return Page::Finish;
         if (!ColorNear(track, panel, 40)) return Page::Progress;
         return Page::Unknown;
     }
@@ -138,8 +143,8 @@ TEST_F(FlowTest, OfferShowsThePriceAndARunningCountdown)
     std::this_thread::sleep_for(1300ms);
     Screenshot second = TakeScreenshot();
     EXPECT_GT(RegionDifference(first, second, coupon.x + 284, coupon.y + 110, coupon.x + 341, coupon.y + 164), 0);
-    // The main window is disabled meanwhile: nothing has started.
-    EXPECT_EQ(CurrentPage(), Page::Welcome);
+    // Nothing has started meanwhile.
+    EXPECT_TRUE(RegKeyPresent(kUninstallEntry));
 }
 
 TEST_F(FlowTest, AcceptingTheOfferRestartsTheProductAndQuits)
@@ -247,8 +252,8 @@ TEST_F(FlowTest, UninstallRemovesTheProductAndKeepsTheRest)
 
 TEST_F(FlowTest, ProgressMovesAndCloseWaitsForTheEndOfTheRemoval)
 {
-    // Enough files that the removal takes a while under Wine.
-    for (int folder = 0; folder < 20; ++folder) {
+    // Enough files that the removal takes a few seconds under Wine.
+    for (int folder = 0; folder < 400; ++folder) {
         std::string path = InstallFolder() + "/bulk/f" + std::to_string(folder);
         e2e::Run({"mkdir", "-p", path});
         for (int file = 0; file < 100; ++file) std::ofstream(path + "/file" + std::to_string(file) + ".dat") << "x";
@@ -256,30 +261,36 @@ TEST_F(FlowTest, ProgressMovesAndCloseWaitsForTheEndOfTheRemoval)
     Start();
     ClickMain(255, 403);
     ASSERT_TRUE(WaitForPage(Page::Progress, 10s)) << PageName(CurrentPage());
-    SaveScreenshot("progress");
-    Screenshot shot = TakeScreenshot();
-    // The white progress text over the bar.
-    EXPECT_TRUE(RegionHas(shot, m_main.x + 250, m_main.y + 403, m_main.x + 480, m_main.y + 418, 0xFFFFFF, 40));
 
-    ClickMain(678, 44);  // "system_close" while the removal runs: nothing happens
-    std::this_thread::sleep_for(300ms);
+    // "system_close" while the removal runs does nothing.
+    ClickMain(678, 44);
+    bool stillRemoving = FileExists(InstallFolder() + "/bulk");
+    std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(m_program.IsRunning());
 
+    // The bar grows to the end, under the white progress text.
     std::vector<int> fills;
+    bool sawText = false;
     WaitUntil(
         [&] {
-            Screenshot s = TakeScreenshot();
-            if (CurrentPage() == Page::Finish) return true;
-            fills.push_back(ProgressFill(s));
+            Screenshot shot = TakeScreenshot();
+            if (ColorNear(shot.Pixel(m_main.x + 61, m_main.y + 442), shot.Pixel(m_main.x + 61, m_main.y + 462), 40))
+                return true;  // the progress page has gone
+            fills.push_back(ProgressFill(shot));
+            sawText = sawText || RegionHas(shot, m_main.x + 250, m_main.y + 403, m_main.x + 480, m_main.y + 418, 0xFFFFFF, 40);
             return false;
         },
-        120s, 20ms);
+        120s, 10ms);
+    SaveScreenshot("after-progress");
     ASSERT_FALSE(fills.empty());
+    EXPECT_TRUE(sawText);
     EXPECT_GT(*std::max_element(fills.begin(), fills.end()), *std::min_element(fills.begin(), fills.end()));
-    EXPECT_TRUE(WaitForPage(Page::Finish, 5s));
+    EXPECT_TRUE(WaitForPage(Page::Finish, 5s)) << PageName(CurrentPage());
+    EXPECT_TRUE(stillRemoving) << "the removal ended before the close button was clicked";
     EXPECT_TRUE(m_program.IsRunning());
 
-    ClickMain(678, 44);  // after the removal the close button ends the program
+    // After the removal the close button ends the program.
+    ClickMain(678, 44);
     std::optional<int> code = m_program.WaitExit(20s);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
