@@ -26,9 +26,21 @@ wine_prefix_ready() {
     mkdir -p "$(dirname "$WINEPREFIX")"
     wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot could not create $WINEPREFIX"
     wine_font_replacement
+    wine_private_shell_folders
     wineserver -w
     touch "$WINEPREFIX/.harness-ready"
   fi
+}
+
+# Wine links the user's desktop, documents and media folders to the Unix home folder. Tests and
+# demos put shortcuts on that desktop and remove them: give the prefix folders of its own.
+wine_private_shell_folders() {
+  local folder
+  for folder in "$WINEPREFIX/drive_c/users/${USER:-$(id -un)}"/*; do
+    if [ -L "$folder" ]; then
+      rm -f "$folder" && mkdir -p "$folder"
+    fi
+  done
 }
 
 # The skin asks for the face "微软雅黑"; map it to the installed CJK font. regedit reads UTF-16.
