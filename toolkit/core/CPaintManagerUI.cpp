@@ -442,18 +442,49 @@ void CPaintManagerUI::ApplyMask(PixelBufferView target, const Rect& area)
             m_mask = std::make_unique<PixelBuffer>(target.width, target.height);
             Painter painter(m_mask->View());
             painter.DrawImage(*image, {0, 0, target.width, target.height}, ref.rcSource, ref.rcCorner);
+            // Each row as runs of clear (0), opaque (255) and partial (1) alpha.
+            m_maskRuns.assign(static_cast<size_t>(target.height), {});
+            for (int y = 0; y < target.height; ++y) {
+                const PremultipliedBgra* mrow = m_mask->View().Row(y);
+                auto& runs = m_maskRuns[static_cast<size_t>(y)];
+                for (int x = 0; x < target.width; ++x) {
+                    uint32_t a = mrow[x] >> 24;
+                    int kind = a == 0 ? 0 : a == 255 ? 255 : 1;
+                    if (runs.empty() || runs.back().alpha != kind) runs.push_back({x, x + 1, kind});
+                    else runs.back().x1 = x + 1;
+                }
+            }
         }
     }
     for (int y = area.top; y < area.bottom; ++y) {
         PremultipliedBgra* row = target.Row(y);
-        for (int x = area.left; x < area.right; ++x) {
+        if (!m_mask) {
             // Without a mask image the window stays opaque.
-            uint32_t a = m_mask ? m_mask->At(x, y) >> 24 : 255;
-            uint32_t px = row[x];
-            uint32_t b = ((px & 0xFF) * a + 127) / 255;
-            uint32_t g = (((px >> 8) & 0xFF) * a + 127) / 255;
-            uint32_t r = (((px >> 16) & 0xFF) * a + 127) / 255;
-            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+            for (int x = area.left; x < area.right; ++x) row[x] |= 0xFF000000u;
+            continue;
+        }
+        const PremultipliedBgra* mask = m_mask->View().Row(y);
+        // Masks are mostly runs of clear and opaque pixels: those need no arithmetic.
+        for (const MaskRun& run : m_maskRuns[static_cast<size_t>(y)]) {
+            int x0 = std::max(run.x0, area.left);
+            int x1 = std::min(run.x1, area.right);
+            if (x0 >= x1) continue;
+            if (run.alpha == 0) {
+                std::fill(row + x0, row + x1, 0u);
+            } else if (run.alpha == 255) {
+                for (int x = x0; x < x1; ++x) row[x] |= 0xFF000000u;
+            } else {
+                for (int x = x0; x < x1; ++x) {
+                    // Colour times A / 255, two channels at a time.
+                    uint32_t a = mask[x] >> 24;
+                    uint32_t px = row[x];
+                    uint32_t rb = (px & 0x00FF00FFu) * a + 0x00800080u;
+                    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+                    uint32_t g = ((px >> 8) & 0xFFu) * a + 0x80u;
+                    g = ((g + (g >> 8)) >> 8) & 0xFFu;
+                    row[x] = (a << 24) | (g << 8) | rb;
+                }
+            }
         }
     }
 }

@@ -173,6 +173,12 @@ private:
     std::wstring m_sLayeredImage;
     int m_nLayeredOpacity = 255;
     std::unique_ptr<PixelBuffer> m_mask;  // the layered image drawn over the client area
+    struct MaskRun {
+        int x0;
+        int x1;
+        int alpha;  // 0, 255, or 1 for partial alpha
+    };
+    std::vector<std::vector<MaskRun>> m_maskRuns;  // per row of the mask
     Rect m_rcDirty;
     CControlUI* m_pEventHover = nullptr;
     CControlUI* m_pEventClick = nullptr;

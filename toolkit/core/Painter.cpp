@@ -18,18 +18,16 @@ inline uint32_t Div255(uint32_t x)
     return (x + (x >> 8)) >> 8;
 }
 
-// Premultiplied source over destination.
+// Premultiplied source over destination, two channels at a time and without branches so the
+// compiler can vectorise the loops that call it. Premultiplied sums cannot overflow a channel.
 inline PremultipliedBgra SourceOver(PremultipliedBgra dst, PremultipliedBgra src)
 {
-    uint32_t sa = src >> 24;
-    if (sa == 255) return src;
-    if (sa == 0) return dst;
-    uint32_t inv = 255 - sa;
-    uint32_t b = (src & 0xFF) + Div255((dst & 0xFF) * inv);
-    uint32_t g = ((src >> 8) & 0xFF) + Div255(((dst >> 8) & 0xFF) * inv);
-    uint32_t r = ((src >> 16) & 0xFF) + Div255(((dst >> 16) & 0xFF) * inv);
-    uint32_t a = sa + Div255((dst >> 24) * inv);
-    return (std::min(a, 255u) << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
+    uint32_t inv = 255 - (src >> 24);
+    uint32_t rb = (dst & 0x00FF00FFu) * inv + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((dst >> 8) & 0x00FF00FFu) * inv + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return src + (rb | ag);
 }
 
 // A colour with alpha `a` applied, premultiplied.
@@ -40,6 +38,8 @@ inline PremultipliedBgra Premultiply(Color c, uint32_t a)
 
 }  // namespace
 
+void TImageInfoUI::PixelsFree::operator()(PremultipliedBgra* p) const { stbi_image_free(p); }
+
 std::optional<TImageInfoUI> DecodeImage(const uint8_t* data, size_t size)
 {
     if (data == nullptr || size == 0 || size > 0x7FFFFFFF) return std::nullopt;
@@ -49,15 +49,24 @@ std::optional<TImageInfoUI> DecodeImage(const uint8_t* data, size_t size)
     TImageInfoUI image;
     image.nWidth = w;
     image.nHeight = h;
-    image.pixels.resize(static_cast<size_t>(w) * h);
-    const stbi_uc* p = rgba;
-    for (PremultipliedBgra& px : image.pixels) {
-        uint32_t a = p[3];
-        if (a < 255) image.bAlpha = true;
-        px = (a << 24) | (Div255(p[0] * a) << 16) | (Div255(p[1] * a) << 8) | Div255(p[2] * a);
-        p += 4;
+    // RGBA bytes become premultiplied BGRA words in the same buffer (malloc'd, so aligned).
+    PremultipliedBgra* out = reinterpret_cast<PremultipliedBgra*>(rgba);
+    image.pPixels.reset(out);
+    const size_t count = static_cast<size_t>(w) * h;
+    uint32_t minAlpha = 255;
+    for (size_t i = 0; i < count; ++i) {  // one pointer only, so the compiler sees no aliasing
+        // Branch-free, two channels at a time, so the loop vectorises: R and B share one
+        // multiplication, G takes another; an opaque pixel comes out unchanged.
+        uint32_t word = out[i];  // R | G << 8 | B << 16 | A << 24 on little-endian targets
+        uint32_t a = word >> 24;
+        minAlpha = std::min(minAlpha, a);
+        uint32_t rb = (word & 0x00FF00FFu) * a + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        uint32_t g = ((word >> 8) & 0xFFu) * a + 0x80u;
+        g = ((g + (g >> 8)) >> 8) & 0xFFu;
+        out[i] = (a << 24) | ((rb & 0xFFu) << 16) | (g << 8) | (rb >> 16);
     }
-    stbi_image_free(rgba);
+    image.bAlpha = minAlpha < 255;
     return image;
 }
 
@@ -175,9 +184,23 @@ void Painter::StretchPiece(const TImageInfoUI& image, const Rect& src, const Rec
     for (int x = area.left; x < area.right; ++x)
         columns[static_cast<size_t>(x - area.left)] = src.left + static_cast<int>((long long)(x - dst.left) * sw / dw);
     bool masked = !m_clip.mask.empty();
+    if (sw == dw && sh == dh && !masked) {
+        // Unscaled: straight row copies or blends.
+        for (int y = area.top; y < area.bottom; ++y) {
+            const PremultipliedBgra* srow = image.Row(src.top + y - dst.top) + (src.left + area.left - dst.left);
+            PremultipliedBgra* drow = m_target.Row(y) + area.left;
+            const int n = area.Width();
+            if (!blend) {
+                std::copy(srow, srow + n, drow);
+                continue;
+            }
+            for (int i = 0; i < n; ++i) drow[i] = SourceOver(drow[i], srow[i]);
+        }
+        return;
+    }
     for (int y = area.top; y < area.bottom; ++y) {
         int sy = src.top + static_cast<int>((long long)(y - dst.top) * sh / dh);
-        const PremultipliedBgra* srow = image.pixels.data() + static_cast<size_t>(sy) * image.nWidth;
+        const PremultipliedBgra* srow = image.Row(sy);
         PremultipliedBgra* drow = m_target.Row(y);
         for (int x = area.left; x < area.right; ++x) {
             if (masked && Coverage(x, y) == 0) continue;

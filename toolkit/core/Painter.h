@@ -7,17 +7,23 @@
 #include "TextRasterizer.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
-// A decoded image: premultiplied BGRA pixels, row after row.
+// A decoded image: premultiplied BGRA pixels, row after row. The pixels stay in the decoder's
+// own buffer, converted in place, so decoding allocates no second copy.
 struct TImageInfoUI {
+    struct PixelsFree {
+        void operator()(PremultipliedBgra* p) const;
+    };
     int nWidth = 0;
     int nHeight = 0;
     bool bAlpha = false;  // some pixel has alpha below 255
-    std::vector<PremultipliedBgra> pixels;
+    std::unique_ptr<PremultipliedBgra[], PixelsFree> pPixels;
 
-    PremultipliedBgra At(int x, int y) const { return pixels[static_cast<size_t>(y) * nWidth + x]; }
+    const PremultipliedBgra* Row(int y) const { return pPixels.get() + static_cast<size_t>(y) * nWidth; }
+    PremultipliedBgra At(int x, int y) const { return Row(y)[x]; }
 };
 
 // Decodes a PNG (or another format stb_image reads) from memory.

@@ -1,0 +1,314 @@
+// Toolkit benchmark: (1) opening the skin archive and building every layout with all images
+// decoded, against only inflating the same entries and decoding the same PNGs with zlib and
+// stb_image; (2) painting a full 730x500 main-frame frame, against copying that many pixels three
+// times. Prints both ratios (aims: at most 1.2 and at most 10).
+#include "CDialogBuilder.h"
+#include "CHorizontalLayoutUI.h"
+#include "CPaintManagerUI.h"
+#include "ShippedLayouts.h"
+#include "WindowHost.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Files = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    std::fclose(f);
+    return true;
+}
+
+// The sixteen files of the skin folder, or a synthetic skin of the same shape without it.
+Files LoadSkin(const std::string& folder, bool& real)
+{
+    static const char* names[] = {"CouponWindow.xml", "Font.xml", "MainFrameWindow.xml", "SystemWindow.xml",
+                                  "WelcomeWindow.xml", "close.png", "close_btn.png", "coupon_mh.png",
+                                  "coupon_time.png", "couponbk.png", "giveup.png", "progress_bottom.png",
+                                  "progress_top.png", "uninst_finish.png", "uninst_ok.png", "uninstall.png"};
+    Files files;
+    real = true;
+    for (const char* name : names) {
+        std::vector<uint8_t> data;
+        if (!ReadFile(folder + "/" + name, data)) {
+            real = false;
+            break;
+        }
+        files.emplace_back(name, std::move(data));
+    }
+    if (real) return files;
+    files.clear();
+    auto text = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+    files.emplace_back("CouponWindow.xml", text(shipped::kCouponWindowXml));
+    files.emplace_back("Font.xml", text(shipped::kFontXml));
+    files.emplace_back("MainFrameWindow.xml", text(shipped::kMainFrameWindowXml));
+    files.emplace_back("SystemWindow.xml", text(shipped::kSystemWindowXml));
+    files.emplace_back("WelcomeWindow.xml", text(shipped::kWelcomeWindowXml));
+    struct Image {
+        const char* name;
+        int w, h;
+    } images[] = {{"close.png", 30, 72},        {"close_btn.png", 80, 20},      {"coupon_mh.png", 7, 23},
+                  {"coupon_time.png", 57, 54},  {"couponbk.png", 451, 448},     {"giveup.png", 190, 150},
+                  {"progress_bottom.png", 500, 10}, {"progress_top.png", 500, 8}, {"uninst_finish.png", 190, 150},
+                  {"uninst_ok.png", 190, 150},  {"uninstall.png", 730, 500}};
+    for (const Image& im : images) {
+        std::vector<uint8_t> rgba(size_t(im.w) * im.h * 4);
+        for (int y = 0; y < im.h; ++y)
+            for (int x = 0; x < im.w; ++x) {
+                uint8_t* p = &rgba[(size_t(y) * im.w + x) * 4];
+                bool border = x < im.w / 24 || y < im.h / 17 || x >= im.w - im.w / 24 || y >= im.h - im.h / 17;
+                p[0] = uint8_t(20 + x * 200 / im.w), p[1] = uint8_t(190 + y * 40 / im.h), p[2] = 200;
+                p[3] = border ? 0 : 255;
+            }
+        std::vector<uint8_t> png;
+        stbi_write_png_to_func([](void* c, void* d, int n) {
+            auto* v = static_cast<std::vector<uint8_t>*>(c);
+            v->insert(v->end(), static_cast<uint8_t*>(d), static_cast<uint8_t*>(d) + n);
+        }, &png, im.w, im.h, 4, rgba.data(), im.w * 4);
+        files.emplace_back(im.name, std::move(png));
+    }
+    return files;
+}
+
+void Put16(std::vector<uint8_t>& o, uint32_t v) { o.push_back(uint8_t(v)), o.push_back(uint8_t(v >> 8)); }
+void Put32(std::vector<uint8_t>& o, uint32_t v) { Put16(o, v & 0xFFFF), Put16(o, v >> 16); }
+
+// Raw deflate at the best level, as the package is built.
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& in)
+{
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    std::vector<uint8_t> out(deflateBound(&z, uLong(in.size())));
+    z.next_in = const_cast<Bytef*>(in.data());
+    z.avail_in = uInt(in.size());
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+struct Packed {
+    std::vector<uint8_t> zip;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> deflated;  // name, raw deflate stream
+    std::vector<size_t> sizes;
+};
+
+Packed Pack(const Files& files)
+{
+    Packed p;
+    std::vector<uint8_t> central;
+    for (const auto& f : files) {
+        std::vector<uint8_t> d = Deflate(f.second);
+        uint32_t crc = uint32_t(crc32(0, f.second.data(), uInt(f.second.size())));
+        uint32_t offset = uint32_t(p.zip.size());
+        Put32(p.zip, 0x04034b50), Put16(p.zip, 20), Put16(p.zip, 0), Put16(p.zip, 8), Put16(p.zip, 0), Put16(p.zip, 0x21);
+        Put32(p.zip, crc), Put32(p.zip, uint32_t(d.size())), Put32(p.zip, uint32_t(f.second.size()));
+        Put16(p.zip, uint32_t(f.first.size())), Put16(p.zip, 0);
+        p.zip.insert(p.zip.end(), f.first.begin(), f.first.end());
+        p.zip.insert(p.zip.end(), d.begin(), d.end());
+        Put32(central, 0x02014b50), Put16(central, 20), Put16(central, 20), Put16(central, 0), Put16(central, 8);
+        Put16(central, 0), Put16(central, 0x21), Put32(central, crc), Put32(central, uint32_t(d.size()));
+        Put32(central, uint32_t(f.second.size())), Put16(central, uint32_t(f.first.size()));
+        for (int i = 0; i < 4; ++i) Put16(central, 0);
+        Put32(central, 0), Put32(central, offset);
+        central.insert(central.end(), f.first.begin(), f.first.end());
+        p.deflated.emplace_back(f.first, std::move(d));
+        p.sizes.push_back(f.second.size());
+    }
+    uint32_t at = uint32_t(p.zip.size());
+    p.zip.insert(p.zip.end(), central.begin(), central.end());
+    Put32(p.zip, 0x06054b50), Put16(p.zip, 0), Put16(p.zip, 0), Put16(p.zip, uint32_t(files.size()));
+    Put16(p.zip, uint32_t(files.size())), Put32(p.zip, uint32_t(central.size())), Put32(p.zip, at), Put16(p.zip, 0);
+    return p;
+}
+
+class FullCoverage : public ITextRasterizerUI {
+public:
+    void RasterizeText(const std::wstring&, const TFontInfoUI&, Size box, unsigned, CoverageMask& c) override
+    {
+        c.width = box.cx, c.height = box.cy;
+        c.alpha.assign(size_t(box.cx) * box.cy, 255);
+    }
+};
+
+class BenchHost : public IWindowHostUI {
+public:
+    explicit BenchHost(CPaintManagerUI& m) : m_manager(m) {}
+    void Invalidate() override {}
+    bool SetTimer(unsigned, unsigned) override { return true; }
+    void KillTimer(unsigned) override {}
+    void ResizeClient(Size s) override { m_manager.SetClientSize(s); }
+    ITextRasterizerUI* GetTextRasterizer() override { return &m_text; }
+    void PostTask(std::function<void()> t) override { t(); }
+
+private:
+    CPaintManagerUI& m_manager;
+    FullCoverage m_text;
+};
+
+class Panes : public IDialogBuilderCallback {
+public:
+    CControlUI* CreateControl(const wchar_t* cls) override
+    {
+        std::wstring n(cls);
+        if (n != L"SystemWindow" && n != L"WelcomeWindow") return nullptr;
+        auto* pane = new CHorizontalLayoutUI;
+        list.emplace_back(pane, n + L".xml");
+        return pane;
+    }
+    std::vector<std::pair<CHorizontalLayoutUI*, std::wstring>> list;
+};
+
+// The main frame with its panes, as the program builds it.
+CControlUI* BuildMainFrame(CPaintManagerUI& manager)
+{
+    Panes panes;
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(L"MainFrameWindow.xml", nullptr, &panes, &manager, nullptr);
+    if (root == nullptr) return nullptr;
+    manager.AttachDialog(root);
+    for (auto& p : panes.list) {
+        CDialogBuilder b;
+        if (CControlUI* c = b.Create(p.second.c_str(), nullptr, nullptr, &manager, nullptr)) p.first->Add(c);
+    }
+    return root;
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+template <class F>
+double Best(int rounds, F&& f)
+{
+    double best = 1e30;
+    for (int i = 0; i < rounds; ++i) {
+        auto t0 = Clock::now();
+        f();
+        best = std::min(best, Seconds(Clock::now() - t0));
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string folder = argc > 1 ? argv[1] : SKIN_DIR;
+    bool real = false;
+    Files files = LoadSkin(folder, real);
+    Packed packed = Pack(files);
+    std::printf("skin: %s (%zu files, archive %zu bytes)\n", real ? folder.c_str() : "synthetic", files.size(),
+                packed.zip.size());
+    volatile size_t sink = 0;
+
+    // 1. Archive, layouts and images.
+    auto loadOurs = [&] {
+        CPaintManagerUI::Term();
+        CPaintManagerUI::SetResourceZip(packed.zip.data(), unsigned(packed.zip.size()));
+        for (int window = 0; window < 2; ++window) {
+            CPaintManagerUI manager;
+            BenchHost host(manager);
+            manager.Init(&host);
+            if (window == 0) {
+                BuildMainFrame(manager);
+            } else {
+                CDialogBuilder b;
+                if (CControlUI* r = b.Create(L"CouponWindow.xml", nullptr, nullptr, &manager, nullptr)) manager.AttachDialog(r);
+            }
+            // Every image the window's layouts name, decoded through its cache.
+            static const wchar_t* mainImages[] = {L"uninstall.png", L"close.png", L"uninst_ok.png", L"giveup.png",
+                                                  L"progress_top.png", L"progress_bottom.png", L"uninst_finish.png"};
+            static const wchar_t* couponImages[] = {L"couponbk.png", L"coupon_time.png", L"coupon_mh.png"};
+            if (window == 0)
+                for (const wchar_t* n : mainImages) sink = sink + (manager.GetImage(n) != nullptr);
+            else
+                for (const wchar_t* n : couponImages) sink = sink + (manager.GetImage(n) != nullptr);
+        }
+    };
+    // The baseline keeps its decoded images until the end of the round, as the toolkit keeps
+    // them for its windows; freeing each at once would let the allocator reuse warm memory.
+    auto loadBaseline = [&] {
+        std::vector<stbi_uc*> decoded;
+        for (size_t i = 0; i < packed.deflated.size(); ++i) {
+            const auto& d = packed.deflated[i];
+            if (d.first == "close_btn.png") continue;  // no layout uses it
+            std::vector<uint8_t> out(packed.sizes[i]);
+            z_stream z{};
+            inflateInit2(&z, -15);
+            z.next_in = const_cast<Bytef*>(d.second.data());
+            z.avail_in = uInt(d.second.size());
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            inflate(&z, Z_FINISH);
+            inflateEnd(&z);
+            // Font.xml is read by both windows, like the layouts do.
+            if (d.first == "Font.xml") sink = sink + out[0];
+            if (d.first.size() > 4 && d.first.compare(d.first.size() - 4, 4, ".png") == 0) {
+                int w, h, n;
+                stbi_uc* px = stbi_load_from_memory(out.data(), int(out.size()), &w, &h, &n, 4);
+                sink = sink + (px != nullptr);
+                decoded.push_back(px);
+            }
+        }
+        for (stbi_uc* px : decoded) stbi_image_free(px);
+    };
+    // Interleaved rounds, the best of each, so load from elsewhere on the machine hits both alike.
+    double ours = 1e30, baseline = 1e30;
+    for (int i = 0; i < 40; ++i) {
+        ours = std::min(ours, Best(1, loadOurs));
+        baseline = std::min(baseline, Best(1, loadBaseline));
+    }
+    std::printf("load: toolkit %.3f ms, inflate+decode baseline %.3f ms, ratio %.2f (aim <= 1.2)\n", ours * 1e3,
+                baseline * 1e3, ours / baseline);
+
+    // 2. A full frame of the main window.
+    CPaintManagerUI::Term();
+    CPaintManagerUI::SetResourceZip(packed.zip.data(), unsigned(packed.zip.size()));
+    CPaintManagerUI manager;
+    BenchHost host(manager);
+    manager.Init(&host);
+    if (BuildMainFrame(manager) == nullptr) {
+        std::printf("the main frame does not build\n");
+        return 1;
+    }
+    if (CControlUI* c = manager.FindControl(L"uninstall")) c->SetVisible(false);
+    if (CControlUI* c = manager.FindControl(L"finish")) c->SetVisible(false);
+    PixelBuffer frame(730, 500);
+    manager.Render(frame.View(), {0, 0, 730, 500});  // images decoded, mask built
+    double paint = Best(50, [&] { manager.Render(frame.View(), {0, 0, 730, 500}); });
+    std::vector<uint32_t> a(730 * 500, 0x12345678), b(730 * 500);
+    double copy = Best(50, [&] {
+        for (int i = 0; i < 3; ++i) {
+            std::memcpy(b.data(), a.data(), a.size() * 4);
+            a[i] = b[a.size() - 1 - i];
+        }
+    });
+    sink = sink + b[5];
+    std::printf("paint: 730x500 frame %.3f ms, three pixel copies %.3f ms, ratio %.2f (aim <= 10)\n", paint * 1e3,
+                copy * 1e3, paint / copy);
+    CPaintManagerUI::Term();
+    return 0;
+}
