@@ -6,8 +6,12 @@
 export WINEPREFIX=${WINEPREFIX:-$BUILD_ROOT/wine-prefix}
 export WINEARCH=win32
 export WINEDEBUG=${WINEDEBUG:--all}
-# Chinese (Simplified) locale, so that the ANSI code page is 936 as on the product's users' systems.
-export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+
+# Chinese (Simplified) locale for everything that runs in the prefix, so that the ANSI code page
+# is 936 as on the product's users' systems. Builds keep the caller's locale.
+wine_locale() {
+  export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
 
 CJK_FONT_FACE="WenQuanYi Micro Hei"
@@ -20,6 +24,7 @@ require_wine() {
 # Creates the prefix once and reuses it; Wine's helper processes get no pipe of ours.
 wine_prefix_ready() {
   require_wine
+  wine_locale
   if [ ! -f "$WINEPREFIX/.harness-ready" ]; then
     say "creating Wine prefix $WINEPREFIX"
     rm -rf "$WINEPREFIX"
@@ -75,6 +80,7 @@ xvfb_stop() {
 }
 
 harness_start() {
+  wine_locale
   [ -n "${HARNESS_USE_DISPLAY:-}" ] && [ -n "${DISPLAY:-}" ] || xvfb_start
   wine_prefix_ready
   wineserver -p </dev/null >/dev/null 2>&1
