@@ -262,8 +262,9 @@ TEST_F(FlowTest, ProgressMovesAndCloseWaitsForTheEndOfTheRemoval)
     ClickMain(255, 403);
     ASSERT_TRUE(WaitForPage(Page::Progress, 10s)) << PageName(CurrentPage());
 
-    // "system_close" while the removal runs does nothing.
+    // "system_close" and Escape while the removal runs do nothing.
     ClickMain(678, 44);
+    Key("Escape");
     bool stillRemoving = FileExists(InstallFolder() + "/bulk");
     std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(m_program.IsRunning());

@@ -77,6 +77,15 @@ TEST_F(MainWindowTest, CloseButtonEndsTheProgramWithExitCodeZero)
     EXPECT_EQ(*code, 0);
 }
 
+TEST_F(MainWindowTest, EscapeEndsTheProgramWithExitCodeZero)
+{
+    Click(X(100), Y(200));  // the window takes the keyboard focus
+    Key("Escape");
+    std::optional<int> code = m_program.WaitExit(20s);
+    ASSERT_TRUE(code.has_value()) << "the program did not end";
+    EXPECT_EQ(*code, 0);
+}
+
 TEST_F(MainWindowTest, SecondInstanceExitsAtOnceWithMinusOne)
 {
     Process second = StartUninstaller();
