@@ -101,6 +101,17 @@ protected:
         return WaitForWindowOfSize("Mendara", 451, 448, timeout, coupon);
     }
 
+    // With the offer switched on, a click on "welcome_normal_uninst" opens the coupon window.
+    bool OpenOffer(WindowGeometry* coupon)
+    {
+        Serve(kOfferOn);
+        Start();
+        ClickMain(255, 403);
+        if (!CouponShown(coupon, 10s)) return false;
+        std::this_thread::sleep_for(300ms);
+        return true;
+    }
+
     void ExpectNothingRemoved()
     {
         EXPECT_TRUE(RegKeyPresent(kUninstallEntry));
@@ -130,12 +141,9 @@ TEST_F(FlowTest, OfferShowsThePriceAndARunningCountdown)
 {
     RegDeleteValue(kMainKey, "pay");
     RegDeleteValue(kMainKey, "uninstCoupon");
-    Serve(kOfferOn);
-    Start();
-    ClickMain(255, 403);  // "welcome_normal_uninst"
     WindowGeometry coupon;
-    ASSERT_TRUE(CouponShown(&coupon, 10s));
-    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(OpenOffer(&coupon));
+    std::this_thread::sleep_for(400ms);
     SaveScreenshot("coupon");
     Screenshot first = TakeScreenshot();
     // The price line, red on the cream card; the seconds box changes once a second.
@@ -149,12 +157,8 @@ TEST_F(FlowTest, OfferShowsThePriceAndARunningCountdown)
 
 TEST_F(FlowTest, AcceptingTheOfferRestartsTheProductAndQuits)
 {
-    Serve(kOfferOn);
-    Start();
-    ClickMain(255, 403);
     WindowGeometry coupon;
-    ASSERT_TRUE(CouponShown(&coupon, 10s));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(OpenOffer(&coupon));
     Click(coupon.x + 304, coupon.y + 357);  // "ok"
     std::optional<int> code = m_program.WaitExit(20s);
     ASSERT_TRUE(code.has_value());
@@ -175,12 +179,8 @@ TEST_F(FlowTest, DecliningTheOfferStartsTheUninstall)
     for (Case c : {Case{"uninst button", false}, Case{"Escape", true}}) {
         SCOPED_TRACE(c.name);
         InstallMendara();
-        Serve(kOfferOn);
-        Start();
-        ClickMain(255, 403);
         WindowGeometry coupon;
-        ASSERT_TRUE(CouponShown(&coupon, 10s));
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(OpenOffer(&coupon));
         if (c.useEscape)
             Key("Escape");
         else
