@@ -36,6 +36,39 @@ inline PremultipliedBgra Premultiply(Color c, uint32_t a)
     return (a << 24) | (Div255(c.R() * a) << 16) | (Div255(c.G() * a) << 8) | Div255(c.B() * a);
 }
 
+// RGBA bytes, read as one little-endian word (R | G << 8 | B << 16 | A << 24), to premultiplied
+// BGRA. Branch-free, two channels at a time: R and B share one multiplication, G takes another.
+inline PremultipliedBgra PremultiplyRgba(uint32_t word)
+{
+    uint32_t a = word >> 24;
+    uint32_t rb = (word & 0x00FF00FFu) * a + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t g = ((word >> 8) & 0xFFu) * a + 0x80u;
+    g = ((g + (g >> 8)) >> 8) & 0xFFu;
+    return (a << 24) | ((rb & 0xFFu) << 16) | (g << 8) | (rb >> 16);
+}
+
+// The same for an opaque pixel, where premultiplying changes nothing: only R and B swap places.
+inline PremultipliedBgra SwapRgbaToBgra(uint32_t word)
+{
+    return (word & 0xFF00FF00u) | ((word & 0xFFu) << 16) | ((word >> 16) & 0xFFu);
+}
+
+// Converts n pixels in place; true when some pixel has alpha below 255. A run that is wholly
+// opaque, as most of a skin image is, only swaps channels. Every loop is branch-free, so each
+// vectorises.
+inline bool ConvertRun(PremultipliedBgra* pixels, size_t n)
+{
+    uint32_t allAlpha = 0xFFu;
+    for (size_t i = 0; i < n; ++i) allAlpha &= pixels[i] >> 24;
+    if (allAlpha == 0xFFu) {
+        for (size_t i = 0; i < n; ++i) pixels[i] = SwapRgbaToBgra(pixels[i]);
+        return false;
+    }
+    for (size_t i = 0; i < n; ++i) pixels[i] = PremultiplyRgba(pixels[i]);
+    return true;
+}
+
 }  // namespace
 
 void TImageInfoUI::PixelsFree::operator()(PremultipliedBgra* p) const { stbi_image_free(p); }
@@ -50,23 +83,14 @@ std::optional<TImageInfoUI> DecodeImage(const uint8_t* data, size_t size)
     image.nWidth = w;
     image.nHeight = h;
     // RGBA bytes become premultiplied BGRA words in the same buffer (malloc'd, so aligned).
-    PremultipliedBgra* out = reinterpret_cast<PremultipliedBgra*>(rgba);
-    image.pPixels.reset(out);
+    PremultipliedBgra* pixels = reinterpret_cast<PremultipliedBgra*>(rgba);
+    image.pPixels.reset(pixels);
     const size_t count = static_cast<size_t>(w) * h;
-    uint32_t minAlpha = 255;
-    for (size_t i = 0; i < count; ++i) {  // one pointer only, so the compiler sees no aliasing
-        // Branch-free, two channels at a time, so the loop vectorises: R and B share one
-        // multiplication, G takes another; an opaque pixel comes out unchanged.
-        uint32_t word = out[i];  // R | G << 8 | B << 16 | A << 24 on little-endian targets
-        uint32_t a = word >> 24;
-        minAlpha = std::min(minAlpha, a);
-        uint32_t rb = (word & 0x00FF00FFu) * a + 0x00800080u;
-        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-        uint32_t g = ((word >> 8) & 0xFFu) * a + 0x80u;
-        g = ((g + (g >> 8)) >> 8) & 0xFFu;
-        out[i] = (a << 24) | ((rb & 0xFFu) << 16) | (g << 8) | (rb >> 16);
-    }
-    image.bAlpha = minAlpha < 255;
+    constexpr size_t kRun = 32;
+    bool alpha = false;
+    for (size_t start = 0; start < count; start += kRun)
+        alpha |= ConvertRun(pixels + start, std::min(kRun, count - start));
+    image.bAlpha = alpha;
     return image;
 }
 
