@@ -55,15 +55,23 @@ inline PremultipliedBgra SwapRgbaToBgra(uint32_t word)
 }
 
 // Converts n pixels in place; true when some pixel has alpha below 255. A run that is wholly
-// opaque, as most of a skin image is, only swaps channels. Every loop is branch-free, so each
-// vectorises.
+// opaque, as most of a skin image is, only swaps channels; one wholly clear, as the margins
+// around a shaped window are, becomes zeros. Every loop is branch-free, so each vectorises.
 inline bool ConvertRun(PremultipliedBgra* pixels, size_t n)
 {
     uint32_t allAlpha = 0xFFu;
-    for (size_t i = 0; i < n; ++i) allAlpha &= pixels[i] >> 24;
+    uint32_t anyAlpha = 0;
+    for (size_t i = 0; i < n; ++i) {
+        allAlpha &= pixels[i] >> 24;
+        anyAlpha |= pixels[i] >> 24;
+    }
     if (allAlpha == 0xFFu) {
         for (size_t i = 0; i < n; ++i) pixels[i] = SwapRgbaToBgra(pixels[i]);
         return false;
+    }
+    if (anyAlpha == 0) {
+        std::fill(pixels, pixels + n, PremultipliedBgra{0});
+        return true;
     }
     for (size_t i = 0; i < n; ++i) pixels[i] = PremultiplyRgba(pixels[i]);
     return true;
