@@ -49,9 +49,10 @@ inline PremultipliedBgra PremultiplyRgba(uint32_t word)
 }
 
 // The same for an opaque pixel, where premultiplying changes nothing: only R and B swap places.
+// Rotating the word by 16 bits swaps them (and G with A, which stay from the word itself).
 inline PremultipliedBgra SwapRgbaToBgra(uint32_t word)
 {
-    return (word & 0xFF00FF00u) | ((word & 0xFFu) << 16) | ((word >> 16) & 0xFFu);
+    return (word & 0xFF00FF00u) | (((word << 16) | (word >> 16)) & 0x00FF00FFu);
 }
 
 // Converts n pixels in place; true when some pixel has alpha below 255. A run that is wholly
