@@ -1,15 +1,38 @@
 // Timers, painting, tasks and input of a toolkit window.
+#include "/work/build-startup/tools/TmpMark.h"
 #include "Win32WindowHost.h"
+
+#include "VisibleArea.h"
+#include "Win32Handles.h"
 
 #include <windowsx.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 // Sent to the window by Invalidate when called off the window thread, where SetTimer cannot be used.
 constexpr UINT kInvalidateMessage = WM_APP + 0x3A1;
 
 Point ClientPointFromLParam(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+
+win32::UniqueRegion RegionFromRects(const std::vector<Rect>& rects)
+{
+    std::vector<BYTE> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+    auto* region = reinterpret_cast<RGNDATA*>(data.data());
+    region->rdh.dwSize = sizeof(RGNDATAHEADER);
+    region->rdh.iType = RDH_RECTANGLES;
+    region->rdh.nCount = static_cast<DWORD>(rects.size());
+    region->rdh.nRgnSize = static_cast<DWORD>(rects.size() * sizeof(RECT));
+    Rect bounds;
+    auto* out = reinterpret_cast<RECT*>(region->Buffer);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        out[i] = RECT{rects[i].left, rects[i].top, rects[i].right, rects[i].bottom};
+        bounds = bounds.Union(rects[i]);
+    }
+    region->rdh.rcBound = RECT{bounds.left, bounds.top, bounds.right, bounds.bottom};
+    return win32::UniqueRegion(::ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), region));
+}
 }  // namespace
 
 UINT Win32WindowHost::TaskMessage()
@@ -112,6 +135,7 @@ void Win32WindowHost::OnSize()
     ::GetClientRect(hwnd, &rc);
     const Size size{rc.right - rc.left, rc.bottom - rc.top};
     m_surface.Resize(size);
+    m_bShaped = false;
     m_pManager->SetClientSize(size);
     m_pManager->Invalidate(Rect{0, 0, size.cx, size.cy});
 }
@@ -124,14 +148,28 @@ void Win32WindowHost::Push()
     m_bPushPending = false;
     const Rect dirty = m_pManager->TakeDirtyRect().Intersect(m_surface.View().Bounds());
     if (dirty.IsEmpty()) return;
+    TmpMark("push");
     m_pManager->Render(m_surface.View(), dirty);
+    TmpMark("rendered");
     if (IsLayered()) {
         const int opacity = m_pManager->GetLayeredOpacity();
         m_surface.PresentLayered(hwnd, static_cast<unsigned char>(opacity < 0 ? 0 : opacity > 255 ? 255 : opacity));
+        TmpMark("presented");
     } else {
         RECT rc{dirty.left, dirty.top, dirty.right, dirty.bottom};
         ::InvalidateRect(hwnd, &rc, FALSE);
     }
+}
+
+// The frame's alpha is the mask's, which does not change: its fully transparent pixels are left
+// out of the window's region too. Windows would already show what lies behind them and send them
+// the clicks; a window system without compositing (X without a compositing manager) does so only
+// for a shaped window.
+void Win32WindowHost::ApplyShape(HWND hwnd)
+{
+    m_bShaped = true;
+    win32::UniqueRegion region = RegionFromRects(VisibleArea(m_surface.View()));
+    if (region && ::SetWindowRgn(hwnd, region.Get(), TRUE)) region.Release();  // the system owns it now
 }
 
 bool Win32WindowHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)

@@ -51,6 +51,8 @@ public:
 private:
     bool IsLayered() const;
     void OnSize();
+    // Gives a layered window the region of its visible pixels, once per size.
+    void ApplyShape(HWND hwnd);
     void DropPendingTasks();
 
     CPaintManagerUI* m_pManager = nullptr;
@@ -60,4 +62,5 @@ private:
     LayeredSurface m_surface;
     std::atomic<bool> m_bPushPending{false};  // read by Invalidate on any thread
     bool m_bTrackingMouse = false;
+    bool m_bShaped = false;
 };
