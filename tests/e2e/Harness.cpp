@@ -229,6 +229,24 @@ unsigned Screenshot::Pixel(int x, int y) const
     return (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2];
 }
 
+Backdrop::Backdrop(unsigned rgb)
+{
+    char color[16];
+    std::snprintf(color, sizeof color, "xc:#%06X", rgb & 0xFFFFFF);
+    m_image = TempFile("backdrop") + ".png";
+    // ImageMagick's own path: /usr/local/bin may hold a stand-in for convert.
+    Run({"/usr/bin/convert", "-size", "1280x800", color, m_image});
+    m_process = Process({"display", "-borderwidth", "0", "-geometry", "+0+0", m_image});
+    WaitUntil([] { return Run({"xdotool", "search", "--onlyvisible", "--name", "^ImageMagick"}).exitCode == 0; }, 10s,
+              100ms);
+}
+
+Backdrop::~Backdrop()
+{
+    m_process.Kill();
+    std::remove(m_image.c_str());
+}
+
 Screenshot TakeScreenshot()
 {
     Screenshot shot;

@@ -68,6 +68,20 @@ void RegDeleteValue(const std::string& key, const std::string& name);
 
 bool FileExists(const std::string& path);
 
+// A window of one colour over the whole screen, below the windows started after it: what shows
+// through the transparent parts of a shaped window.
+class Backdrop {
+public:
+    explicit Backdrop(unsigned rgb);
+    ~Backdrop();
+    Backdrop(const Backdrop&) = delete;
+    Backdrop& operator=(const Backdrop&) = delete;
+
+private:
+    std::string m_image;
+    Process m_process;
+};
+
 // A screenshot of the whole X screen.
 struct Screenshot {
     int width = 0;

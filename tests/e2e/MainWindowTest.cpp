@@ -12,10 +12,21 @@ using namespace std::chrono_literals;
 
 constexpr int kWidth = 730;
 constexpr int kHeight = 500;
+// The desktop behind the window, a colour no part of the skin has.
+constexpr unsigned kDesktop = 0xC03080;
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { InstallMendara(); }
+    static void SetUpTestSuite()
+    {
+        InstallMendara();
+        s_backdrop = new Backdrop(kDesktop);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_backdrop;
+        s_backdrop = nullptr;
+    }
 
     void SetUp() override
     {
@@ -32,10 +43,13 @@ protected:
     int X(int clientX) const { return m_window.x + clientX; }
     int Y(int clientY) const { return m_window.y + clientY; }
 
+    static Backdrop* s_backdrop;
     Screenshot m_before;
     Process m_program;
     WindowGeometry m_window;
 };
+
+Backdrop* MainWindowTest::s_backdrop = nullptr;
 
 TEST_F(MainWindowTest, AppearsCentredWithItsShapeTitleAndCloseButton)
 {
@@ -48,8 +62,12 @@ TEST_F(MainWindowTest, AppearsCentredWithItsShapeTitleAndCloseButton)
 
     // The transparent margin shows what lay behind the window; the panel is teal.
     struct Probe { int x, y; };
-    for (Probe p : {Probe{5, 5}, Probe{15, 250}, Probe{720, 490}, Probe{365, 480}})
+    for (Probe p : {Probe{5, 5}, Probe{15, 250}, Probe{720, 490}, Probe{365, 480}, Probe{29, 28}, Probe{700, 471}}) {
+        EXPECT_EQ(shot.Pixel(X(p.x), Y(p.y)), kDesktop) << p.x << "," << p.y;
         EXPECT_EQ(shot.Pixel(X(p.x), Y(p.y)), m_before.Pixel(X(p.x), Y(p.y))) << p.x << "," << p.y;
+    }
+    for (Probe p : {Probe{30, 29}, Probe{699, 470}, Probe{365, 250}})
+        EXPECT_NE(shot.Pixel(X(p.x), Y(p.y)), kDesktop) << p.x << "," << p.y;
     EXPECT_TRUE(ColorNear(shot.Pixel(X(40), Y(200)), 0x14C2C8, 30));
     EXPECT_TRUE(ColorNear(shot.Pixel(X(690), Y(200)), 0x2ADFDD, 30));
 
@@ -96,27 +114,30 @@ TEST_F(MainWindowTest, SecondInstanceExitsAtOnceWithMinusOne)
     EXPECT_TRUE(m_program.IsRunning());
 }
 
-TEST_F(MainWindowTest, DragInTheCaptionBandMovesTheWindowAndBelowItDoesNot)
+TEST_F(MainWindowTest, DragInTheCaptionBandMovesTheWindowAndNowhereElse)
 {
     struct Case {
-        int y;
+        const char* where;
+        int x, y;
         bool moves;
     };
-    for (Case c : {Case{300, false}, Case{299, true}}) {
+    const Case cases[] = {
+        {"below the band", 100, 300, false},
+        {"transparent margin: the press goes to what lies behind", 10, 100, false},
+        {"close button", 678, 44, false},
+        {"last row of the band", 100, 299, true},
+    };
+    for (const Case& c : cases) {
         std::optional<WindowGeometry> found = FindWindow("Mendara");
         ASSERT_TRUE(found.has_value());
         WindowGeometry before = *found;
-        Drag(before.x + 100, before.y + c.y, before.x + 160, before.y + c.y + 40);
+        Drag(before.x + c.x, before.y + c.y, before.x + c.x + 60, before.y + c.y + 40);
         WindowGeometry after;
         WaitForWindow("Mendara", 2s, &after);
-        if (c.moves) {
-            EXPECT_EQ(after.x, before.x + 60) << "drag at y " << c.y;
-            EXPECT_EQ(after.y, before.y + 40) << "drag at y " << c.y;
-        } else {
-            EXPECT_EQ(after.x, before.x) << "drag at y " << c.y;
-            EXPECT_EQ(after.y, before.y) << "drag at y " << c.y;
-        }
+        EXPECT_EQ(after.x, before.x + (c.moves ? 60 : 0)) << c.where;
+        EXPECT_EQ(after.y, before.y + (c.moves ? 40 : 0)) << c.where;
     }
+    EXPECT_TRUE(m_program.IsRunning());  // the drag over the close button clicked nothing
 }
 
 TEST(MainWindowArguments, CommandLineArgumentsChangeNothing)
