@@ -1,5 +1,4 @@
 // Timers, painting, tasks and input of a toolkit window.
-#include "/work/build-startup/tools/TmpMark.h"
 #include "Win32WindowHost.h"
 
 #include "VisibleArea.h"
@@ -148,13 +147,11 @@ void Win32WindowHost::Push()
     m_bPushPending = false;
     const Rect dirty = m_pManager->TakeDirtyRect().Intersect(m_surface.View().Bounds());
     if (dirty.IsEmpty()) return;
-    TmpMark("push");
     m_pManager->Render(m_surface.View(), dirty);
-    TmpMark("rendered");
     if (IsLayered()) {
         const int opacity = m_pManager->GetLayeredOpacity();
         m_surface.PresentLayered(hwnd, static_cast<unsigned char>(opacity < 0 ? 0 : opacity > 255 ? 255 : opacity));
-        TmpMark("presented");
+        if (!m_bShaped && dirty == m_surface.View().Bounds()) ApplyShape(hwnd);
     } else {
         RECT rc{dirty.left, dirty.top, dirty.right, dirty.bottom};
         ::InvalidateRect(hwnd, &rc, FALSE);
