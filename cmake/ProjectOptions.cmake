@@ -15,6 +15,8 @@ if(WIN32)
   else()
     set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
   endif()
+  # The static archive: the executable must not need a zlib DLL beside it.
+  set(ZLIB_USE_STATIC_LIBS ON)
   find_package(ZLIB REQUIRED)
 else()
   option(ENABLE_FUZZING "Build the libFuzzer targets (needs clang)" OFF)
