@@ -6,7 +6,7 @@
 #include "CHorizontalLayoutUI.h"
 #include "CPaintManagerUI.h"
 #include "ShippedLayouts.h"
-#include "WindowHost.h"
+#include "COffscreenHostUI.h"
 
 #include <zlib.h>
 
@@ -155,21 +155,6 @@ public:
     }
 };
 
-class BenchHost : public IWindowHostUI {
-public:
-    explicit BenchHost(CPaintManagerUI& m) : m_manager(m) {}
-    void Invalidate() override {}
-    bool SetTimer(unsigned, unsigned) override { return true; }
-    void KillTimer(unsigned) override {}
-    void ResizeClient(Size s) override { m_manager.SetClientSize(s); }
-    ITextRasterizerUI* GetTextRasterizer() override { return &m_text; }
-    void PostTask(std::function<void()> t) override { t(); }
-
-private:
-    CPaintManagerUI& m_manager;
-    FullCoverage m_text;
-};
-
 class Panes : public IDialogBuilderCallback {
 public:
     CControlUI* CreateControl(const wchar_t* cls) override
@@ -224,13 +209,15 @@ int main(int argc, char** argv)
                 packed.zip.size());
     volatile size_t sink = 0;
 
+    FullCoverage text;
+
     // 1. Archive, layouts and images.
     auto loadOurs = [&] {
         CPaintManagerUI::Term();
         CPaintManagerUI::SetResourceZip(packed.zip.data(), unsigned(packed.zip.size()));
         for (int window = 0; window < 2; ++window) {
             CPaintManagerUI manager;
-            BenchHost host(manager);
+            COffscreenHostUI host(manager, &text);
             manager.Init(&host);
             if (window == 0) {
                 BuildMainFrame(manager);
@@ -288,7 +275,7 @@ int main(int argc, char** argv)
     CPaintManagerUI::Term();
     CPaintManagerUI::SetResourceZip(packed.zip.data(), unsigned(packed.zip.size()));
     CPaintManagerUI manager;
-    BenchHost host(manager);
+    COffscreenHostUI host(manager, &text);
     manager.Init(&host);
     if (BuildMainFrame(manager) == nullptr) {
         std::printf("the main frame does not build\n");

@@ -1,6 +1,7 @@
 // The shipped layouts as the toolkit builds them from the packed skin: every control's place,
 // kind, name and texts, the window settings, the fonts, and the images the layouts name.
 #include "CButtonUI.h"
+#include "COffscreenHostUI.h"
 #include "CContainerUI.h"
 #include "CDialogBuilder.h"
 #include "CHorizontalLayoutUI.h"
@@ -9,7 +10,6 @@
 #include "CProgressUI.h"
 #include "ImageString.h"
 #include "Painter.h"
-#include "WindowHost.h"
 
 #include <gtest/gtest.h>
 
@@ -31,21 +31,6 @@ void UseShippedSkin()
     zip.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     ASSERT_TRUE(CPaintManagerUI::SetResourceZip(zip.data(), static_cast<unsigned>(zip.size())));
 }
-
-// A window that takes the layout's size as its client size, as WM_SIZE reports it.
-class Host : public IWindowHostUI {
-public:
-    explicit Host(CPaintManagerUI& manager) : m_manager(manager) {}
-    void Invalidate() override {}
-    bool SetTimer(unsigned, unsigned) override { return true; }
-    void KillTimer(unsigned) override {}
-    void ResizeClient(Size size) override { m_manager.SetClientSize(size); }
-    ITextRasterizerUI* GetTextRasterizer() override { return nullptr; }
-    void PostTask(std::function<void()> task) override { task(); }
-
-private:
-    CPaintManagerUI& m_manager;
-};
 
 // The main frame's two custom elements become empty rows, as its panes are.
 class PaneFactory : public IDialogBuilderCallback {
@@ -205,7 +190,7 @@ TEST(ShippedLayouts, MainFrameWithEachPageShown)
     for (const wchar_t* page : {L"normal", L"uninstall", L"finish"}) {
         SCOPED_TRACE(testing::Message() << "page " << page);
         CPaintManagerUI manager;
-        Host host(manager);
+        COffscreenHostUI host(manager, nullptr);
         manager.Init(&host);
         CControlUI* root = BuildMainFrame(manager);
         ASSERT_NE(root, nullptr);
@@ -218,7 +203,7 @@ TEST(ShippedLayouts, MainFrameAsLoadedSharesTheBandAmongThePages)
 {
     UseShippedSkin();
     CPaintManagerUI manager;
-    Host host(manager);
+    COffscreenHostUI host(manager, nullptr);
     manager.Init(&host);
     ASSERT_NE(BuildMainFrame(manager), nullptr);
     struct Case {
@@ -238,7 +223,7 @@ TEST(ShippedLayouts, CouponWindow)
 {
     UseShippedSkin();
     CPaintManagerUI manager;
-    Host host(manager);
+    COffscreenHostUI host(manager, nullptr);
     manager.Init(&host);
     CControlUI* root = BuildWindow(manager, L"CouponWindow.xml", nullptr);
     ASSERT_NE(root, nullptr);
@@ -276,7 +261,7 @@ TEST(ShippedLayouts, WindowSettings)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.file);
         CPaintManagerUI manager;
-        Host host(manager);
+        COffscreenHostUI host(manager, nullptr);
         manager.Init(&host);
         PaneFactory panes;
         ASSERT_NE(BuildWindow(manager, c.file, &panes), nullptr);
@@ -303,7 +288,7 @@ TEST(ShippedLayouts, FontsOfBothWindows)
     for (const wchar_t* file : {L"MainFrameWindow.xml", L"CouponWindow.xml"}) {
         SCOPED_TRACE(testing::Message() << file);
         CPaintManagerUI manager;
-        Host host(manager);
+        COffscreenHostUI host(manager, nullptr);
         manager.Init(&host);
         PaneFactory panes;
         ASSERT_NE(BuildWindow(manager, file, &panes), nullptr);
@@ -352,11 +337,11 @@ TEST(ShippedLayouts, ControlNamesTheProgramUses)
         {L"CouponWindow.xml", L"welcome_finish_bye", nullptr},
     };
     CPaintManagerUI frame;
-    Host frameHost(frame);
+    COffscreenHostUI frameHost(frame, nullptr);
     frame.Init(&frameHost);
     ASSERT_NE(BuildMainFrame(frame), nullptr);
     CPaintManagerUI coupon;
-    Host couponHost(coupon);
+    COffscreenHostUI couponHost(coupon, nullptr);
     coupon.Init(&couponHost);
     ASSERT_NE(BuildWindow(coupon, L"CouponWindow.xml", nullptr), nullptr);
     for (const Case& c : cases) {
@@ -398,11 +383,11 @@ TEST(ShippedLayouts, ImagesTheLayoutsName)
         {L"coupon_time.png", 57, 54, true},   {L"coupon_mh.png", 7, 23, true},
     };
     CPaintManagerUI frame;
-    Host frameHost(frame);
+    COffscreenHostUI frameHost(frame, nullptr);
     frame.Init(&frameHost);
     ASSERT_NE(BuildMainFrame(frame), nullptr);
     CPaintManagerUI coupon;
-    Host couponHost(coupon);
+    COffscreenHostUI couponHost(coupon, nullptr);
     coupon.Init(&couponHost);
     ASSERT_NE(BuildWindow(coupon, L"CouponWindow.xml", nullptr), nullptr);
 

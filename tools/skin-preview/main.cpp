@@ -7,7 +7,7 @@
 #include "CPaintManagerUI.h"
 #include "TextCodec.h"
 #include "TrueTypeTextRasterizer.h"
-#include "WindowHost.h"
+#include "COffscreenHostUI.h"
 
 #include <zlib.h>
 
@@ -81,21 +81,6 @@ std::vector<uint8_t> PackFolder(const std::string& folder)
     return out;
 }
 
-class PreviewHost : public IWindowHostUI {
-public:
-    PreviewHost(CPaintManagerUI& manager, ITextRasterizerUI& text) : m_manager(manager), m_text(text) {}
-    void Invalidate() override {}
-    bool SetTimer(unsigned, unsigned) override { return true; }
-    void KillTimer(unsigned) override {}
-    void ResizeClient(Size size) override { m_manager.SetClientSize(size); }
-    ITextRasterizerUI* GetTextRasterizer() override { return &m_text; }
-    void PostTask(std::function<void()> task) override { task(); }
-
-private:
-    CPaintManagerUI& m_manager;
-    ITextRasterizerUI& m_text;
-};
-
 // The main frame's panes, as the program makes them: a row holding the pane's own layout.
 class PaneCallback : public IDialogBuilderCallback {
 public:
@@ -156,7 +141,7 @@ int main(int argc, char** argv)
     TrueTypeTextRasterizer text;
     if (!text.LoadFont(kFontPath)) std::fprintf(stderr, "skin-preview: no font at %s, outlining text\n", kFontPath);
     CPaintManagerUI manager;
-    PreviewHost host(manager, text);
+    COffscreenHostUI host(manager, &text);
     manager.Init(&host);
     PaneCallback panes;
     CDialogBuilder builder;
