@@ -268,7 +268,7 @@ void CPaintManagerUI::SetWindowAttribute(const wchar_t* name, const wchar_t* val
     } else if (n == L"layeredimage") {
         m_bLayered = true;
         m_sLayeredImage = value;
-        m_mask.reset();
+        m_maskAlpha.clear();
         // Loaded at once, so a missing mask is known before the first paint.
         GetImage(ParseImageString(m_sLayeredImage).sFile);
     } else if (n == L"layeredopacity") {
@@ -405,7 +405,7 @@ bool CPaintManagerUI::IsCaptionPoint(Point pt)
 void CPaintManagerUI::SetClientSize(Size size)
 {
     m_szClient = size;
-    m_mask.reset();
+    m_maskAlpha.clear();
     if (m_pRoot != nullptr) m_pRoot->SetPos({0, 0, size.cx, size.cy});
     Invalidate({0, 0, size.cx, size.cy});
 }
@@ -432,38 +432,58 @@ void CPaintManagerUI::Render(PixelBufferView target, const Rect& dirty)
     if (m_bLayered) ApplyMask(target, area);
 }
 
-void CPaintManagerUI::ApplyMask(PixelBufferView target, const Rect& area)
+void CPaintManagerUI::BuildMask(Size size)
 {
-    if (!m_mask || m_mask->Width() != target.width || m_mask->Height() != target.height) {
-        m_mask.reset();
-        TImageStringUI ref = ParseImageString(m_sLayeredImage);
-        const TImageInfoUI* image = GetImage(ref.sFile);
-        if (image != nullptr) {
-            m_mask = std::make_unique<PixelBuffer>(target.width, target.height);
-            Painter painter(m_mask->View());
-            painter.DrawImage(*image, {0, 0, target.width, target.height}, ref.rcSource, ref.rcCorner);
-            // Each row as runs of clear (0), opaque (255) and partial (1) alpha.
-            m_maskRuns.assign(static_cast<size_t>(target.height), {});
-            for (int y = 0; y < target.height; ++y) {
-                const PremultipliedBgra* mrow = m_mask->View().Row(y);
-                auto& runs = m_maskRuns[static_cast<size_t>(y)];
-                for (int x = 0; x < target.width; ++x) {
-                    uint32_t a = mrow[x] >> 24;
-                    int kind = a == 0 ? 0 : a == 255 ? 255 : 1;
-                    if (runs.empty() || runs.back().alpha != kind) runs.push_back({x, x + 1, kind});
-                    else runs.back().x1 = x + 1;
-                }
-            }
+    m_szMask = size;
+    m_maskAlpha.clear();
+    m_maskRuns.clear();
+    TImageStringUI ref = ParseImageString(m_sLayeredImage);
+    const TImageInfoUI* image = GetImage(ref.sFile);
+    if (image == nullptr || size.cx <= 0 || size.cy <= 0) return;
+
+    // Drawn a band of rows at a time, so that a full-colour copy of the mask never exists.
+    constexpr int kBandRows = 16;
+    const size_t width = static_cast<size_t>(size.cx);
+    m_maskAlpha.resize(width * static_cast<size_t>(size.cy));
+    PixelBuffer band(size.cx, kBandRows);
+    for (int top = 0; top < size.cy; top += kBandRows) {
+        PixelBufferView view = band.View();
+        view.height = std::min(kBandRows, size.cy - top);
+        for (int y = 0; y < view.height; ++y) std::fill(view.Row(y), view.Row(y) + view.width, 0u);
+        Painter painter(view);
+        painter.DrawImage(*image, {0, -top, size.cx, size.cy - top}, ref.rcSource, ref.rcCorner);
+        for (int y = 0; y < view.height; ++y) {
+            uint8_t* alpha = &m_maskAlpha[static_cast<size_t>(top + y) * width];
+            const PremultipliedBgra* row = view.Row(y);
+            for (int x = 0; x < size.cx; ++x) alpha[x] = static_cast<uint8_t>(row[x] >> 24);
         }
     }
+
+    // Each row as runs of clear (0), opaque (255) and partial (1) alpha.
+    m_maskRuns.assign(static_cast<size_t>(size.cy), {});
+    for (int y = 0; y < size.cy; ++y) {
+        const uint8_t* alpha = &m_maskAlpha[static_cast<size_t>(y) * width];
+        auto& runs = m_maskRuns[static_cast<size_t>(y)];
+        for (int x = 0; x < size.cx; ++x) {
+            int kind = alpha[x] == 0 ? 0 : alpha[x] == 255 ? 255 : 1;
+            if (runs.empty() || runs.back().alpha != kind) runs.push_back({x, x + 1, kind});
+            else runs.back().x1 = x + 1;
+        }
+    }
+}
+
+void CPaintManagerUI::ApplyMask(PixelBufferView target, const Rect& area)
+{
+    const Size size{target.width, target.height};
+    if (m_maskAlpha.empty() || m_szMask != size) BuildMask(size);
     for (int y = area.top; y < area.bottom; ++y) {
         PremultipliedBgra* row = target.Row(y);
-        if (!m_mask) {
+        if (m_maskAlpha.empty()) {
             // Without a mask image the window stays opaque.
             for (int x = area.left; x < area.right; ++x) row[x] |= 0xFF000000u;
             continue;
         }
-        const PremultipliedBgra* mask = m_mask->View().Row(y);
+        const uint8_t* mask = &m_maskAlpha[static_cast<size_t>(y) * static_cast<size_t>(size.cx)];
         // Masks are mostly runs of clear and opaque pixels: those need no arithmetic.
         for (const MaskRun& run : m_maskRuns[static_cast<size_t>(y)]) {
             int x0 = std::max(run.x0, area.left);
@@ -476,7 +496,7 @@ void CPaintManagerUI::ApplyMask(PixelBufferView target, const Rect& area)
             } else {
                 for (int x = x0; x < x1; ++x) {
                     // Colour times A / 255, two channels at a time.
-                    uint32_t a = mask[x] >> 24;
+                    uint32_t a = mask[x];
                     uint32_t px = row[x];
                     uint32_t rb = (px & 0x00FF00FFu) * a + 0x00800080u;
                     rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;

@@ -154,6 +154,7 @@ private:
         unsigned nHostId;
     };
     void SendEvent(CControlUI* control, int type, Point pt, unsigned key = 0);
+    void BuildMask(Size size);
     void ApplyMask(PixelBufferView target, const Rect& area);
 
     IWindowHostUI* m_pHost = nullptr;
@@ -172,7 +173,10 @@ private:
     bool m_bLayered = false;
     std::wstring m_sLayeredImage;
     int m_nLayeredOpacity = 255;
-    std::unique_ptr<PixelBuffer> m_mask;  // the layered image drawn over the client area
+    // The layered image's alpha over the client area, a byte a pixel; empty while not yet made
+    // or without a mask image. Only its alpha is used, so no colour copy of it is kept.
+    std::vector<uint8_t> m_maskAlpha;
+    Size m_szMask;
     struct MaskRun {
         int x0;
         int x1;
