@@ -49,7 +49,8 @@ void MainFrameWindow::InitWindow()
 void MainFrameWindow::OnMessage(int message, const char* text)
 {
     std::string* copy = new (std::nothrow) std::string(text != nullptr ? text : "");
-    PostMessageW(static_cast<UINT>(message), reinterpret_cast<WPARAM>(copy), 0);
+    // Without a window to receive it, nobody else would free the copy.
+    if (!PostMessageW(static_cast<UINT>(message), reinterpret_cast<WPARAM>(copy), 0)) delete copy;
 }
 
 LRESULT MainFrameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
