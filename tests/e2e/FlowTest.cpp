@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -168,6 +169,26 @@ TEST_F(FlowTest, AcceptingTheOfferRestartsTheProductAndQuits)
     std::string record = ReadFile(InstallFolder() + "/fixora-ran.txt");
     EXPECT_NE(record.find("show: 9"), std::string::npos) << record;  // SW_RESTORE
     ExpectNothingRemoved();
+}
+
+TEST_F(FlowTest, AcceptingTheOfferWithoutAnInstallationFolderStartsNothing)
+{
+    RegDeleteValue(kInstallKey, "Path");
+    // Joined literally, the empty folder would name "\Fixora.exe" at the root of the current drive.
+    std::string rootProgram = DriveC() + "/Fixora.exe";
+    e2e::Run({"cp", StandInFixoraExe(), rootProgram});
+    WindowGeometry coupon;
+    ASSERT_TRUE(OpenOffer(&coupon));
+    Click(coupon.x + 304, coupon.y + 357);  // "ok"
+    std::optional<int> code = m_program.WaitExit(20s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(RegQuery(kMainKey, "uninstCoupon"), std::optional<std::string>("1"));
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(FileExists(InstallFolder() + "/fixora-ran.txt"));
+    EXPECT_FALSE(FileExists(DriveC() + "/fixora-ran.txt"));
+    std::remove(rootProgram.c_str());
+    std::remove((DriveC() + "/fixora-ran.txt").c_str());
 }
 
 TEST_F(FlowTest, DecliningTheOfferStartsTheUninstall)

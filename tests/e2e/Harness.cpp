@@ -104,7 +104,9 @@ CommandResult Run(const std::vector<std::string>& argv, std::chrono::seconds tim
     return result;
 }
 
-Process::Process(const std::vector<std::string>& argv) : m_pid(Spawn(argv, -1)) {}
+Process::Process(const std::vector<std::string>& argv, const std::string& folder) : m_pid(Spawn(argv, -1, folder))
+{
+}
 
 Process::Process(Process&& other) noexcept : m_pid(other.m_pid), m_exitCode(other.m_exitCode)
 {
@@ -381,7 +383,7 @@ Process StartUninstaller(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> argv = {"wine", InstallFolder() + "/uninst.exe"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return Process(argv);
+    return Process(argv, InstallFolder());
 }
 
 bool ColorNear(unsigned a, unsigned b, int tolerance)

@@ -26,7 +26,8 @@ CommandResult Run(const std::vector<std::string>& argv, std::chrono::seconds tim
 class Process {
 public:
     Process() = default;
-    explicit Process(const std::vector<std::string>& argv);
+    // Starts argv in `folder` (empty: the test's own working folder).
+    explicit Process(const std::vector<std::string>& argv, const std::string& folder = {});
     Process(Process&& other) noexcept;
     Process& operator=(Process&& other) noexcept;
     Process(const Process&) = delete;
@@ -128,7 +129,8 @@ private:
     Process m_process;
 };
 
-// The uninstaller started from the installation folder, as the product ships it.
+// The uninstaller started from the installation folder, as the product ships it, with that folder
+// as its working folder, as when it is opened there.
 Process StartUninstaller(const std::vector<std::string>& arguments = {});
 
 // Colour distance small enough for "the same colour" after font smoothing and scaling.
