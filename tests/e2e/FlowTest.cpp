@@ -54,9 +54,9 @@ protected:
         m_server = std::make_unique<ConfigServer>(config);
     }
 
-    void Start()
+    void Start(const std::string& workingFolder = {})
     {
-        m_program = StartUninstaller();
+        m_program = StartUninstaller({}, workingFolder);
         ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 30s, &m_main)) << "the main window did not appear";
         std::this_thread::sleep_for(500ms);
     }
@@ -103,10 +103,10 @@ protected:
     }
 
     // With the offer switched on, a click on "welcome_normal_uninst" opens the coupon window.
-    bool OpenOffer(WindowGeometry* coupon)
+    bool OpenOffer(WindowGeometry* coupon, const std::string& workingFolder = {})
     {
         Serve(kOfferOn);
-        Start();
+        Start(workingFolder);
         ClickMain(255, 403);
         if (!CouponShown(coupon, 10s)) return false;
         std::this_thread::sleep_for(300ms);
@@ -174,11 +174,12 @@ TEST_F(FlowTest, AcceptingTheOfferRestartsTheProductAndQuits)
 TEST_F(FlowTest, AcceptingTheOfferWithoutAnInstallationFolderStartsNothing)
 {
     RegDeleteValue(kInstallKey, "Path");
-    // Joined literally, the empty folder would name "\Fixora.exe" at the root of the current drive.
+    // Joined literally, the empty folder would name "\Fixora.exe" at the root of the current
+    // drive: the uninstaller runs with a working folder on C:, where such a program waits.
     std::string rootProgram = DriveC() + "/Fixora.exe";
     e2e::Run({"cp", StandInFixoraExe(), rootProgram});
     WindowGeometry coupon;
-    ASSERT_TRUE(OpenOffer(&coupon));
+    ASSERT_TRUE(OpenOffer(&coupon, DriveC()));
     Click(coupon.x + 304, coupon.y + 357);  // "ok"
     std::optional<int> code = m_program.WaitExit(20s);
     ASSERT_TRUE(code.has_value());

@@ -379,11 +379,11 @@ ConfigServer::~ConfigServer()
     Run({"rm", "-rf", m_folder});
 }
 
-Process StartUninstaller(const std::vector<std::string>& arguments)
+Process StartUninstaller(const std::vector<std::string>& arguments, const std::string& folder)
 {
     std::vector<std::string> argv = {"wine", InstallFolder() + "/uninst.exe"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return Process(argv, InstallFolder());
+    return Process(argv, folder);
 }
 
 bool ColorNear(unsigned a, unsigned b, int tolerance)

@@ -129,9 +129,9 @@ private:
     Process m_process;
 };
 
-// The uninstaller started from the installation folder, as the product ships it, with that folder
-// as its working folder, as when it is opened there.
-Process StartUninstaller(const std::vector<std::string>& arguments = {});
+// The uninstaller started from the installation folder, as the product ships it, in the given
+// working folder (empty: the test's own, which lies outside the prefix's drive C:).
+Process StartUninstaller(const std::vector<std::string>& arguments = {}, const std::string& folder = {});
 
 // Colour distance small enough for "the same colour" after font smoothing and scaling.
 bool ColorNear(unsigned a, unsigned b, int tolerance = 24);
