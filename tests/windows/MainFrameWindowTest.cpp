@@ -1,0 +1,164 @@
+// The main frame over the shipped skin: its panes and pages, the bus messages that may end the
+// program, and the welcome pane's changes made from another thread.
+#include "windows/MainFrameWindow.h"
+#include "windows/WelcomeWindow.h"
+
+#include "bus/Messages.h"
+#include "core/CControlUI.h"
+#include "core/CLabelUI.h"
+#include "core/CPaintManagerUI.h"
+#include "core/CProgressUI.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <thread>
+
+namespace {
+
+// The frame as the program creates it.
+constexpr DWORD kStyle = 0x10CE0000;
+constexpr DWORD kExStyle = WS_EX_WINDOWEDGE;
+
+// Dispatches the thread's messages until `done` holds or the time is up; true when a WM_QUIT came.
+bool Pump(DWORD milliseconds, const std::function<bool()>& done = [] { return false; },
+          const std::function<void()>& afterEach = [] {})
+{
+    bool quit = false;
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < milliseconds && !done()) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                quit = true;
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+            afterEach();
+        }
+        Sleep(5);
+    }
+    return quit;
+}
+
+// The main window as the program opens it, closed again at the end of its scope.
+class OpenFrame {
+public:
+    OpenFrame()
+    {
+        CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+        m_frame.Create(nullptr, L"Mendara", kStyle, kExStyle, 0, 0, 0, 0, nullptr);
+        Pump(100);
+    }
+    ~OpenFrame()
+    {
+        if (IsWindow(m_frame.GetHWND())) DestroyWindow(m_frame.GetHWND());
+        Pump(100);  // the frame's end posts a quit of its own: drained here
+    }
+    OpenFrame(const OpenFrame&) = delete;
+    OpenFrame& operator=(const OpenFrame&) = delete;
+
+    MainFrameWindow& Frame() { return m_frame; }
+    CControlUI* Find(const wchar_t* name) { return m_frame.GetPaintManager().FindControl(name); }
+
+private:
+    MainFrameWindow m_frame;
+};
+
+TEST(MainFrameWindow, BuildsItsPanesAndShowsTheWelcomePage)
+{
+    OpenFrame open;
+    ASSERT_NE(open.Frame().GetHWND(), nullptr);
+    RECT rc{};
+    GetWindowRect(open.Frame().GetHWND(), &rc);
+    EXPECT_EQ(rc.right - rc.left, 730);
+    EXPECT_EQ(rc.bottom - rc.top, 500);
+
+    for (const wchar_t* name :
+         {L"SystemWindow", L"WelcomeWindow", L"system_close", L"normal", L"uninstall", L"finish",
+          L"welcome_normal_uninst", L"welcome_normal_giveup", L"welcome_uninstall_text",
+          L"welcome_uninstall_progress", L"welcome_finish_bye"})
+        EXPECT_NE(open.Find(name), nullptr) << std::string(name, name + wcslen(name));
+    EXPECT_EQ(open.Find(L"system_min"), nullptr);
+    ASSERT_NE(dynamic_cast<WelcomeWindow*>(open.Find(L"WelcomeWindow")), nullptr);
+
+    EXPECT_TRUE(open.Find(L"normal")->IsVisible());
+    EXPECT_FALSE(open.Find(L"uninstall")->IsVisible());
+    EXPECT_FALSE(open.Find(L"finish")->IsVisible());
+    // The visible page takes the whole band below the spacer.
+    EXPECT_EQ(open.Find(L"normal")->GetPos(), (Rect{0, 378, 730, 500}));
+    // No configuration server answers in this test: no offer.
+    EXPECT_FALSE(dynamic_cast<WelcomeWindow*>(open.Find(L"WelcomeWindow"))->ShowsCoupon());
+}
+
+TEST(MainFrameWindow, QuitRequestsWaitForTheEndOfTheUninstall)
+{
+    struct Case {
+        const char* what;
+        std::initializer_list<int> messages;
+        bool quits;
+    };
+    const Case cases[] = {
+        {"close button", {MsgClose}, true},
+        {"give up or goodbye", {MsgQuit}, true},
+        {"close while uninstalling", {MsgUninstallStarted, MsgClose}, false},
+        {"a refused quit is not remembered", {MsgUninstallStarted, MsgQuit, MsgUninstallFinished}, false},
+        {"close after the uninstall", {MsgUninstallStarted, MsgUninstallFinished, MsgClose}, true},
+    };
+    for (const Case& c : cases) {
+        OpenFrame open;  // a fresh frame for each case: no state carries over
+        for (int message : c.messages) open.Frame().OnMessage(message, "");
+        EXPECT_EQ(Pump(200), c.quits) << c.what;
+    }
+}
+
+TEST(MainFrameWindow, ProgressFromTheWorkerThreadArrivesInOrderBeforeTheFinish)
+{
+    OpenFrame open;
+    MainFrameWindow& frame = open.Frame();
+    auto* pane = dynamic_cast<WelcomeWindow*>(open.Find(L"WelcomeWindow"));
+    ASSERT_NE(pane, nullptr);
+    auto* text = dynamic_cast<CLabelUI*>(open.Find(L"welcome_uninstall_text"));
+    auto* bar = dynamic_cast<CProgressUI*>(open.Find(L"welcome_uninstall_progress"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(bar, nullptr);
+    open.Find(L"normal")->SetVisible(false);
+    open.Find(L"uninstall")->SetVisible(true);
+    frame.OnMessage(MsgUninstallStarted, "");
+    Pump(100, [&] { return frame.IsUninstalling(); });
+    ASSERT_TRUE(frame.IsUninstalling());
+
+    std::thread worker([pane] {
+        pane->SetProgress(10);
+        for (int percent = 20; percent <= 100; ++percent) pane->SetProgress(percent);
+        pane->ShowFinishPage();
+        pane->SendUninstallFinished();
+    });
+
+    // After every message handled on the window thread: the bar never goes back, and by the time
+    // the frame has left its busy state the finish page is showing.
+    int lastValue = 0;
+    bool ordered = true, finishFirst = true;
+    Pump(
+        5000, [&] { return !frame.IsUninstalling(); },
+        [&] {
+            ordered = ordered && bar->GetValue() >= lastValue;
+            lastValue = bar->GetValue();
+            if (!frame.IsUninstalling()) finishFirst = finishFirst && open.Find(L"finish")->IsVisible();
+        });
+    worker.join();
+
+    EXPECT_FALSE(frame.IsUninstalling());
+    EXPECT_TRUE(ordered);
+    EXPECT_TRUE(finishFirst);
+    EXPECT_EQ(bar->GetValue(), 100);
+    EXPECT_EQ(text->GetText(), L"正在卸载中 100%...");
+    EXPECT_FALSE(open.Find(L"uninstall")->IsVisible());
+    EXPECT_TRUE(open.Find(L"finish")->IsVisible());
+}
+
+}  // namespace
