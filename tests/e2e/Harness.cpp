@@ -79,7 +79,6 @@ CommandResult Run(const std::vector<std::string>& argv, std::chrono::seconds tim
     std::string outPath = TempFile("command-output");
     int fd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return result;
-    Process process;
     pid_t pid = Spawn(argv, fd);
     close(fd);
     if (pid < 0) return result;

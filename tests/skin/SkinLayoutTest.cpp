@@ -100,6 +100,26 @@ CControlUI* BuildMainFrame(CPaintManagerUI& manager)
     return root;
 }
 
+// Both top-level windows of the skin, built off screen as the program builds them.
+struct ShippedWindows {
+    // The hosts outlive their managers, whose controls may still call them while being deleted.
+    COffscreenHostUI frameHost{frame, nullptr};
+    COffscreenHostUI couponHost{coupon, nullptr};
+    CPaintManagerUI frame;
+    CPaintManagerUI coupon;
+
+    ShippedWindows()
+    {
+        frame.Init(&frameHost);
+        coupon.Init(&couponHost);
+        m_bBuilt = BuildMainFrame(frame) != nullptr && BuildWindow(coupon, L"CouponWindow.xml", nullptr) != nullptr;
+    }
+    bool Built() const { return m_bBuilt; }
+
+private:
+    bool m_bBuilt = false;
+};
+
 void ShowOnly(CPaintManagerUI& manager, const wchar_t* page)
 {
     for (const wchar_t* name : {L"normal", L"uninstall", L"finish"}) {
@@ -336,14 +356,10 @@ TEST(ShippedLayouts, ControlNamesTheProgramUses)
         {L"CouponWindow.xml", L"uninst", L"Button"},
         {L"CouponWindow.xml", L"welcome_finish_bye", nullptr},
     };
-    CPaintManagerUI frame;
-    COffscreenHostUI frameHost(frame, nullptr);
-    frame.Init(&frameHost);
-    ASSERT_NE(BuildMainFrame(frame), nullptr);
-    CPaintManagerUI coupon;
-    COffscreenHostUI couponHost(coupon, nullptr);
-    coupon.Init(&couponHost);
-    ASSERT_NE(BuildWindow(coupon, L"CouponWindow.xml", nullptr), nullptr);
+    ShippedWindows windows;
+    ASSERT_TRUE(windows.Built());
+    CPaintManagerUI& frame = windows.frame;
+    CPaintManagerUI& coupon = windows.coupon;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.file << " " << c.name);
         CPaintManagerUI& manager = std::wstring(c.file) == L"CouponWindow.xml" ? coupon : frame;
@@ -382,14 +398,10 @@ TEST(ShippedLayouts, ImagesTheLayoutsName)
         {L"progress_bottom.png", 500, 10, true}, {L"couponbk.png", 451, 448, true},
         {L"coupon_time.png", 57, 54, true},   {L"coupon_mh.png", 7, 23, true},
     };
-    CPaintManagerUI frame;
-    COffscreenHostUI frameHost(frame, nullptr);
-    frame.Init(&frameHost);
-    ASSERT_NE(BuildMainFrame(frame), nullptr);
-    CPaintManagerUI coupon;
-    COffscreenHostUI couponHost(coupon, nullptr);
-    coupon.Init(&couponHost);
-    ASSERT_NE(BuildWindow(coupon, L"CouponWindow.xml", nullptr), nullptr);
+    ShippedWindows windows;
+    ASSERT_TRUE(windows.Built());
+    CPaintManagerUI& frame = windows.frame;
+    CPaintManagerUI& coupon = windows.coupon;
 
     std::vector<std::wstring> seen;
     for (CPaintManagerUI* manager : {&frame, &coupon}) {
