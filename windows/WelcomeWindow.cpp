@@ -107,7 +107,7 @@ void WelcomeWindow::SetProgress(int percent)
 {
     char text[kFormatBufferSize] = {};
     FormatNarrowBounded(text, kProgressFormat, percent);
-    std::wstring wide = AnsiToWide(text);
+    std::wstring wide = CodePageToWide(text, kLiteralCodePage);
     m_pPaintManager->PostTask([this, wide, percent] {
         if (m_pProgressText != nullptr) m_pProgressText->SetText(wide.c_str());
         if (m_pProgressSlider != nullptr) m_pProgressSlider->SetValue(percent);
