@@ -35,15 +35,17 @@ std::string WideToAnsi(const wchar_t* text)
     return std::string(buffer.data());
 }
 
-std::wstring AnsiToWide(const char* text)
+std::wstring AnsiToWide(const char* text) { return CodePageToWide(text, CP_ACP); }
+
+std::wstring CodePageToWide(const char* text, UINT codePage)
 {
     if (text == nullptr)
         return std::wstring();
-    const int count = ::MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    const int count = ::MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
     if (count <= 0)
         return std::wstring();
     std::vector<wchar_t> buffer(static_cast<size_t>(count), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text, -1, buffer.data(), count);
+    ::MultiByteToWideChar(codePage, 0, text, -1, buffer.data(), count);
     return std::wstring(buffer.data());
 }
 

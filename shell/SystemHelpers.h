@@ -10,6 +10,12 @@
 // UTF-16 to the ANSI code page and back; null or unconvertible input gives the empty text.
 std::string WideToAnsi(const wchar_t* text);
 std::wstring AnsiToWide(const char* text);
+// From the given code page to UTF-16; null or unconvertible input gives the empty text.
+std::wstring CodePageToWide(const char* text, UINT codePage);
+
+// The program's own narrow texts with Chinese in them are written in this code page, and are
+// converted with it whatever the system's ANSI code page is.
+constexpr UINT kLiteralCodePage = 936;
 
 // Opens directory + "\" + file (or file alone without a directory) with the verb "open",
 // the directory as working folder. Does not wait and does not report.
