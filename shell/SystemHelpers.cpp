@@ -70,6 +70,15 @@ void ShellOpen(const char* directory, const char* file, const char* parameters, 
     ::ShellExecuteA(nullptr, "open", path.c_str(), parameters, directory, show);
 }
 
+void StopRunningProduct()
+{
+    char system[MAX_PATH] = {};
+    const UINT length = ::GetSystemDirectoryA(system, MAX_PATH);
+    // Without the system folder's name the tool is looked up by name, as the shell does.
+    const char* folder = length > 0 && length < MAX_PATH ? system : nullptr;
+    ShellOpen(folder, "taskkill.exe", "/f /im Fixora.exe", SW_HIDE);
+}
+
 std::string RegReadString(HKEY root, const char* subkey, const char* name, DWORD size, REGSAM access)
 {
     std::vector<char> buffer(size, '\0');

@@ -152,4 +152,6 @@ void WelcomeWindow::SendUninstallFinished() { Send(MsgUninstallFinished, ""); }
 
 void WelcomeWindow::DeleteDirectoryTree(const char* folder) { m_remover.DeleteDirectoryTree(folder); }
 
+void WelcomeWindow::DeleteDirectoryTree(const wchar_t* folder) { m_remover.DeleteDirectoryTree(folder); }
+
 void WelcomeWindow::RemoveInstallDirectory() { m_remover.RemoveInstallDirectory(); }

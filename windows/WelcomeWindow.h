@@ -30,6 +30,7 @@ public:
     void ShowFinishPage() override;
     void SendUninstallFinished() override;
     void DeleteDirectoryTree(const char* folder) override;
+    void DeleteDirectoryTree(const wchar_t* folder) override;
     void RemoveInstallDirectory() override;
 
     bool ShowsCoupon() const { return m_bShowCoupon; }
