@@ -29,7 +29,7 @@ std::string LastLine(const std::string& text)
     return trimmed.substr(trimmed.rfind('\n') + 1);
 }
 
-std::string Sha256Of(const std::string& path) { return FirstLine(Run({"sha256sum", path}).output).substr(0, 64); }
+std::string Sha256Of(const std::string& path) { return FirstLine(e2e::Run({"sha256sum", path}).output).substr(0, 64); }
 
 // A fresh folder under the system's temporary folder, removed again by its owner.
 class TempFolder {
@@ -41,7 +41,7 @@ public:
     }
     ~TempFolder()
     {
-        if (!m_path.empty()) Run({"rm", "-rf", m_path});
+        if (!m_path.empty()) e2e::Run({"rm", "-rf", m_path});
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -59,7 +59,7 @@ CommandResult Release(const std::string& root, const std::string& out, const std
                                      "SIGN_TIMESTAMP_URL"};
     argv.insert(argv.end(), settings.begin(), settings.end());
     argv.insert(argv.end(), {"bash", "-c", "JOBS=${JOBS:-4} exec \"$0/scripts/release\" \"$1\" 2>&1", root, out});
-    return Run(argv, kBuildTimeout);
+    return e2e::Run(argv, kBuildTimeout);
 }
 
 bool Contains(const std::string& haystack, const std::string& needle)
@@ -91,7 +91,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_folder = new TempFolder("mendara-release");
-        s_commit = FirstLine(Run({"git", "-C", SourceRoot(), "rev-parse", "HEAD"}).output);
+        s_commit = FirstLine(e2e::Run({"git", "-C", SourceRoot(), "rev-parse", "HEAD"}).output);
         s_first = MakeClone(s_folder->Path() + "/clone", "022", nullptr, {"TZ=UTC"});
         s_second = MakeClone(s_folder->Path() + "/elsewhere/second-clone", "027", "2001-02-03 04:05:06", {"TZ=CST-8"});
     }
@@ -109,10 +109,10 @@ protected:
         Clone clone;
         clone.root = root;
         clone.exe = root + "/build/release/uninst.exe";
-        Run({"git", "clone", "-q", "--no-checkout", SourceRoot(), root});
-        Run({"bash", "-c", "umask \"$2\" && git -C \"$0\" checkout -q --detach \"$1\"", root, s_commit, umask});
+        e2e::Run({"git", "clone", "-q", "--no-checkout", SourceRoot(), root});
+        e2e::Run({"bash", "-c", "umask \"$2\" && git -C \"$0\" checkout -q --detach \"$1\"", root, s_commit, umask});
         if (fileTime != nullptr)
-            Run({"bash", "-c", "find \"$0\" -path \"$0/.git\" -prune -o -exec touch -h -d \"$1\" {} +", root, fileTime});
+            e2e::Run({"bash", "-c", "find \"$0\" -path \"$0/.git\" -prune -o -exec touch -h -d \"$1\" {} +", root, fileTime});
         settings.push_back("BUILD_ROOT=" + root + "/build");
         clone.release = Release(root, root + "/build/release", settings);
         return clone;
@@ -157,10 +157,10 @@ TEST_F(ReleaseBuild, AsksTheVendorsServerAndCarriesNoSymbolsTimeOrBuildFolder)
     for (const Clone* clone : {&s_first, &s_second})
         EXPECT_FALSE(Contains(image, clone->root)) << "build folder in the binary";
 
-    const std::string header = Run({"i686-w64-mingw32-objdump", "-f", s_first.exe}).output;
+    const std::string header = e2e::Run({"i686-w64-mingw32-objdump", "-f", s_first.exe}).output;
     ASSERT_TRUE(Contains(header, "pei-i386"));
     EXPECT_FALSE(Contains(header, "HAS_SYMS")) << "not stripped";
-    EXPECT_FALSE(Contains(Run({"i686-w64-mingw32-objdump", "-h", s_first.exe}).output, ".debug"));
+    EXPECT_FALSE(Contains(e2e::Run({"i686-w64-mingw32-objdump", "-h", s_first.exe}).output, ".debug"));
 }
 
 // A throw-away certificate with a password-protected key, made for the test and removed with it.
@@ -174,7 +174,7 @@ protected:
         m_key = f + "/key.pem";
         m_pass = f + "/pass.txt";
         m_out = f + "/out";
-        CommandResult made = Run({"bash", "-c",
+        CommandResult made = e2e::Run({"bash", "-c",
                                   "printf 'throw-away password\\n' >\"$0/pass.txt\" && "
                                   "openssl req -x509 -newkey rsa:2048 -sha256 -days 2 -subj '/CN=Mendara Test Signing' "
                                   "-addext extendedKeyUsage=codeSigning -addext keyUsage=digitalSignature "
@@ -200,7 +200,7 @@ TEST_F(ReleaseSigning, SignedFileVerifiesAndStillRunsUnderWine)
     EXPECT_TRUE(Contains(release.output, "signed with Authenticode (SHA-256) by CN=Mendara Test Signing"));
     EXPECT_EQ(LastLine(release.output), Sha256Of(exe) + "  " + exe);
 
-    const CommandResult verified = Run({"osslsigncode", "verify", "-in", exe, "-CAfile", m_cert});
+    const CommandResult verified = e2e::Run({"osslsigncode", "verify", "-in", exe, "-CAfile", m_cert});
     EXPECT_EQ(verified.exitCode, 0) << verified.output;
     EXPECT_TRUE(Contains(verified.output, "Message digest algorithm  : SHA256"));
     EXPECT_TRUE(Contains(verified.output, "Signature verification: ok"));
@@ -208,12 +208,12 @@ TEST_F(ReleaseSigning, SignedFileVerifiesAndStillRunsUnderWine)
     // Without its signature the file is the unsigned build again: a vendor compares a rebuild of
     // the commit with what it shipped.
     const std::string bare = m_folder.Path() + "/bare.exe";
-    ASSERT_EQ(Run({"osslsigncode", "remove-signature", "-in", exe, "-out", bare}).exitCode, 0);
+    ASSERT_EQ(e2e::Run({"osslsigncode", "remove-signature", "-in", exe, "-out", bare}).exitCode, 0);
     EXPECT_TRUE(Contains(release.output, "what a rebuild of this commit gives): " + Sha256Of(bare)));
 
     // The signed program starts from the installation folder, shows its window and ends with 0.
     InstallMendara();
-    ASSERT_EQ(Run({"cp", exe, InstallFolder() + "/uninst.exe"}).exitCode, 0);
+    ASSERT_EQ(e2e::Run({"cp", exe, InstallFolder() + "/uninst.exe"}).exitCode, 0);
     Process program = StartUninstaller();
     WindowGeometry window;
     ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 60s, &window)) << "the signed program shows no window";

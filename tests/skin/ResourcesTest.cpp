@@ -130,7 +130,8 @@ TEST(ProgramResources, VersionOfTheExecutable)
         const wchar_t* name;
         std::wstring expected;
     };
-    const std::wstring version(PRODUCT_VERSION_TEXT, PRODUCT_VERSION_TEXT + sizeof(PRODUCT_VERSION_TEXT) - 1);
+    const std::string versionText = PRODUCT_VERSION_TEXT;  // ASCII digits and dots
+    const std::wstring version(versionText.begin(), versionText.end());
     const Case cases[] = {
         {L"ProductName", L"Mendara"},
         {L"FileDescription", L"Mendara \u5378\u8f7d\u7a0b\u5e8f"},
