@@ -1,9 +1,10 @@
 // A screen reader's view of a running program, from another process: walks the accessible tree
 // of a window found by its class, presses a button through its default action, or records the
-// WinEvents the window raises. Output is UTF-8, one line per object or event, tab-separated.
+// WinEvents the window raises. Output is UTF-8, one line per object or event, tab-separated;
+// a backslash, tab, carriage return or line feed within a text is written as \\, \t, \r or \n.
 //
 //   AccessibleProbe tree   <window class>            "window" line, then one line per child
-//   AccessibleProbe do     <window class> <name>     the default action of the child so named
+//   AccessibleProbe do     <window class> <name>     the default action of the button so named
 //   AccessibleProbe events <window class> <ms>       every event of the window's process for ms
 #include <windows.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,6 +25,21 @@ void Print(const std::wstring& line)
     ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], size, nullptr, nullptr);
     DWORD written = 0;
     ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+std::wstring Escaped(const std::wstring& text)
+{
+    std::wstring out;
+    for (wchar_t c : text) {
+        switch (c) {
+        case L'\\': out += L"\\\\"; break;
+        case L'\t': out += L"\\t"; break;
+        case L'\r': out += L"\\r"; break;
+        case L'\n': out += L"\\n"; break;
+        default: out += c;
+        }
+    }
+    return out;
 }
 
 std::wstring Hex(HRESULT hr)
@@ -57,7 +74,7 @@ std::wstring Text(IAccessible* acc, long id, HRESULT (STDMETHODCALLTYPE IAccessi
     std::wstring result;
     if (SUCCEEDED((acc->*get)(Child(id), &text)) && text) result.assign(text, ::SysStringLen(text));
     ::SysFreeString(text);
-    return result;
+    return Escaped(result);
 }
 
 std::wstring RoleName(long role)
@@ -139,13 +156,18 @@ int DoDefaultAction(HWND hwnd, const std::wstring& name)
     acc->get_accChildCount(&count);
     int code = 3;
     for (long id = 1; id <= count; ++id) {
+        // A text may carry a button's words too (the window title does).
+        VARIANT role;
+        ::VariantInit(&role);
+        acc->get_accRole(Child(id), &role);
+        if (role.vt != VT_I4 || role.lVal != ROLE_SYSTEM_PUSHBUTTON) continue;
         if (Text(acc, id, &IAccessible::get_accName) != name) continue;
         HRESULT hr = acc->accDoDefaultAction(Child(id));
         Print(L"action\t" + std::to_wstring(id) + L"\t" + Hex(hr));
         code = SUCCEEDED(hr) ? 0 : 4;
         break;
     }
-    if (code == 3) Print(L"error\tno child named so");
+    if (code == 3) Print(L"error\tno button named so");
     acc->Release();
     return code;
 }
@@ -164,10 +186,28 @@ const wchar_t* EventName(DWORD event)
     }
 }
 
+struct Heard {
+    DWORD tick;
+    DWORD event;
+    HWND hwnd;
+    LONG idChild;
+};
+std::vector<Heard> g_heard;
+
+// Only noted here: asking the program about the event now would let the next events arrive inside
+// those calls, and be written before this one.
 void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LONG idChild, DWORD, DWORD)
 {
+    if (EventName(event) && idObject == OBJID_CLIENT) g_heard.push_back({::GetTickCount(), event, hwnd, idChild});
+}
+
+void Report(const Heard& heard)
+{
+    const DWORD event = heard.event;
+    const HWND hwnd = heard.hwnd;
+    const LONG idObject = OBJID_CLIENT;
+    const LONG idChild = heard.idChild;
     const wchar_t* name = EventName(event);
-    if (!name || idObject != OBJID_CLIENT) return;
     wchar_t windowClass[64] = {};
     ::GetClassNameW(hwnd, windowClass, 64);
     // What a reader would say: the object's name, and the value for a value change.
@@ -180,7 +220,7 @@ void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LONG
         said = Text(acc, id, event == EVENT_OBJECT_VALUECHANGE ? &IAccessible::get_accValue : &IAccessible::get_accName);
         acc->Release();
     }
-    Print(std::to_wstring(::GetTickCount() - g_start) + L"\t" + name + L"\t" + windowClass + L"\t" +
+    Print(std::to_wstring(heard.tick - g_start) + L"\t" + name + L"\t" + windowClass + L"\t" +
           std::to_wstring(idChild) + L"\t" + said);
 }
 
@@ -200,6 +240,12 @@ int Events(HWND hwnd, DWORD ms)
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
         MSG msg;
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+        // Events that come in meanwhile join the end of the list.
+        for (size_t i = 0; i < g_heard.size(); ++i) {
+            const Heard heard = g_heard[i];
+            Report(heard);
+        }
+        g_heard.clear();
     }
     ::UnhookWinEvent(hook);
     return 0;
