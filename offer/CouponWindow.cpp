@@ -44,7 +44,7 @@ void CouponWindow::InitWindow()
     if (m_pPrice) {
         char buffer[kFormatBufferSize] = {};
         FormatNarrowBounded(buffer, kPriceFormat, static_cast<double>(m_fPrice));
-        m_pPrice->SetText(AnsiToWide(buffer));
+        m_pPrice->SetText(CodePageToWide(buffer, kLiteralCodePage));
     }
     if (m_pHour) m_PaintManager.SetTimer(m_pHour, kCountdownTimerId, kFirstTickMs);
     // The first Tab meets the answer that keeps the product.

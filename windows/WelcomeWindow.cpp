@@ -3,7 +3,7 @@
 
 #include "bus/Messages.h"
 #include "offer/CouponWindow.h"
-#include "offer/RemoteConfigFetch.h"
+#include "offer/OfferDecision.h"
 #include "shell/SystemHelpers.h"
 
 #include <cwchar>
@@ -49,7 +49,7 @@ void WelcomeWindow::InitChild()
     LoadRemoteConfig();
 }
 
-void WelcomeWindow::LoadRemoteConfig() { ::LoadRemoteConfig(m_bShowCoupon, m_fUninstallPrice); }
+void WelcomeWindow::LoadRemoteConfig() { m_configOutcome = ::LoadRemoteConfig(m_bShowCoupon, m_fUninstallPrice); }
 
 void WelcomeWindow::Notify(TNotifyUI& msg)
 {
@@ -63,12 +63,13 @@ void WelcomeWindow::Notify(TNotifyUI& msg)
 void WelcomeWindow::OnUninstallClick()
 {
     // 1. The offer is made once, to users who have not paid, while the remote switch allows it.
-    std::string pay = RegReadString(HKEY_CURRENT_USER, kMainKey, "pay", kReadBufferSize, KEY_QUERY_VALUE);
-    std::string coupon = RegReadString(HKEY_CURRENT_USER, kMainKey, "uninstCoupon", kReadBufferSize, KEY_QUERY_VALUE);
-    bool makeOffer = coupon.empty() && pay != "1" && m_bShowCoupon;
+    OfferInputs inputs;
+    inputs.pay = RegReadString(HKEY_CURRENT_USER, kMainKey, "pay", kReadBufferSize, KEY_QUERY_VALUE);
+    inputs.uninstCoupon = RegReadString(HKEY_CURRENT_USER, kMainKey, "uninstCoupon", kReadBufferSize, KEY_QUERY_VALUE);
+    inputs.showCoupon = m_bShowCoupon;
 
     // 2. The offer, modal over the main window; its answer is read once the window has gone.
-    if (makeOffer) {
+    if (ShouldMakeOffer(inputs)) {
         bool accepted = false;
         {
             CouponWindow offer(&accepted, m_fUninstallPrice);
@@ -109,7 +110,7 @@ void WelcomeWindow::SetProgress(int percent)
 {
     char text[kFormatBufferSize] = {};
     FormatNarrowBounded(text, kProgressFormat, percent);
-    std::wstring wide = AnsiToWide(text);
+    std::wstring wide = CodePageToWide(text, kLiteralCodePage);
     m_pPaintManager->PostTask([this, wide, percent] {
         if (m_pProgressText != nullptr) m_pProgressText->SetText(wide.c_str());
         if (m_pProgressSlider != nullptr) m_pProgressSlider->SetValue(percent);
@@ -127,5 +128,7 @@ void WelcomeWindow::ShowFinishPage()
 void WelcomeWindow::SendUninstallFinished() { Send(MsgUninstallFinished, ""); }
 
 void WelcomeWindow::DeleteDirectoryTree(const char* folder) { m_remover.DeleteDirectoryTree(folder); }
+
+void WelcomeWindow::DeleteDirectoryTree(const wchar_t* folder) { m_remover.DeleteDirectoryTree(folder); }
 
 void WelcomeWindow::RemoveInstallDirectory() { m_remover.RemoveInstallDirectory(); }

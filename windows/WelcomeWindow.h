@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ChildWindow.h"
+#include "offer/RemoteConfigFetch.h"
 #include "uninstall/DirectoryRemover.h"
 #include "uninstall/UninstallWorker.h"
 
@@ -29,10 +30,13 @@ public:
     void ShowFinishPage() override;
     void SendUninstallFinished() override;
     void DeleteDirectoryTree(const char* folder) override;
+    void DeleteDirectoryTree(const wchar_t* folder) override;
     void RemoveInstallDirectory() override;
 
     bool ShowsCoupon() const { return m_bShowCoupon; }
     float UninstallPrice() const { return m_fUninstallPrice; }
+    // What the configuration fetch at start-up did.
+    const RemoteConfigOutcome& GetConfigOutcome() const { return m_configOutcome; }
 
 private:
     // Shows one of the pages; a page missing from the layout is skipped.
@@ -47,4 +51,5 @@ private:
     DirectoryRemover m_remover;
     bool m_bShowCoupon = false;
     float m_fUninstallPrice = 0.0f;
+    RemoteConfigOutcome m_configOutcome;
 };

@@ -12,7 +12,7 @@ configure_and_build() {
   cmake -S "$ROOT" -B "$WINDOWS_BUILD" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$ROOT/scripts/wine-run" \
-    -DConfigServerHost="$TEST_CONFIG_HOST" >"$BUILD_ROOT/configure-windows.log" 2>&1 \
+    -DConfigServerHost="$TEST_CONFIG_HOST" -DTEST_CONFIG_PORT="$TEST_CONFIG_PORT" >"$BUILD_ROOT/configure-windows.log" 2>&1 \
     || { cat "$BUILD_ROOT/configure-windows.log"; fail "configuring the Windows build failed"; }
   cmake --build "$WINDOWS_BUILD" -j "$JOBS" || fail "the Windows build failed"
 

@@ -8,6 +8,7 @@
 #include "core/CLabelUI.h"
 #include "core/CPaintManagerUI.h"
 #include "core/CProgressUI.h"
+#include "support/AnsiCodePage.h"
 
 #include <windows.h>
 
@@ -156,6 +157,8 @@ TEST(MainFrameWindow, ProgressFromTheWorkerThreadArrivesInOrderBeforeTheFinish)
     EXPECT_TRUE(ordered);
     EXPECT_TRUE(finishFirst);
     EXPECT_EQ(bar->GetValue(), 100);
+    // The same text whatever the system's ANSI code page: this also runs under 1252.
+    EXPECT_EQ(::GetACP(), ExpectedAnsiCodePage());
     EXPECT_EQ(text->GetText(), L"正在卸载中 100%...");
     EXPECT_FALSE(open.Find(L"uninstall")->IsVisible());
     EXPECT_TRUE(open.Find(L"finish")->IsVisible());
