@@ -1,11 +1,10 @@
 #!/usr/bin/env python3
 """Throw-away RFC 3161 time-stamping service for the signing tests: answers every POST of a
 time-stamp query with the reply of `openssl ts -reply` under the given configuration (which names
-the time-stamping certificate and key). Silent on stdout; stops on SIGTERM."""
+the time-stamping certificate and key). Silent on stdout; runs until it is killed."""
 import argparse
 import http.server
 import os
-import signal
 import subprocess
 import sys
 import tempfile
@@ -53,21 +52,11 @@ def main():
     http.server.ThreadingHTTPServer.allow_reuse_address = True
     http.server.ThreadingHTTPServer.daemon_threads = True
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
-
-    def stop(signum, frame):
-        raise SystemExit(0)
-
-    signal.signal(signal.SIGTERM, stop)
+    # Listening from here on. It holds nothing to clean up: the test simply kills it.
     if args.ready_file:
-        with open(args.ready_file + ".tmp", "w") as f:
-            f.write(str(os.getpid()) + "\n")
-        os.replace(args.ready_file + ".tmp", args.ready_file)
-    try:
-        server.serve_forever(poll_interval=0.2)
-    except SystemExit:
-        pass
-    finally:
-        server.server_close()
+        with open(args.ready_file, "w"):
+            pass
+    server.serve_forever(poll_interval=0.2)
     return 0
 
 
