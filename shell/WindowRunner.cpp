@@ -3,6 +3,7 @@
 
 #include "SystemHelpers.h"
 #include "core/CPaintManagerUI.h"
+#include "offer/RemoteConfigFetch.h"
 #include "win32/CWndShadow.h"
 #include "windows/MainFrameWindow.h"
 
@@ -19,6 +20,9 @@ void WindowRunner::Run()
 {
     // A running product is killed in the background while the window opens.
     StopRunningProduct();
+    // The configuration is fetched while the window is being built; the welcome pane waits for
+    // it before the window first appears.
+    StartRemoteConfigFetch();
 
     CPaintManagerUI::SetInstance(m_hInstance);
     CWndShadow::Initialize(m_hInstance);
