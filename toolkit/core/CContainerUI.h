@@ -3,6 +3,7 @@
 
 #include "CControlUI.h"
 
+#include <memory>
 #include <vector>
 
 class CContainerUI : public CControlUI {
@@ -32,6 +33,9 @@ public:
 protected:
     // A floating child sits at the parent's top-left plus its fixed position, with its fixed size.
     void SetFloatPos(CControlUI* child);
+    // Lays the children out in a row (horizontal) or a column: fixed lengths along the axis, the
+    // rest shared; across the axis every child gets the whole extent.
+    void SetFlowPos(const Rect& rc, bool horizontal);
 
-    std::vector<CControlUI*> m_items;
+    std::vector<std::unique_ptr<CControlUI>> m_items;
 };

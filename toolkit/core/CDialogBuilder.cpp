@@ -7,12 +7,15 @@
 #include "CLabelUI.h"
 #include "CPaintManagerUI.h"
 #include "CProgressUI.h"
+#include "CSliderUI.h"
+#include "CTextUI.h"
 #include "CVerticalLayoutUI.h"
 #include "TextCodec.h"
 #include "UIAttributes.h"
 #include "XmlReader.h"
 
 #include <cwchar>
+#include <memory>
 
 namespace {
 
@@ -104,15 +107,16 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, const wchar_t* /*type*/, IDia
         for (const XmlAttribute& a : root.attributes)
             manager->SetWindowAttribute(Utf8ToWide(a.name).c_str(), Utf8ToWide(a.value).c_str());
     // 4. The elements.
-    CControlUI* result = BuildChildren(root, parent, manager, true);
+    CControlUI* result = BuildChildren(root, parent, manager);
     if (result == nullptr && m_sError.empty()) m_sError = "No control in the layout";
     return result;
 }
 
-CControlUI* CDialogBuilder::BuildChildren(const XmlElement& element, CControlUI* parent, CPaintManagerUI* manager,
-                                          bool isRoot)
+CControlUI* CDialogBuilder::BuildChildren(const XmlElement& element, CControlUI* parent, CPaintManagerUI* manager)
 {
     CControlUI* first = nullptr;
+    // The first control of a root without a parent goes to the caller, who owns it from then on.
+    std::unique_ptr<CControlUI> firstUnplaced;
     CContainerUI* container = parent != nullptr ? parent->AsContainer() : nullptr;
     for (const XmlElement& child : element.children) {
         if (IsElement(child, "Font")) continue;
@@ -124,27 +128,30 @@ CControlUI* CDialogBuilder::BuildChildren(const XmlElement& element, CControlUI*
             if (source.empty()) continue;
             // An included file's controls join the current parent; without one they have no place.
             CDialogBuilder included;
+            std::unique_ptr<CControlUI> unplaced;
             CControlUI* control = included.Create(source.c_str(), nullptr, m_pCallback, manager, parent);
-            if (control != nullptr && container == nullptr) delete control;
+            if (control != nullptr && container == nullptr) unplaced.reset(control);
             continue;
         }
         std::wstring name = Utf8ToWide(child.name);
-        CControlUI* control = CreateBuiltinControl(name);
-        if (control == nullptr && m_pCallback != nullptr) control = m_pCallback->CreateControl(name.c_str());
+        std::unique_ptr<CControlUI> owned(CreateBuiltinControl(name));
+        if (!owned && m_pCallback != nullptr) owned.reset(m_pCallback->CreateControl(name.c_str()));
         // Nothing created: the element and its descendants are skipped.
-        if (control == nullptr) continue;
+        if (!owned) continue;
+        CControlUI* control = owned.get();
         if (manager != nullptr) control->SetManager(manager, parent);
         // Children first, then the control joins its parent, then its attributes in document order.
         if (!child.children.empty() && control->AsContainer() != nullptr)
-            BuildChildren(child, control, manager, false);
-        bool placed = container != nullptr && container->Add(control);
+            BuildChildren(child, control, manager);
+        // The container owns what it accepts.
+        if (container != nullptr && container->Add(control)) static_cast<void>(owned.release());
         for (const XmlAttribute& a : child.attributes)
             control->SetAttribute(Utf8ToWide(a.name).c_str(), Utf8ToWide(a.value).c_str());
-        if (first == nullptr) first = control;
-        else if (!placed && isRoot) {
-            // A second top-level control without a parent would belong to nobody.
-            delete control;
+        if (first == nullptr) {
+            first = control;
+            firstUnplaced = std::move(owned);
         }
+        // A later top-level control without a parent would belong to nobody: `owned` deletes it.
     }
-    return first;
+    return firstUnplaced ? firstUnplaced.release() : first;
 }

@@ -34,7 +34,7 @@ public:
     static CControlUI* CreateBuiltinControl(const std::wstring& elementName);
 
 private:
-    CControlUI* BuildChildren(const XmlElement& element, CControlUI* parent, CPaintManagerUI* manager, bool isRoot);
+    CControlUI* BuildChildren(const XmlElement& element, CControlUI* parent, CPaintManagerUI* manager);
 
     IDialogBuilderCallback* m_pCallback = nullptr;
     std::string m_sError;

@@ -271,8 +271,8 @@ void Painter::DrawImage(const TImageInfoUI& image, const Rect& dest, const Rect&
     }
 }
 
-void Painter::DrawText(const std::wstring& text, const TFontInfoUI& font, const Rect& box, Color color,
-                       unsigned format)
+void Painter::DrawTextIn(const std::wstring& text, const TFontInfoUI& font, const Rect& box, Color color,
+                         unsigned format)
 {
     if (m_pText == nullptr || text.empty() || box.IsEmpty()) return;
     Rect area = box.Intersect(m_clip.bounds);

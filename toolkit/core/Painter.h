@@ -50,7 +50,7 @@ public:
     // corners unscaled, edges and centre stretched. Opaque images are copied, others composited.
     void DrawImage(const TImageInfoUI& image, const Rect& dest, const Rect& source, const Rect& corners);
     // Text in the RGB of `color` through the rasteriser's coverage of the box.
-    void DrawText(const std::wstring& text, const TFontInfoUI& font, const Rect& box, Color color, unsigned format);
+    void DrawTextIn(const std::wstring& text, const TFontInfoUI& font, const Rect& box, Color color, unsigned format);
 
     PixelBufferView Target() const { return m_target; }
 
