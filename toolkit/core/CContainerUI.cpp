@@ -10,10 +10,11 @@ namespace {
 
 // The flow along one axis: fixed lengths first, the rest split by integer division with the
 // remainder going to the last flexible child. Invisible and floating children take no space.
+// Sums are 64-bit: fixed lengths together may exceed the int range.
 std::vector<int> FlowLengths(const std::vector<std::unique_ptr<CControlUI>>& items, int total, bool horizontal)
 {
     std::vector<int> lengths(items.size(), 0);
-    int fixedTotal = 0;
+    long long fixedTotal = 0;
     int flexible = 0;
     for (const auto& child : items) {
         if (!child->IsVisible() || child->IsFloat()) continue;
@@ -21,7 +22,7 @@ std::vector<int> FlowLengths(const std::vector<std::unique_ptr<CControlUI>>& ite
         if (fixed > 0) fixedTotal += fixed;
         else ++flexible;
     }
-    int remaining = std::max(0, total - fixedTotal);
+    const int remaining = static_cast<int>(std::max(0LL, total - fixedTotal));
     int share = flexible > 0 ? remaining / flexible : 0;
     int seen = 0;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -47,11 +48,14 @@ const wchar_t* CContainerUI::GetClass() const { return L"Container"; }
 bool CContainerUI::Add(CControlUI* control)
 {
     if (control == nullptr) return false;
-    for (const auto& item : m_items)
-        if (item.get() == control) return false;
+    // Only a control whose parent is this container can be one of its children already.
+    if (control->GetParent() == this &&
+        std::any_of(m_items.begin(), m_items.end(), [control](const auto& item) { return item.get() == control; }))
+        return false;
     m_items.emplace_back(control);
     // A child keeps its manager when the container has none yet.
     control->SetManager(m_pManager != nullptr ? m_pManager : control->GetManager(), this);
+    if (m_bLayoutDelayed) return true;
     SetPos(m_rcItem);
     Invalidate();
     return true;
@@ -92,8 +96,8 @@ void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent)
 void CContainerUI::SetFloatPos(CControlUI* child)
 {
     Point xy = child->GetFixedXY();
-    child->SetPos(Rect::FromSize(m_rcItem.left + xy.x, m_rcItem.top + xy.y, child->GetFixedWidth(),
-                                 child->GetFixedHeight()));
+    child->SetPos(Rect::FromSize(SaturateInt((long long)m_rcItem.left + xy.x), SaturateInt((long long)m_rcItem.top + xy.y),
+                                 child->GetFixedWidth(), child->GetFixedHeight()));
 }
 
 void CContainerUI::SetPos(const Rect& rc)
@@ -109,14 +113,17 @@ void CContainerUI::SetFlowPos(const Rect& rc, bool horizontal)
 {
     CControlUI::SetPos(rc);
     std::vector<int> lengths = FlowLengths(m_items, horizontal ? rc.Width() : rc.Height(), horizontal);
-    int at = horizontal ? rc.left : rc.top;
+    // Positions saturate at the end of the int range: children beyond it are empty there.
+    long long at = horizontal ? rc.left : rc.top;
     for (size_t i = 0; i < m_items.size(); ++i) {
         CControlUI* child = m_items[i].get();
         if (child->IsFloat()) {
             SetFloatPos(child);
         } else if (child->IsVisible()) {
-            if (horizontal) child->SetPos({at, rc.top, at + lengths[i], rc.bottom});
-            else child->SetPos({rc.left, at, rc.right, at + lengths[i]});
+            const int from = SaturateInt(at);
+            const int to = SaturateInt(at + lengths[i]);
+            if (horizontal) child->SetPos({from, rc.top, to, rc.bottom});
+            else child->SetPos({rc.left, from, rc.right, to});
             at += lengths[i];
         }
     }

@@ -21,6 +21,11 @@ public:
     // Deletes every child.
     virtual void RemoveAll();
     int GetCount() const { return static_cast<int>(m_items.size()); }
+    // While delayed, added children and changes to their geometry do not lay the container out;
+    // the layout builder delays a container while it builds its children and then lays the tree
+    // out once. Ending the delay lays nothing out.
+    void SetLayoutDelayed(bool delayed) { m_bLayoutDelayed = delayed; }
+    bool IsLayoutDelayed() const { return m_bLayoutDelayed; }
     CControlUI* GetItemAt(int index) const;
 
     void SetManager(CPaintManagerUI* manager, CControlUI* parent) override;
@@ -38,4 +43,5 @@ protected:
     void SetFlowPos(const Rect& rc, bool horizontal);
 
     std::vector<std::unique_ptr<CControlUI>> m_items;
+    bool m_bLayoutDelayed = false;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CControlUI;
 class CPaintManagerUI;
@@ -34,8 +35,12 @@ public:
     static CControlUI* CreateBuiltinControl(const std::wstring& elementName);
 
 private:
+    // Create without the final layout, for a file read through `Include` too.
+    CControlUI* Build(STRINGorID xml, IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent);
     CControlUI* BuildChildren(const XmlElement& element, CControlUI* parent, CPaintManagerUI* manager);
 
     IDialogBuilderCallback* m_pCallback = nullptr;
+    // The files being read, outermost first, as the archive names them; empty for layout text.
+    std::vector<std::wstring> m_includeChain;
     std::string m_sError;
 };

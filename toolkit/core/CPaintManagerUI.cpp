@@ -148,10 +148,8 @@ void CPaintManagerUI::UnregisterName(CControlUI* control, const std::wstring& na
 
 void CPaintManagerUI::ReapObjects(CControlUI* control)
 {
-    for (auto it = m_names.begin(); it != m_names.end();) {
-        if (it->second == control) it = m_names.erase(it);
-        else ++it;
-    }
+    // A control is registered under its current name only (SetName moves it).
+    UnregisterName(control, control->GetName());
     if (m_pEventHover == control) m_pEventHover = nullptr;
     if (m_pEventClick == control) m_pEventClick = nullptr;
     if (m_pFocus == control) m_pFocus = nullptr;
@@ -262,12 +260,15 @@ void CPaintManagerUI::SetWindowAttribute(const wchar_t* name, const wchar_t* val
     if (EqualsNoCaseAscii(n, L"size")) {
         int s[2] = {0, 0};
         ParseIntList(v, s, 2);
-        m_szInitWindowSize = {s[0], s[1]};
+        // A window has no negative size.
+        m_szInitWindowSize = {std::max(s[0], 0), std::max(s[1], 0)};
         if (m_pHost != nullptr) m_pHost->ResizeClient(m_szInitWindowSize);
         SetClientSize(m_szInitWindowSize);
     } else if (EqualsNoCaseAscii(n, L"caption")) {
         m_rcCaption = ParseRectList(v);
     } else if (n == L"layeredimage") {
+        // A child window cannot be layered: the attribute then has no effect.
+        if (m_pHost != nullptr && !m_pHost->CanBeLayered()) return;
         m_bLayered = true;
         m_sLayeredImage = value;
         m_mask.Reset();
@@ -379,7 +380,8 @@ bool CPaintManagerUI::WantsHandCursor(Point pt)
 bool CPaintManagerUI::IsCaptionPoint(Point pt)
 {
     const Rect& c = m_rcCaption;
-    if (!(pt.x >= c.left && pt.x < m_szClient.cx - c.right && pt.y >= c.top && pt.y < c.bottom)) return false;
+    if (!(pt.x >= c.left && pt.x < (long long)m_szClient.cx - c.right && pt.y >= c.top && pt.y < c.bottom))
+        return false;
     CControlUI* control = FindControlAt(pt);
     if (control == nullptr) return false;
     std::wstring_view kind(control->GetClass());
@@ -390,6 +392,7 @@ bool CPaintManagerUI::IsCaptionPoint(Point pt)
 
 void CPaintManagerUI::SetClientSize(Size size)
 {
+    size = {std::max(size.cx, 0), std::max(size.cy, 0)};
     m_szClient = size;
     m_mask.Reset();
     if (m_pRoot) m_pRoot->SetPos({0, 0, size.cx, size.cy});

@@ -18,12 +18,14 @@ void LayeredMask::Build(const TImageInfoUI* image, const Rect& source, const Rec
     Reset();
     m_bBuilt = true;
     m_szMask = size;
-    if (image == nullptr || size.cx <= 0 || size.cy <= 0) return;
+    // A client area too large for any image stays opaque, as without a mask image.
+    const std::optional<size_t> pixels = CheckedPixelCount(size.cx, size.cy);
+    if (image == nullptr || !pixels || *pixels == 0) return;
 
     // Drawn a band of rows at a time, so that a full-colour copy of the mask never exists.
     constexpr int kBandRows = 16;
     const size_t width = static_cast<size_t>(size.cx);
-    m_alpha.resize(width * static_cast<size_t>(size.cy));
+    m_alpha.resize(*pixels);
     PixelBuffer band(size.cx, kBandRows);
     for (int top = 0; top < size.cy; top += kBandRows) {
         PixelBufferView view = band.View();

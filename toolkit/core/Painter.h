@@ -70,3 +70,5 @@ private:
 
 // The row spans of a rounded rectangle: for each row of rc, [first, last) columns inside.
 std::vector<std::pair<int, int>> RoundRectSpans(const Rect& rc, int cx, int cy);
+// The span of one row y of rc.
+std::pair<int, int> RoundRectRowSpan(const Rect& rc, int cx, int cy, int y);

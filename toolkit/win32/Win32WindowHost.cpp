@@ -75,6 +75,12 @@ void Win32WindowHost::Detach()
     if (quit) ::PostQuitMessage(static_cast<int>(quitCode));
 }
 
+bool Win32WindowHost::CanBeLayered() const
+{
+    HWND hwnd = m_hWnd.load();
+    return hwnd && (::GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) == 0;
+}
+
 bool Win32WindowHost::IsLayered() const
 {
     HWND hwnd = m_hWnd.load();

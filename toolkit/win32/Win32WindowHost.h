@@ -46,6 +46,7 @@ public:
     void KillTimer(unsigned id) override;
     void ResizeClient(Size size) override;
     ITextRasterizerUI* GetTextRasterizer() override { return &m_text; }
+    bool CanBeLayered() const override;
     void PostTask(std::function<void()> task) override;
 
 private:

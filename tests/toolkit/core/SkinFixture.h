@@ -52,6 +52,7 @@ public:
     }
     ITextRasterizerUI* GetTextRasterizer() override { return &text; }
     void PostTask(std::function<void()> task) override { tasks.push_back(std::move(task)); }
+    bool CanBeLayered() const override { return canBeLayered; }
 
     int invalidations = 0;
     std::vector<std::pair<unsigned, unsigned>> timers;
@@ -59,6 +60,7 @@ public:
     std::vector<Size> resized;
     std::vector<std::function<void()>> tasks;
     RecordingTextRasterizer text;
+    bool canBeLayered = true;  // false: a child window
 
 private:
     CPaintManagerUI* m_pManager;
