@@ -138,6 +138,14 @@ CControlUI* CDialogBuilder::Build(STRINGorID xml, IDialogBuilderCallback* callba
     return result;
 }
 
+void CDialogBuilder::KeepUnplaced(std::unique_ptr<CControlUI> control, CPaintManagerUI* manager)
+{
+    // A control with no place in the tree (a second top-level control without a parent) may still
+    // be known to the callback that created it: its window keeps it until it goes. Without a
+    // window, nothing else can point at it.
+    if (manager != nullptr) manager->KeepUnplaced(control.release());
+}
+
 CControlUI* CDialogBuilder::BuildChildren(const XmlElement& element, CControlUI* parent, CPaintManagerUI* manager)
 {
     CControlUI* first = nullptr;
@@ -161,9 +169,8 @@ CControlUI* CDialogBuilder::BuildChildren(const XmlElement& element, CControlUI*
             // An included file's controls join the current parent; without one they have no place.
             CDialogBuilder included;
             included.m_includeChain = m_includeChain;
-            std::unique_ptr<CControlUI> unplaced;
             CControlUI* control = included.Build(source.c_str(), m_pCallback, manager, parent);
-            if (control != nullptr && container == nullptr) unplaced.reset(control);
+            if (control != nullptr && container == nullptr) KeepUnplaced(std::unique_ptr<CControlUI>(control), manager);
             continue;
         }
         std::wstring name = Utf8ToWide(child.name);
@@ -188,8 +195,9 @@ CControlUI* CDialogBuilder::BuildChildren(const XmlElement& element, CControlUI*
         if (first == nullptr) {
             first = control;
             firstUnplaced = std::move(owned);
+        } else if (owned) {
+            KeepUnplaced(std::move(owned), manager);
         }
-        // A later top-level control without a parent would belong to nobody: `owned` deletes it.
     }
     return firstUnplaced ? firstUnplaced.release() : first;
 }

@@ -1,6 +1,7 @@
 // Builds a control tree from a layout file of the skin archive.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ private:
     // Create without the final layout, for a file read through `Include` too.
     CControlUI* Build(STRINGorID xml, IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent);
     CControlUI* BuildChildren(const XmlElement& element, CControlUI* parent, CPaintManagerUI* manager);
+    static void KeepUnplaced(std::unique_ptr<CControlUI> control, CPaintManagerUI* manager);
 
     IDialogBuilderCallback* m_pCallback = nullptr;
     // The files being read, outermost first, as the archive names them; empty for layout text.

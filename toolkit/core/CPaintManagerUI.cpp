@@ -111,6 +111,7 @@ CPaintManagerUI::~CPaintManagerUI()
     m_pHost = nullptr;
     // Reset before the other members go: the controls unregister themselves as they are deleted.
     m_pRoot.reset();
+    m_unplaced.clear();
 }
 
 void CPaintManagerUI::Init(IWindowHostUI* host) { m_pHost = host; }
@@ -123,6 +124,11 @@ bool CPaintManagerUI::AttachDialog(CControlUI* root)
     Size size = m_szClient.cx > 0 || m_szClient.cy > 0 ? m_szClient : m_szInitWindowSize;
     SetClientSize(size);
     return true;
+}
+
+void CPaintManagerUI::KeepUnplaced(CControlUI* control)
+{
+    if (control != nullptr) m_unplaced.emplace_back(control);
 }
 
 CControlUI* CPaintManagerUI::FindControl(const wchar_t* name) const

@@ -80,6 +80,9 @@ public:
     // Makes the control the root (the manager owns it) and lays it out over the client area.
     bool AttachDialog(CControlUI* root);
     CControlUI* GetRoot() const { return m_pRoot.get(); }
+    // Takes a control that a layout built but could not place in the tree; it is neither shown
+    // nor laid out, and is deleted with the window.
+    void KeepUnplaced(CControlUI* control);
     CControlUI* FindControl(const wchar_t* name) const;
 
     bool AddNotifier(INotifyUI* notifier);
@@ -161,6 +164,7 @@ private:
 
     IWindowHostUI* m_pHost = nullptr;
     std::unique_ptr<CControlUI> m_pRoot;
+    std::vector<std::unique_ptr<CControlUI>> m_unplaced;
     ITextRasterizerUI* m_pTextRasterizer = nullptr;
     std::vector<INotifyUI*> m_notifiers;
     std::vector<TimerInfo> m_timers;

@@ -189,6 +189,36 @@ TEST(CDialogBuilder, IncludeCyclesAndDeepIncludesAreSkipped)
     }
 }
 
+TEST(CDialogBuilder, ControlsWithoutAPlaceLiveAsLongAsTheirWindow)
+{
+    // The callback keeps what it creates, as the main frame keeps its panes; a second top-level
+    // control, or one an included file yields with nowhere to go, must not be deleted under it.
+    class KeepingCallback : public IDialogBuilderCallback {
+    public:
+        CControlUI* CreateControl(const wchar_t* pstrClass) override
+        {
+            created.push_back(new CHorizontalLayoutUI);
+            created.back()->SetName(pstrClass);
+            return created.back();
+        }
+        std::vector<CControlUI*> created;
+    };
+    ScopedSkin skin({{"main.xml", Bytes("<Window><Label name=\"a\"/><Pane/><Include source=\"part.xml\"/></Window>")},
+                     {"part.xml", Bytes("<Window><Inner/></Window>")}});
+    CPaintManagerUI manager;
+    KeepingCallback callback;
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(L"main.xml", nullptr, &callback, &manager, nullptr);
+    ASSERT_NE(root, nullptr);
+    manager.AttachDialog(root);
+    ASSERT_EQ(callback.created.size(), 2u);
+    EXPECT_EQ(callback.created[0]->GetName(), L"Pane");
+    EXPECT_EQ(callback.created[1]->GetName(), L"Inner");
+    EXPECT_EQ(callback.created[0]->GetParent(), nullptr);
+    static_cast<CContainerUI*>(callback.created[0])->Add(new CLabelUI);
+    EXPECT_EQ(manager.GetRoot(), root);
+}
+
 TEST(CDialogBuilder, Fonts)
 {
     struct Case {
