@@ -6,11 +6,8 @@
 #include "win32/CWndShadow.h"
 #include "windows/MainFrameWindow.h"
 
-#include <string>
-
 namespace {
 
-const char kProductExe[] = "Fixora.exe";
 // WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX: the overlapped set
 // without maximising; the toolkit drops the caption bits when it builds the window.
 constexpr DWORD kFrameStyle = 0x10CE0000;
@@ -21,8 +18,7 @@ constexpr DWORD kFrameExStyle = WS_EX_WINDOWEDGE;
 void WindowRunner::Run()
 {
     // A running product is killed in the background while the window opens.
-    std::string parameters = std::string("/f /im ") + kProductExe;
-    ShellOpen(nullptr, "taskkill.exe", parameters.c_str(), SW_HIDE);
+    StopRunningProduct();
 
     CPaintManagerUI::SetInstance(m_hInstance);
     CWndShadow::Initialize(m_hInstance);

@@ -7,8 +7,6 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
-#include <string>
-
 namespace {
 
 const char* const kUninstallEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\LumFixora";
@@ -36,13 +34,12 @@ DWORD RunUninstall(IUninstallSite& site)
         PathAppendW(desktop, kDesktopShortcut))
         DeleteFileW(desktop);
 
-    // 5. The Start-menu folder, skipped likewise.
+    // 5. The Start-menu folder, skipped likewise. It stays in UTF-16: a profile path that the
+    //    ANSI code page cannot spell would come back from it as another path.
     wchar_t startMenu[MAX_PATH] = {};
     if (SHGetSpecialFolderPathW(nullptr, startMenu, CSIDL_STARTMENU, FALSE) && startMenu[0] != L'\0' &&
-        PathAppendW(startMenu, kStartMenuFolder) && PathAddBackslashW(startMenu) != nullptr) {
-        std::string folder = WideToAnsi(startMenu);
-        if (!folder.empty()) site.DeleteDirectoryTree(folder.c_str());
-    }
+        PathAppendW(startMenu, kStartMenuFolder) && PathAddBackslashW(startMenu) != nullptr)
+        site.DeleteDirectoryTree(startMenu);
 
     // 6-7. The installation folder; nearly all of the time goes here.
     site.SetProgress(20);
