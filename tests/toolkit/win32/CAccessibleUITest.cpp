@@ -10,6 +10,8 @@
 
 #include <oleacc.h>
 
+#include "support/ChildVariant.h"
+
 #include <string>
 #include <vector>
 
@@ -17,20 +19,11 @@ namespace {
 
 constexpr int kX = 300, kY = 200;
 
-VARIANT Child(long id)
-{
-    VARIANT v;
-    ::VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = id;
-    return v;
-}
-
 std::wstring Name(IAccessible* acc, long id)
 {
     BSTR text = nullptr;
     std::wstring name;
-    if (acc->get_accName(Child(id), &text) == S_OK && text) name.assign(text, ::SysStringLen(text));
+    if (acc->get_accName(ChildVariant(id), &text) == S_OK && text) name.assign(text, ::SysStringLen(text));
     ::SysFreeString(text);
     return name;
 }
@@ -39,7 +32,7 @@ long LongOf(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT*), IA
 {
     VARIANT v;
     ::VariantInit(&v);
-    if (FAILED((acc->*get)(Child(id), &v)) || v.vt != VT_I4) return -1;
+    if (FAILED((acc->*get)(ChildVariant(id), &v)) || v.vt != VT_I4) return -1;
     return v.lVal;
 }
 
@@ -95,13 +88,13 @@ TEST_F(AccessibleWindow, ChildrenAreTheTextsAndButtonsInLayoutOrder)
         EXPECT_EQ(LongOf(&IAccessible::get_accRole, m_acc, id), row.role);
         EXPECT_EQ(Name(m_acc, id), row.name);
         long x = 0, y = 0, cx = 0, cy = 0;
-        ASSERT_EQ(m_acc->accLocation(&x, &y, &cx, &cy, Child(id)), S_OK);
+        ASSERT_EQ(m_acc->accLocation(&x, &y, &cx, &cy, ChildVariant(id)), S_OK);
         EXPECT_EQ(x, kX + row.place.left);
         EXPECT_EQ(y, kY + row.place.top);
         EXPECT_EQ(cx, row.place.right - row.place.left);
         EXPECT_EQ(cy, row.place.bottom - row.place.top);
         IDispatch* child = nullptr;
-        EXPECT_EQ(m_acc->get_accChild(Child(id), &child), S_FALSE);  // simple elements
+        EXPECT_EQ(m_acc->get_accChild(ChildVariant(id), &child), S_FALSE);  // simple elements
     }
     // A text set later is the new name.
     Find(L"title")->SetText(L"Hello");
@@ -144,7 +137,7 @@ TEST_F(AccessibleWindow, StatesFollowFocusVisibilityAndEnabling)
         EXPECT_EQ(LongOf(&IAccessible::get_accState, m_acc, 4), step.noteState);
     }
     long x = 0, y = 0, cx = 0, cy = 0;
-    EXPECT_EQ(m_acc->accLocation(&x, &y, &cx, &cy, Child(2)), S_FALSE);  // no place off screen
+    EXPECT_EQ(m_acc->accLocation(&x, &y, &cx, &cy, ChildVariant(2)), S_FALSE);  // no place off screen
 }
 
 TEST_F(AccessibleWindow, HitTestNavigationAndFocus)
@@ -179,7 +172,7 @@ TEST_F(AccessibleWindow, HitTestNavigationAndFocus)
     for (const Nav& n : navs) {
         VARIANT v;
         ::VariantInit(&v);
-        HRESULT hr = m_acc->accNavigate(n.dir, Child(n.from), &v);
+        HRESULT hr = m_acc->accNavigate(n.dir, ChildVariant(n.from), &v);
         if (n.to == 0) {
             EXPECT_EQ(hr, S_FALSE);
         } else {
@@ -189,9 +182,9 @@ TEST_F(AccessibleWindow, HitTestNavigationAndFocus)
     }
     // Taking the focus: only a button can.
     ::SetFocus(m_hwnd);
-    EXPECT_EQ(m_acc->accSelect(SELFLAG_TAKEFOCUS, Child(3)), S_OK);
+    EXPECT_EQ(m_acc->accSelect(SELFLAG_TAKEFOCUS, ChildVariant(3)), S_OK);
     EXPECT_EQ(m_window.GetPaintManager().GetFocus(), Find(L"closebtn"));
-    EXPECT_NE(m_acc->accSelect(SELFLAG_TAKEFOCUS, Child(4)), S_OK);
+    EXPECT_NE(m_acc->accSelect(SELFLAG_TAKEFOCUS, ChildVariant(4)), S_OK);
     VARIANT focus;
     ::VariantInit(&focus);
     ASSERT_EQ(m_acc->get_accFocus(&focus), S_OK);
@@ -202,20 +195,20 @@ TEST_F(AccessibleWindow, HitTestNavigationAndFocus)
 TEST_F(AccessibleWindow, TheDefaultActionIsAClickOfAShownEnabledButton)
 {
     BSTR action = nullptr;
-    ASSERT_EQ(m_acc->get_accDefaultAction(Child(2), &action), S_OK);
+    ASSERT_EQ(m_acc->get_accDefaultAction(ChildVariant(2), &action), S_OK);
     EXPECT_EQ(std::wstring(action), L"按下");
     ::SysFreeString(action);
-    EXPECT_EQ(m_acc->get_accDefaultAction(Child(4), &action), S_FALSE);
+    EXPECT_EQ(m_acc->get_accDefaultAction(ChildVariant(4), &action), S_FALSE);
 
     Find(L"btn")->SetEnabled(false);
-    EXPECT_EQ(m_acc->accDoDefaultAction(Child(2)), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(m_acc->accDoDefaultAction(ChildVariant(2)), DISP_E_MEMBERNOTFOUND);
     Find(L"btn")->SetEnabled(true);
-    EXPECT_EQ(m_acc->accDoDefaultAction(Child(4)), DISP_E_MEMBERNOTFOUND);  // not a button
+    EXPECT_EQ(m_acc->accDoDefaultAction(ChildVariant(4)), DISP_E_MEMBERNOTFOUND);  // not a button
     PumpMessages(50);
     EXPECT_TRUE(m_window.notifications.empty());
 
     // The click comes from the window's queue, after the call has returned.
-    ASSERT_EQ(m_acc->accDoDefaultAction(Child(2)), S_OK);
+    ASSERT_EQ(m_acc->accDoDefaultAction(ChildVariant(2)), S_OK);
     EXPECT_TRUE(m_window.notifications.empty());
     ASSERT_TRUE(PumpUntil([&] { return !m_window.notifications.empty(); }));
     EXPECT_EQ(m_window.notifications[0].type, L"click");
@@ -257,7 +250,7 @@ TEST_F(AccessibleWindow, AClientThatOutlivesTheWindowIsToldItHasGone)
     PumpMessages(50);
     long count = 0;
     EXPECT_TRUE(FAILED(m_acc->get_accChildCount(&count)));
-    EXPECT_TRUE(FAILED(m_acc->accDoDefaultAction(Child(2))));
+    EXPECT_TRUE(FAILED(m_acc->accDoDefaultAction(ChildVariant(2))));
 }
 
 }  // namespace
