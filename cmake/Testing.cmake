@@ -34,12 +34,12 @@ function(add_unit_test name)
   endif()
 endfunction()
 
-# add_code_page_run(NAME CODE_PAGE LOCALE): runs the Windows test executable NAME once more, in a
-# process whose ANSI code page is CODE_PAGE. Wine takes each process's code page from its locale;
+# add_code_page_run(NAME CODE_PAGE LOCALE [ARG...]): runs the Windows test executable NAME once
+# more, with the further arguments (a test filter), in a process whose ANSI code page is CODE_PAGE. Wine takes each process's code page from its locale;
 # scripts/wine-run applies WINE_RUN_LOCALE, and the test may check EXPECTED_ANSI_CODE_PAGE.
 function(add_code_page_run name codepage locale)
   set(run ${name}_cp${codepage})
-  add_test(NAME ${run} COMMAND ${name} --gtest_output=xml:${TEST_RESULTS_PREFIX}${TEST_RESULTS_DIR}/${run}.xml)
+  add_test(NAME ${run} COMMAND ${name} ${ARGN} --gtest_output=xml:${TEST_RESULTS_PREFIX}${TEST_RESULTS_DIR}/${run}.xml)
   set_tests_properties(${run} PROPERTIES TIMEOUT 600 RESOURCE_LOCK wine-prefix
     ENVIRONMENT "WINE_RUN_LOCALE=${locale};EXPECTED_ANSI_CODE_PAGE=${codepage}")
 endfunction()

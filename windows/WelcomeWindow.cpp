@@ -5,6 +5,7 @@
 #include "offer/CouponWindow.h"
 #include "offer/OfferDecision.h"
 #include "shell/SystemHelpers.h"
+#include "win32/Win32WindowHost.h"
 
 #include <cwchar>
 #include <string>
@@ -62,18 +63,24 @@ void WelcomeWindow::Notify(TNotifyUI& msg)
 
 void WelcomeWindow::OnUninstallClick()
 {
+    // Input queued before the offer disabled the main window may still reach the pane: the flow
+    // runs once at a time.
+    if (m_bInFlow) return;
+    m_bInFlow = true;
+
     // 1. The offer is made once, to users who have not paid, while the remote switch allows it.
     OfferInputs inputs;
     inputs.pay = RegReadString(HKEY_CURRENT_USER, kMainKey, "pay", kReadBufferSize, KEY_QUERY_VALUE);
     inputs.uninstCoupon = RegReadString(HKEY_CURRENT_USER, kMainKey, "uninstCoupon", kReadBufferSize, KEY_QUERY_VALUE);
     inputs.showCoupon = m_bShowCoupon;
 
-    // 2. The offer, modal over the main window; its answer is read once the window has gone.
+    // 2. The offer, modal over the main window, which it disables meanwhile; its answer is read
+    // once the window has gone.
     if (ShouldMakeOffer(inputs)) {
         bool accepted = false;
         {
             CouponWindow offer(&accepted, m_fUninstallPrice);
-            offer.Create(GetActiveWindow(), L"Mendara", kCouponStyle, kCouponExStyle, 0, 0, 0, 0, nullptr);
+            offer.Create(MainWindow(), L"Mendara", kCouponStyle, kCouponExStyle, 0, 0, 0, 0, nullptr);
             offer.CenterWindow();
             offer.ShowModal();
         }
@@ -88,22 +95,41 @@ void WelcomeWindow::OnUninstallClick()
             Send(MsgQuit, "");
             return;
         }
+        // The program is ending (a quit met in the offer's loop, or the end of the session): the
+        // uninstall must not start under it.
+        if (QuitPending()) return;
     }
 
-    // 3. The uninstall: progress page, worker thread, busy state at the main frame.
+    // 3. The uninstall: progress page, busy state at the main frame, then the worker thread, so
+    // that no close request can come between the start and the busy state.
     Show(m_pNormal, false);
     Show(m_pUninstall, true);
+    Send(MsgUninstallStarted, "");
     HANDLE worker = CreateThread(nullptr, 0, UninstallWorker, static_cast<IUninstallSite*>(this), 0, nullptr);
     if (worker == nullptr) {
         // Nothing runs that would ever leave the progress page: back to the welcome page, and the
-        // main frame never enters its busy state.
+        // main frame leaves its busy state.
         Show(m_pUninstall, false);
         Show(m_pNormal, true);
+        Send(MsgUninstallFinished, "");
+        m_bInFlow = false;
         return;
     }
     // The pane never waits for the worker.
     CloseHandle(worker);
-    Send(MsgUninstallStarted, "");
+}
+
+HWND WelcomeWindow::MainWindow() const
+{
+    auto* host = dynamic_cast<Win32WindowHost*>(m_pPaintManager->GetHost());
+    return host != nullptr ? host->GetHWND() : nullptr;
+}
+
+bool WelcomeWindow::QuitPending()
+{
+    // A modal loop that meets WM_QUIT posts it again for the outer loop: it waits in the queue.
+    MSG msg;
+    return PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
 }
 
 void WelcomeWindow::SetProgress(int percent)

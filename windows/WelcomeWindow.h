@@ -41,6 +41,10 @@ public:
 private:
     // Shows one of the pages; a page missing from the layout is skipped.
     static void Show(CControlUI* page, bool visible);
+    // The main window the pane lives in: the owner of the coupon window.
+    HWND MainWindow() const;
+    // True when the thread's queue holds a quit request.
+    static bool QuitPending();
 
     CControlUI* m_pNormal = nullptr;
     CControlUI* m_pUninstall = nullptr;
@@ -52,4 +56,6 @@ private:
     bool m_bShowCoupon = false;
     float m_fUninstallPrice = 0.0f;
     RemoteConfigOutcome m_configOutcome;
+    // The offer or the uninstall is under way: further clicks on the uninstall button are ignored.
+    bool m_bInFlow = false;
 };

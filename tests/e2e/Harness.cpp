@@ -175,6 +175,7 @@ std::string UserFolder()
 }
 std::string UninstallerExe() { return UNINST_EXE; }
 std::string StandInFixoraExe() { return FIXORA_STANDIN_EXE; }
+std::string EndSessionExe() { return END_SESSION_EXE; }
 std::string SourceRoot() { return SOURCE_ROOT; }
 std::string InstallFolder() { return DriveC() + "/Program Files/Mendara"; }
 
@@ -360,7 +361,7 @@ void Drag(int fromX, int fromY, int toX, int toY)
 
 void Key(const std::string& keysym) { Run({"xdotool", "key", keysym}); }
 
-ConfigServer::ConfigServer(const std::string& configText)
+ConfigServer::ConfigServer(const std::string& configText, const std::string& behaviour, int delayMs)
 {
     m_folder = TempFile("config-server");
     mkdir(m_folder.c_str(), 0755);
@@ -368,7 +369,8 @@ ConfigServer::ConfigServer(const std::string& configText)
     std::ofstream(config, std::ios::binary) << configText;
     std::string ready = m_folder + "/ready";
     m_process = Process({"python3", SourceRoot() + "/tests/support/config_server.py", "--port",
-                         std::to_string(TEST_CONFIG_PORT), "--config", config, "--ready-file", ready});
+                         std::to_string(TEST_CONFIG_PORT), "--config", config, "--ready-file", ready, "--behaviour",
+                         behaviour, "--delay-ms", std::to_string(delayMs)});
     WaitUntil([&] { return FileExists(ready); }, 10s);
 }
 

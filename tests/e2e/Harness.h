@@ -54,6 +54,7 @@ std::string DriveC();                   // <prefix>/drive_c
 std::string UserFolder();               // <prefix>/drive_c/users/<user>
 std::string UninstallerExe();           // the built uninst.exe
 std::string StandInFixoraExe();         // the built stand-in Fixora.exe
+std::string EndSessionExe();            // the built tool that ends a program's run from outside
 std::string SourceRoot();               // the repository
 std::string InstallFolder();            // <prefix>/drive_c/Program Files/Mendara
 
@@ -118,8 +119,10 @@ void Key(const std::string& keysym);
 // The configuration server on 127.0.0.1 that the test build of the program asks.
 class ConfigServer {
 public:
-    // Serves `configText` as /config2.txt on the test port.
-    explicit ConfigServer(const std::string& configText);
+    // Serves `configText` as /config2.txt on the test port, answering as `behaviour` says:
+    // "normal", "silent" (accepts, never answers), "trickle" (headers, then a byte a second) or
+    // "slow" (the whole answer after delayMs).
+    explicit ConfigServer(const std::string& configText, const std::string& behaviour = "normal", int delayMs = 1500);
     ~ConfigServer();
     ConfigServer(const ConfigServer&) = delete;
     ConfigServer& operator=(const ConfigServer&) = delete;
