@@ -3,7 +3,6 @@
 #   ImportsOnlySystemDlls.sh OBJDUMP EXECUTABLE
 set -u
 objdump=$1 exe=$2
-# oleacc and oleaut32 (accessibility for screen readers) ship with every Windows since 2000.
 allowed=" advapi32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll oleacc.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll wininet.dll "
 status=0
 while read -r dll; do
