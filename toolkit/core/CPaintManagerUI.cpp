@@ -357,7 +357,8 @@ void CPaintManagerUI::SetFocus(CControlUI* control)
     SendEvent(old, UIEVENT_KILLFOCUS, m_ptLastMouse);
     if (*alive && m_pFocus == control) {
         SendEvent(control, UIEVENT_SETFOCUS, m_ptLastMouse);
-        if (*alive && m_pFocus == control && control != nullptr) RaiseAccessibleEvent(UIACCEVENT_FOCUS, control);
+        // Readers hear of the focus only where the keyboard can take it too (not a clicked text).
+        if (*alive && m_pFocus == control && IsFocusable(control)) RaiseAccessibleEvent(UIACCEVENT_FOCUS, control);
     }
 }
 
