@@ -12,8 +12,9 @@ std::string WideToAnsi(const wchar_t* text);
 std::wstring AnsiToWide(const char* text);
 
 // Opens directory + "\" + file (or file alone without a directory) with the verb "open",
-// the directory as working folder. Does not wait and does not report.
-void ShellOpen(const char* directory, const char* file, const char* parameters, int show);
+// the directory as working folder. Does not wait; true when the shell started it (for the log:
+// the program's course never depends on it).
+bool ShellOpen(const char* directory, const char* file, const char* parameters, int show);
 // The path ShellOpen starts: directory + "\" + file, or the file alone when directory is null.
 std::string BuildShellOpenPath(const char* directory, const char* file);
 
@@ -22,7 +23,8 @@ std::string RegReadString(HKEY root, const char* subkey, const char* name, DWORD
 LONG RegWriteString(HKEY root, const char* subkey, const char* name, const char* text, REGSAM access);
 void RegCreateSubKey(HKEY root, const char* subkey, const char* path, REGSAM access);
 bool RegKeyExists(HKEY root, const char* subkey);
-void RegRemoveValue(HKEY root, const char* subkey, const char* name);
+// The result of opening the key, else of the deletion (ERROR_FILE_NOT_FOUND when there was none).
+LONG RegRemoveValue(HKEY root, const char* subkey, const char* name);
 
 // Every formatted text of the program lives in a buffer of this many characters.
 constexpr int kFormatBufferSize = MAX_PATH;

@@ -24,3 +24,7 @@ std::string LogText(const wchar_t* text);
 std::string LogText(const char* ansiText);
 inline std::string LogText(const std::wstring& text) { return LogText(text.c_str()); }
 inline std::string LogText(const std::string& ansiText) { return LogText(ansiText.c_str()); }
+
+// The log's words for how a removal ended, from its Windows error code: "removed", "not present"
+// (nothing of that name, or no folder above it) or "failed, error N".
+std::string LogOutcome(unsigned long error);

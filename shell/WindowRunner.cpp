@@ -2,6 +2,7 @@
 #include "WindowRunner.h"
 
 #include "SystemHelpers.h"
+#include "UninstallLog.h"
 #include "core/CPaintManagerUI.h"
 #include "win32/CWndShadow.h"
 #include "windows/MainFrameWindow.h"
@@ -22,7 +23,9 @@ void WindowRunner::Run()
 {
     // A running product is killed in the background while the window opens.
     std::string parameters = std::string("/f /im ") + kProductExe;
-    ShellOpen(nullptr, "taskkill.exe", parameters.c_str(), SW_HIDE);
+    const bool stopping = ShellOpen(nullptr, "taskkill.exe", parameters.c_str(), SW_HIDE);
+    UninstallLog::Write("start: stopping tool \"taskkill.exe %s\" %s", parameters.c_str(),
+                        stopping ? "started" : "could not be started");
 
     CPaintManagerUI::SetInstance(m_hInstance);
     CWndShadow::Initialize(m_hInstance);

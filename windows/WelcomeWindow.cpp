@@ -5,6 +5,7 @@
 #include "offer/CouponWindow.h"
 #include "offer/RemoteConfigFetch.h"
 #include "shell/SystemHelpers.h"
+#include "shell/UninstallLog.h"
 
 #include <cwchar>
 #include <string>
@@ -63,6 +64,9 @@ void WelcomeWindow::OnUninstallClick()
     std::string pay = RegReadString(HKEY_CURRENT_USER, kMainKey, "pay", kReadBufferSize, KEY_QUERY_VALUE);
     std::string coupon = RegReadString(HKEY_CURRENT_USER, kMainKey, "uninstCoupon", kReadBufferSize, KEY_QUERY_VALUE);
     bool makeOffer = coupon.empty() && pay != "1" && m_bShowCoupon;
+    UninstallLog::Write("offer: pay \"%s\", uninstCoupon \"%s\", switch %s, price %g: %s", LogText(pay).c_str(),
+                        LogText(coupon).c_str(), m_bShowCoupon ? "on" : "off", m_fUninstallPrice,
+                        makeOffer ? "offer made" : "no offer");
 
     // 2. The offer, modal over the main window; its answer is read once the window has gone.
     if (makeOffer) {
@@ -73,6 +77,7 @@ void WelcomeWindow::OnUninstallClick()
             offer.CenterWindow();
             offer.ShowModal();
         }
+        UninstallLog::Write("offer: %s", accepted ? "accepted" : "declined");
         if (accepted) {
             if (!RegKeyExists(HKEY_CURRENT_USER, kMainKey))
                 RegCreateSubKey(HKEY_CURRENT_USER, nullptr, kMainKey, KEY_WRITE);
@@ -80,7 +85,13 @@ void WelcomeWindow::OnUninstallClick()
             // Without an installation folder there is nothing to start: "\Fixora.exe" would name
             // a file at the root of the current drive.
             std::string folder = RegReadString(HKEY_CURRENT_USER, kInstallKey, "Path", kReadBufferSize, KEY_QUERY_VALUE);
-            if (!folder.empty()) ShellOpen(folder.c_str(), "Fixora.exe", nullptr, SW_RESTORE);
+            if (folder.empty()) {
+                UninstallLog::Write("offer: no installation folder, Fixora.exe not started");
+            } else {
+                const bool started = ShellOpen(folder.c_str(), "Fixora.exe", nullptr, SW_RESTORE);
+                UninstallLog::Write("offer: Fixora.exe in \"%s\" %s", LogText(folder).c_str(),
+                                    started ? "started" : "could not be started");
+            }
             Send(MsgQuit, "");
             return;
         }
@@ -91,6 +102,7 @@ void WelcomeWindow::OnUninstallClick()
     Show(m_pUninstall, true);
     HANDLE worker = CreateThread(nullptr, 0, UninstallWorker, static_cast<IUninstallSite*>(this), 0, nullptr);
     if (worker == nullptr) {
+        UninstallLog::Write("removal: the worker could not be started, error %lu", GetLastError());
         // Nothing runs that would ever leave the progress page: back to the welcome page, and the
         // main frame never enters its busy state.
         Show(m_pUninstall, false);
