@@ -7,16 +7,22 @@
 
 namespace {
 
-TEST(LogLineTest, FormatsTimeThreadAndText)
+LogTime At(int year, int month, int day, int hour, int minute, int second, int millisecond)
 {
     LogTime time;
-    time.year = 2026;
-    time.month = 3;
-    time.day = 7;
-    time.hour = 9;
-    time.minute = 5;
-    time.second = 4;
-    time.millisecond = 21;
+    time.year = year;
+    time.month = month;
+    time.day = day;
+    time.hour = hour;
+    time.minute = minute;
+    time.second = second;
+    time.millisecond = millisecond;
+    return time;
+}
+
+TEST(LogLineTest, FormatsTimeThreadAndText)
+{
+    const LogTime time = At(2026, 3, 7, 9, 5, 4, 21);
     struct Case {
         const char* name;
         const char* thread;
@@ -47,14 +53,7 @@ TEST(LogLineTest, FormatsTimeThreadAndText)
 
 TEST(LogLineTest, FieldsOutOfRangeKeepTheirWidth)
 {
-    LogTime time;
-    time.year = 12026;
-    time.month = 123;
-    time.day = 131;
-    time.hour = 124;
-    time.minute = 160;
-    time.second = 161;
-    time.millisecond = 1999;
+    const LogTime time = At(12026, 123, 131, 124, 160, 161, 1999);
     std::string line = FormatLogLine(time, "window", "x");
     EXPECT_EQ(line, "2026-23-31 24:60:61.999 window x\r\n");
     EXPECT_EQ(line.size(), FormatLogLine(LogTime(), "window", "x").size());
