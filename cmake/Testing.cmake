@@ -24,12 +24,24 @@ function(add_unit_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
+  # Test support headers are included as "support/...".
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   add_test(NAME ${name}
            COMMAND ${name} --gtest_output=xml:${TEST_RESULTS_PREFIX}${TEST_RESULTS_DIR}/${name}.xml)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS "${T_LABELS}")
   if(WIN32)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine-prefix)
   endif()
+endfunction()
+
+# add_code_page_run(NAME CODE_PAGE LOCALE [ARG...]): runs the Windows test executable NAME once
+# more, with the further arguments (a test filter), in a process whose ANSI code page is CODE_PAGE. Wine takes each process's code page from its locale;
+# scripts/wine-run applies WINE_RUN_LOCALE, and the test may check EXPECTED_ANSI_CODE_PAGE.
+function(add_code_page_run name codepage locale)
+  set(run ${name}_cp${codepage})
+  add_test(NAME ${run} COMMAND ${name} ${ARGN} --gtest_output=xml:${TEST_RESULTS_PREFIX}${TEST_RESULTS_DIR}/${run}.xml)
+  set_tests_properties(${run} PROPERTIES TIMEOUT 600 RESOURCE_LOCK wine-prefix
+    ENVIRONMENT "WINE_RUN_LOCALE=${locale};EXPECTED_ANSI_CODE_PAGE=${codepage}")
 endfunction()
 
 # add_fuzz_target(NAME SOURCES file... [LIBS lib...]): a libFuzzer target, run briefly by ctest

@@ -7,11 +7,8 @@
 #include "win32/CWndShadow.h"
 #include "windows/MainFrameWindow.h"
 
-#include <string>
-
 namespace {
 
-const char kProductExe[] = "Fixora.exe";
 // WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX: the overlapped set
 // without maximising; the toolkit drops the caption bits when it builds the window.
 constexpr DWORD kFrameStyle = 0x10CE0000;
@@ -22,9 +19,8 @@ constexpr DWORD kFrameExStyle = WS_EX_WINDOWEDGE;
 void WindowRunner::Run()
 {
     // A running product is killed in the background while the window opens.
-    std::string parameters = std::string("/f /im ") + kProductExe;
-    const bool stopping = ShellOpen(nullptr, "taskkill.exe", parameters.c_str(), SW_HIDE);
-    UninstallLog::Write("start: stopping tool \"taskkill.exe %s\" %s", parameters.c_str(),
+    const bool stopping = StopRunningProduct();
+    UninstallLog::Write("start: stopping tool \"taskkill.exe /f /im Fixora.exe\" %s",
                         stopping ? "started" : "could not be started");
 
     CPaintManagerUI::SetInstance(m_hInstance);

@@ -1,309 +1,339 @@
 // Folder-tree removal with a second chance for files in use, and the four-pass removal of the
-// installation folder.
+// installation folder once it has shown that it is the product's.
 #include "DirectoryRemover.h"
 
+#include "ProtectedFolders.h"
+#include "RealPath.h"
 #include "shell/SystemHelpers.h"
+#include "shell/UninstallLog.h"
 #include "toolkit/win32/Win32Handles.h"
 
-#include <shlobj.h>
-#include <shlwapi.h>
-
 #include <cstdio>
-#include <cstring>
 #include <cwchar>
-#include <cwctype>
 
 namespace {
 
 const char* const kInstallKey = "Software\\LumFixora\\Install";
+const wchar_t* const kInstallKeyWide = L"Software\\LumFixora\\Install";
 const char* const kInstallPathValue = "Path";
-const char* const kStopTool = "taskkill.exe";
-const char* const kStopParameters = "/f /im Fixora.exe";
+const wchar_t* const kProductExe = L"Fixora.exe";
 const DWORD kRegistryReadSize = 100;
 // Candidates for a file moved aside: ".del", then ".del1" to ".del10".
 const int kLastAsideNumber = 10;
+const DWORD kAsideFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT;
+// One listing buffer per depth of the walk, 64 KiB, aligned for the records' 64-bit fields.
+const size_t kListingUnits = 8192;
 
-bool IsDotEntry(const char* name)
+bool IsDotEntry(const wchar_t* name, size_t length)
 {
-    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+    return (length == 1 && name[0] == L'.') || (length == 2 && name[0] == L'.' && name[1] == L'.');
 }
 
-bool IsSeparator(wchar_t c)
+bool Exists(const std::wstring& path)
 {
-    return c == L'\\' || c == L'/';
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Splits what follows the root into segments and applies the file system's own rules to them.
-// False when ".." climbs above the root or a segment is nothing but dots and spaces.
-bool AppendSegments(const std::wstring& rest, std::wstring& out)
+std::wstring WithoutFinalBackslash(std::wstring path)
 {
-    std::vector<std::wstring> segments;
-    size_t start = 0;
-    while (start <= rest.size()) {
-        size_t end = start;
-        while (end < rest.size() && !IsSeparator(rest[end])) ++end;
-        std::wstring segment = rest.substr(start, end - start);
-        start = end + 1;
-        if (segment.empty() || segment == L".") continue;
-        if (segment == L"..") {
-            if (segments.empty()) return false;
-            segments.pop_back();
-            continue;
-        }
-        while (!segment.empty() && (segment.back() == L'.' || segment.back() == L' ')) segment.pop_back();
-        if (segment.empty()) return false;
-        segments.push_back(segment);
+    while (path.size() > 1 && path.back() == L'\\') path.pop_back();
+    return path;
+}
+
+// "Path" in its own UTF-16 text. The narrow read of the ANSI code page would turn letters that
+// the code page cannot spell into others, or with best-fit mapping into separators; it still
+// decides, as it always has, whether there is a value and whether it fits its 100-byte buffer.
+std::wstring ReadInstallPath()
+{
+    const std::string narrow = RegReadString(HKEY_CURRENT_USER, kInstallKey, kInstallPathValue, kRegistryReadSize, KEY_QUERY_VALUE);
+    if (narrow.empty()) return std::wstring();
+    wchar_t wide[kRegistryReadSize] = {};
+    DWORD size = sizeof wide - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_CURRENT_USER, kInstallKeyWide, L"Path", RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
+                     nullptr, wide, &size) == ERROR_SUCCESS)
+        return wide;
+    return AnsiToWide(narrow.c_str());
+}
+
+// Where the running program really is, or the empty text.
+std::wstring RunningProgramPath()
+{
+    std::vector<wchar_t> buffer(MAX_PATH);
+    DWORD length = 0;
+    for (;;) {
+        length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) return std::wstring();
+        if (length < buffer.size()) break;
+        buffer.resize(buffer.size() * 2);
     }
-    for (const std::wstring& segment : segments) {
-        out += segment;
-        out += L'\\';
-    }
-    return true;
+    const std::wstring path = FullVerbatimPath(std::wstring(buffer.data(), length));
+    win32::UniqueFileHandle opened(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return opened ? FinalPathOf(opened.Get()) : std::wstring();
 }
 
-std::wstring FoldCase(std::wstring text)
+InstallFolderCheck Refused(InstallFolderCheck check, const char* reason)
 {
-    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
-    return text;
-}
-
-// Length of the root ("X:\" or "\\server\share\") of a normalised path.
-size_t RootLength(const std::wstring& normalised)
-{
-    if (normalised.size() >= 2 && normalised[1] == L':') return 3;
-    size_t server = normalised.find(L'\\', 2);
-    size_t share = normalised.find(L'\\', server + 1);
-    return share + 1;
-}
-
-// Short (8.3) names reach the same folders under other names; compare the long forms.
-std::wstring LongPathOf(const std::wstring& path)
-{
-    wchar_t buffer[MAX_PATH] = {};
-    DWORD length = GetLongPathNameW(path.c_str(), buffer, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return path;
-    return buffer;
-}
-
-bool EndsWithBackslash(const std::string& narrow)
-{
-    // Judged on the UTF-16 form: in a double-byte code page a final 0x5C may be a trail byte.
-    std::wstring wide = AnsiToWide(narrow.c_str());
-    return !wide.empty() && wide.back() == L'\\';
+    check.accepted = false;
+    check.refusal = reason;
+    return check;
 }
 
 }  // namespace
 
-std::vector<std::wstring> GatherProtectedFolders()
+InstallFolderCheck DirectoryRemover::CheckInstallFolder(const std::wstring& value)
 {
-    static const int kShellFolders[] = {
-        CSIDL_WINDOWS,
-        CSIDL_SYSTEM,
-        CSIDL_PROGRAM_FILES,
-        CSIDL_PROGRAM_FILESX86,
-        CSIDL_PROGRAM_FILES_COMMON,
-        CSIDL_PROGRAM_FILES_COMMONX86,
-        CSIDL_PROFILE,
-        CSIDL_DESKTOPDIRECTORY,
-        CSIDL_PERSONAL,
-        CSIDL_STARTMENU,
-        CSIDL_PROGRAMS,
-        CSIDL_APPDATA,
-        CSIDL_LOCAL_APPDATA,
-        CSIDL_COMMON_DESKTOPDIRECTORY,
-        CSIDL_COMMON_DOCUMENTS,
-        CSIDL_COMMON_STARTMENU,
-        CSIDL_COMMON_PROGRAMS,
-        CSIDL_COMMON_APPDATA,
-    };
-    std::vector<std::wstring> folders;
-    for (int csidl : kShellFolders) {
-        wchar_t buffer[MAX_PATH] = {};
-        if (SHGetSpecialFolderPathW(nullptr, buffer, csidl, FALSE) && buffer[0] != L'\0')
-            folders.push_back(LongPathOf(buffer));
-    }
-    wchar_t buffer[MAX_PATH] = {};
-    DWORD length = GetWindowsDirectoryW(buffer, MAX_PATH);
-    if (length > 0 && length < MAX_PATH) folders.push_back(LongPathOf(buffer));
-    wchar_t temp[MAX_PATH] = {};
-    length = GetTempPathW(MAX_PATH, temp);
-    if (length > 0 && length < MAX_PATH) folders.push_back(LongPathOf(temp));
-    return folders;
-}
+    InstallFolderCheck check;
+    check.value = value;
+    if (value.empty()) return Refused(check, "no installation folder is registered");
+    if (!Exists(value)) return Refused(check, "the folder does not exist");
 
-std::wstring NormaliseFolderPath(const std::wstring& path)
-{
-    std::wstring out;
-    std::wstring rest;
-    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
-        // "\\?\" and "\\.\" reach devices and bypass the normal rules: never a folder of ours.
-        if (path.size() >= 3 && (path[2] == L'?' || path[2] == L'.')) return L"";
-        size_t server = 2;
-        size_t serverEnd = server;
-        while (serverEnd < path.size() && !IsSeparator(path[serverEnd])) ++serverEnd;
-        size_t share = serverEnd + 1;
-        size_t shareEnd = share;
-        while (shareEnd < path.size() && !IsSeparator(path[shareEnd])) ++shareEnd;
-        if (serverEnd == server || share >= path.size() || shareEnd == share) return L"";
-        out = L"\\\\" + path.substr(server, serverEnd - server) + L"\\" + path.substr(share, shareEnd - share) + L"\\";
-        rest = shareEnd < path.size() ? path.substr(shareEnd + 1) : L"";
-    } else if (path.size() >= 3 && std::iswalpha(path[0]) && path[1] == L':' && IsSeparator(path[2])) {
-        out = path.substr(0, 2) + L"\\";
-        rest = path.substr(3);
-    } else {
-        return L"";
-    }
-    if (!AppendSegments(rest, out)) return L"";
-    return out;
-}
+    // 1. The text: an absolute folder path that names no protected folder.
+    const ProtectedFolders guarded = GatherProtectedFolders();
+    if (IsProtectedFolder(value, guarded)) return Refused(check, "the path is not absolute, or names a protected folder");
 
-bool IsProtectedFolder(const std::wstring& path, const std::vector<std::wstring>& protectedFolders)
-{
-    std::wstring folder = FoldCase(NormaliseFolderPath(path));
-    if (folder.empty()) return true;
-    if (folder.size() <= RootLength(folder)) return true;
-    for (const std::wstring& entry : protectedFolders) {
-        std::wstring guarded = FoldCase(NormaliseFolderPath(entry));
-        if (guarded.empty()) continue;
-        // Equal, or an ancestor: both mean the guarded folder would go with it.
-        if (guarded.compare(0, folder.size(), folder) == 0) return true;
+    // 2. The real location, with every link in the parent path resolved, and the folder itself
+    //    judged by its handle: a link in its place is not an installation of ours.
+    const std::wstring real = RealLocationOf(FullVerbatimPath(value));
+    if (real.empty()) return Refused(check, "the folder's real location cannot be found");
+    check.realPath = PlainPath(real);
+    win32::UniqueFileHandle folder = OpenToJudge(real);
+    switch (JudgeEntry(folder.Get(), real)) {
+    case EntryKind::Folder:
+        break;
+    case EntryKind::Link:
+        return Refused(check, "the folder is a link");
+    default:
+        return Refused(check, "the folder cannot be opened as a folder");
     }
-    return false;
+    if (IsProtectedFolder(check.realPath, guarded)) return Refused(check, "the folder's real location is a protected folder");
+
+    // 3. It shows that it is the product's installation.
+    const std::wstring product = real + L"\\" + kProductExe;
+    const DWORD attributes = GetFileAttributesW(product.c_str());
+    const bool holdsProduct = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    const std::wstring program = RunningProgramPath();
+    const bool holdsProgram = !program.empty() && !SamePath(program, real) && IsAtOrBelow(program, real);
+    if (!holdsProduct && !holdsProgram)
+        return Refused(check, "the folder holds neither Fixora.exe nor the running uninstaller");
+    check.accepted = true;
+    return check;
 }
 
 void DirectoryRemover::DeleteDirectoryTree(const char* folder)
 {
     if (folder == nullptr) return;
-    std::string path(folder);
-    // A folder that is itself a link (junction, symbolic link, mount point) goes as a link.
-    if (!path.empty() && path.size() < MAX_PATH) {
-        std::string bare = path;
-        if (bare.back() == '\\') bare.pop_back();
-        DWORD attributes = GetFileAttributesA(bare.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-            RemoveFolderLink(bare);
-            return;
-        }
-    }
-    WalkFolder(path);
+    const std::wstring wide = AnsiToWide(folder);
+    DeleteDirectoryTree(wide.c_str());
 }
 
-void DirectoryRemover::WalkFolder(const std::string& folder)
+void DirectoryRemover::DeleteDirectoryTree(const wchar_t* folder)
 {
-    // 1. Every entry, in the order the file system gives them, depth first. A pattern that does
-    //    not fit the narrow functions' MAX_PATH yields no entries, as a search that fails to open.
-    std::string pattern = folder + "*.*";
-    if (pattern.size() < MAX_PATH) {
-        WIN32_FIND_DATAA data;
-        win32::UniqueFindHandle search(FindFirstFileA(pattern.c_str(), &data));
-        if (search) {
-            do {
-                if (IsDotEntry(data.cFileName)) continue;
-                std::string entry = folder + data.cFileName;
-                // A name that does not fit is left where it is; the walk goes on with the next.
-                if (entry.size() >= MAX_PATH) continue;
-                if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                    (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if (folder == nullptr) return;
+    const std::wstring full = FullVerbatimPath(folder);
+    if (full.empty()) return;
+    // Links in the parent path are resolved once here; below, every folder is judged on its own.
+    const std::wstring real = RealLocationOf(full);
+    RemoveFolder(real.empty() ? WithoutFinalBackslash(full) : real);
+}
+
+void DirectoryRemover::RemoveFolder(const std::wstring& folder)
+{
+    // The top of a walk is judged by where its handle really is: a link in its place goes as a link.
+    win32::UniqueFileHandle pinned = OpenToJudge(folder);
+    const EntryKind kind = JudgeEntry(pinned.Get(), folder);
+    RemoveJudged(pinned, kind, folder, 0);
+}
+
+void DirectoryRemover::RemoveJudged(win32::UniqueFileHandle& pinned, EntryKind kind, const std::wstring& path, size_t depth)
+{
+    // 1. The entries, while the handle holds the folder.
+    switch (kind) {
+    case EntryKind::Link:
+        pinned.Reset();
+        RemoveFolderLink(path);
+        return;
+    case EntryKind::File:
+        pinned.Reset();
+        RemoveFile(path);
+        return;
+    case EntryKind::Folder:
+        RemoveEntries(pinned.Get(), path, depth);
+        break;
+    case EntryKind::Unknown:
+        // Missing or not to be judged: no entries, and the folder still goes to the system.
+        break;
+    }
+    pinned.Reset();
+    // 2. The folder itself, or at the next restart.
+    const std::wstring withBackslash = path + L"\\";
+    if (RemoveDirectoryW(withBackslash.c_str())) {
+        ++m_pass.foldersRemoved;
+    } else {
+        ScheduleAtRestart(withBackslash, MOVEFILE_DELAY_UNTIL_REBOOT);
+    }
+}
+
+void DirectoryRemover::RemoveEntries(HANDLE folder, const std::wstring& path, size_t depth)
+{
+    // Every entry, in the order the file system gives them, depth first. The listing comes from
+    // the held handle, with each entry's identity: a sub-folder is entered only when the handle
+    // opened on its name is the very object listed.
+    if (m_listings.size() <= depth) m_listings.resize(depth + 1, std::vector<LONGLONG>(kListingUnits));
+    LONGLONG* listing = m_listings[depth].data();
+    const DWORD serial = VolumeSerialOf(folder);
+    std::wstring entry = path + L"\\";
+    const size_t nameStart = entry.size();
+    FILE_INFO_BY_HANDLE_CLASS request = FileIdBothDirectoryRestartInfo;
+    while (GetFileInformationByHandleEx(folder, request, listing, kListingUnits * sizeof(LONGLONG))) {
+        request = FileIdBothDirectoryInfo;
+        const BYTE* at = reinterpret_cast<const BYTE*>(listing);
+        for (;;) {
+            const FILE_ID_BOTH_DIR_INFO* data = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+            const size_t length = data->FileNameLength / sizeof(wchar_t);
+            if (!IsDotEntry(data->FileName, length)) {
+                entry.resize(nameStart);
+                entry.append(data->FileName, length);
+                if ((data->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) && (data->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
                     // Never entered: the link's target and its contents stay untouched.
                     RemoveFolderLink(entry);
-                } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                    WalkFolder(entry + "\\");
-                } else if (!DeleteFileA(entry.c_str())) {
-                    m_failedFiles.push_back(entry);
+                } else if (data->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                    win32::UniqueFileHandle child = OpenToJudge(entry);
+                    const EntryKind kind = JudgeListedEntry(child.Get(), serial, data->FileId.QuadPart);
+                    RemoveJudged(child, kind, entry, depth + 1);
+                } else {
+                    RemoveFile(entry);
                 }
-            } while (FindNextFileA(search.Get(), &data));
+            }
+            if (data->NextEntryOffset == 0) break;
+            at += data->NextEntryOffset;
         }
     }
-    // 2. The folder itself, or at the next restart. The result is not looked at.
-    if (!RemoveDirectoryA(folder.c_str())) MoveFileExA(folder.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
-void DirectoryRemover::RemoveFolderLink(const std::string& link)
+void DirectoryRemover::RemoveFile(const std::wstring& file)
+{
+    if (DeleteFileW(file.c_str())) {
+        ++m_pass.filesRemoved;
+    } else {
+        const DWORD error = GetLastError();
+        m_failedFiles.push_back(PlainPath(file));
+        UninstallLog::Write("removal: file \"%s\" not deleted, error %lu", LogText(m_failedFiles.back()).c_str(), error);
+    }
+}
+
+void DirectoryRemover::RemoveFolderLink(const std::wstring& link)
 {
     // RemoveDirectory removes a junction or directory link without following it; when the
     // system will not, the link (never its contents) is left for the next restart.
-    if (!RemoveDirectoryA(link.c_str())) MoveFileExA(link.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    if (RemoveDirectoryW(link.c_str())) {
+        ++m_pass.foldersRemoved;
+    } else {
+        ScheduleAtRestart(link, MOVEFILE_DELAY_UNTIL_REBOOT);
+    }
+}
+
+void DirectoryRemover::Pass(const std::wstring& folder)
+{
+    m_pass = RemovalPass();
+    RemoveFolder(folder);
+    m_report.passes.push_back(m_pass);
+    UninstallLog::Write("removal: pass %u: %d files and %d folders removed", static_cast<unsigned>(m_report.passes.size()),
+                        m_pass.filesRemoved, m_pass.foldersRemoved);
 }
 
 void DirectoryRemover::RemoveInstallDirectory()
 {
-    m_passCount = 0;
+    m_report = RemovalReport();
     // 1. Stop the product once more, without waiting for the tool.
-    ShellOpen(nullptr, kStopTool, kStopParameters, SW_HIDE);
+    const bool stopping = StopRunningProduct();
+    UninstallLog::Write("removal: stopping tool %s again", stopping ? "started" : "could not be started");
 
-    // 2-4. The installation folder, with a final backslash; nothing happens when it is missing.
-    std::string folder = RegReadString(HKEY_CURRENT_USER, kInstallKey, kInstallPathValue, kRegistryReadSize, KEY_QUERY_VALUE);
-    if (!PathFileExistsA(folder.c_str())) return;
-    if (!EndsWithBackslash(folder)) folder += '\\';
-    // A value that names a root, a system or shell folder, or a parent of one, is not ours to remove.
-    if (IsProtectedFolder(LongPathOf(AnsiToWide(folder.c_str())), GatherProtectedFolders())) return;
+    // 2-4. The installation folder, once it has shown that it is the product's.
+    m_report.folder = CheckInstallFolder(ReadInstallPath());
+    const InstallFolderCheck& check = m_report.folder;
+    if (check.accepted) {
+        UninstallLog::Write("folder: \"Path\" value \"%s\", real path \"%s\": accepted", LogText(check.value).c_str(),
+                            LogText(check.realPath).c_str());
+    } else {
+        UninstallLog::Write("folder: \"Path\" value \"%s\", real path \"%s\": refused, %s", LogText(check.value).c_str(),
+                            LogText(check.realPath).c_str(), check.refusal.c_str());
+    }
+    if (!m_report.folder.accepted) return;
+    const std::wstring folder = VerbatimPath(m_report.folder.realPath);
 
     // 5-6. First pass.
     m_failedFiles.clear();
-    DeleteDirectoryTree(folder.c_str());
-    ++m_passCount;
+    Pass(folder);
 
     // 7. Second chance for what the first pass could not delete.
-    std::vector<std::string> failed = m_failedFiles;
-    for (const std::string& file : failed) GiveSecondChance(file);
+    const std::vector<std::wstring> failed = m_failedFiles;
+    for (const std::wstring& file : failed) GiveSecondChance(file);
+    UninstallLog::Write("removal: second chance for %u files: %d deleted, %u moved aside", static_cast<unsigned>(failed.size()),
+                        m_report.deletedOnSecondChance, static_cast<unsigned>(m_report.movedAside.size()));
 
     // 8-9. Second pass removes the folders emptied by the moves.
-    DeleteDirectoryTree(folder.c_str());
-    ++m_passCount;
+    Pass(folder);
     m_failedFiles.clear();
 
     // 10-14. Leave the folder (the process may have started inside it), then two more passes.
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
     SetCurrentDirectoryW(temp);
-    DeleteDirectoryTree(folder.c_str());
-    ++m_passCount;
+    Pass(folder);
     Sleep(100);
     SetCurrentDirectoryW(temp);
-    DeleteDirectoryTree(folder.c_str());
-    ++m_passCount;
+    Pass(folder);
 }
 
-void DirectoryRemover::GiveSecondChance(const std::string& file)
+void DirectoryRemover::GiveSecondChance(const std::wstring& file)
 {
-    std::wstring wide = AnsiToWide(file.c_str());
-    // The path lives in a 260-unit buffer; one that does not fit is skipped.
-    if (wide.empty() || wide.size() >= MAX_PATH) return;
-    if (!PathFileExistsW(wide.c_str())) return;
-    if (DeleteFileW(wide.c_str())) return;
-    MoveAside(wide);
+    const std::wstring path = VerbatimPath(file);
+    if (!Exists(path)) return;
+    if (DeleteFileW(path.c_str())) {
+        ++m_report.deletedOnSecondChance;
+        return;
+    }
+    MoveAside(path);
 }
 
 void DirectoryRemover::MoveAside(const std::wstring& file)
 {
     wchar_t temp[MAX_PATH] = {};
-    DWORD tempLength = GetTempPathW(MAX_PATH, temp);
+    const DWORD tempLength = GetTempPathW(MAX_PATH, temp);
+    const size_t separator = file.find_last_of(L"\\/");
+    const std::wstring base = separator == std::wstring::npos ? std::wstring() : file.substr(separator + 1);
+
     // Without the temporary folder the candidates would be relative to the current folder.
-    if (tempLength == 0 || tempLength >= MAX_PATH) return;
-
-    wchar_t path[MAX_PATH] = {};
-    wcsncpy(path, file.c_str(), MAX_PATH - 1);
-    const wchar_t* base = wcsrchr(path, L'\\');
-    if (base == nullptr) base = wcsrchr(path, L'/');
-    base = base != nullptr ? base + 1 : path + wcslen(path);
-
-    const size_t stem = wcslen(temp) + wcslen(base) + wcslen(L".del");
-    for (int n = 0; n <= kLastAsideNumber; ++n) {
-        // A candidate that would not fit its buffer: the later ones are longer still.
-        const size_t digits = n == 0 ? 0 : (n < 10 ? 1 : 2);
-        if (stem + digits >= MAX_PATH) return;
-        wchar_t candidate[MAX_PATH] = {};
-        int written = n == 0 ? FormatWideBounded(candidate, L"%s%s.del", temp, base)
-                             : FormatWideBounded(candidate, L"%s%s.del%d", temp, base, n);
-        if (written < 0) return;
-        if (!PathFileExistsW(candidate) || DeleteFileW(candidate)) {
-            // Neither result is looked at: a failed rename leaves the file in place and a
-            // request for a name that does not exist.
-            _wrename(path, candidate);
-            MoveFileExW(candidate, nullptr, MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT);
-            return;
+    if (tempLength > 0 && tempLength < MAX_PATH) {
+        for (int n = 0; n <= kLastAsideNumber; ++n) {
+            wchar_t candidate[kFormatBufferSize] = {};
+            const int written = n == 0 ? FormatWideBounded(candidate, L"%s%s.del", temp, base.c_str())
+                                       : FormatWideBounded(candidate, L"%s%s.del%d", temp, base.c_str(), n);
+            // A candidate that does not fit its buffer: the later ones are longer still.
+            if (written < 0) break;
+            if (Exists(candidate) && !DeleteFileW(candidate)) continue;
+            if (_wrename(file.c_str(), candidate) == 0) {
+                m_report.movedAside.push_back(MovedAsideFile{PlainPath(file), candidate});
+                UninstallLog::Write("removal: file \"%s\" moved aside as \"%s\"", LogText(m_report.movedAside.back().from).c_str(),
+                                    LogText(candidate).c_str());
+                ScheduleAtRestart(candidate, kAsideFlags);
+                return;
+            }
+            // Held open without sharing: it moves under no name.
+            break;
         }
     }
-    // All candidates taken: the file stays where it is, and nothing is scheduled for it.
+    // Neither deleted nor moved aside: the system deletes it where it is at the next restart.
+    ScheduleAtRestart(file, kAsideFlags);
+}
+
+void DirectoryRemover::ScheduleAtRestart(const std::wstring& path, DWORD flags)
+{
+    // Handed to the system and not looked at again: without the rights to ask, nothing more
+    // can be done for this path.
+    MoveFileExW(path.c_str(), nullptr, flags);
+    m_report.scheduledAtRestart.push_back(PlainPath(path));
+    UninstallLog::Write("removal: \"%s\" scheduled for deletion at restart", LogText(m_report.scheduledAtRestart.back()).c_str());
 }

@@ -1,55 +1,62 @@
 // Removal of a folder tree whose files may be in use, and of the product's installation folder.
 #pragma once
 
+#include "RealPath.h"
+#include "RemovalReport.h"
+
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
-// The shell folders an uninstall must never remove, nor any folder that holds one of them: the
-// Windows and Program Files folders, the user's profile and its known folders, the temporary
-// folder and the all-users equivalents, as the shell reports them on this machine.
-std::vector<std::wstring> GatherProtectedFolders();
-
-// The absolute form of a folder path with one final backslash: "X:\a\b\" or "\\server\share\a\".
-// Slashes become backslashes, repeated separators collapse, "." goes, ".." takes the previous
-// segment, and trailing dots and spaces of a segment go as the file system ignores them. Gives
-// the empty text for anything that is not an absolute folder path: a relative or drive-relative
-// path, a device or verbatim path ("\\?\", "\\.\"), or ".." above the root.
-std::wstring NormaliseFolderPath(const std::wstring& path);
-
-// True when `path` must not be removed: it is not an absolute folder path, it is a drive or share
-// root, or it is one of `protectedFolders` or holds one of them. Compared after normalising,
-// without regard to case.
-bool IsProtectedFolder(const std::wstring& path, const std::vector<std::wstring>& protectedFolders);
-
 // The two removal operations of the welcome pane, with the list of failed files they share.
-// Both run on the uninstall worker's thread only and absorb every failure.
+// Both run on the uninstall worker's thread only and absorb every failure. The walk works on the
+// file system's own UTF-16 names in the verbatim long-path form, so that every name at any depth
+// is reached as it is, and judges each folder through an open handle before it goes inside:
+// links to folders are removed as links, never followed.
 class DirectoryRemover {
 public:
-    // Deletes everything below `folder` (narrow, ending in "\"), then the folder itself; what
-    // cannot go is recorded (files) or left to the system for the next restart (folders).
-    // Links to folders are removed as links: their targets belong to someone else.
+    // Deletes everything below `folder` (ending in "\"), then the folder itself; what cannot go
+    // is recorded (files) or left to the system for the next restart (folders). The narrow form
+    // is in the ANSI code page.
     void DeleteDirectoryTree(const char* folder);
+    void DeleteDirectoryTree(const wchar_t* folder);
 
     // Stops the product, then removes the folder named by the registry value "Path" in four
-    // passes, moving files still in use to the temporary folder between the first two.
-    // A folder that is protected (see IsProtectedFolder) is left whole.
+    // passes, moving files still in use to the temporary folder between the first two. Nothing
+    // is removed unless the folder passes CheckInstallFolder.
     void RemoveInstallDirectory();
 
+    // Whether `value` names a folder that may be removed as this product's installation: it
+    // exists, neither its text nor its real location is a protected folder, it is not itself a
+    // link, and it holds "Fixora.exe" or the running program.
+    static InstallFolderCheck CheckInstallFolder(const std::wstring& value);
+
     // Full paths of the files whose deletion failed, in the order of failure.
-    const std::vector<std::string>& FailedFiles() const { return m_failedFiles; }
+    const std::vector<std::wstring>& FailedFiles() const { return m_failedFiles; }
 
     // How many passes over the installation folder the last RemoveInstallDirectory made:
     // 4 after a removal, 0 when the folder was missing or refused.
-    int PassCount() const { return m_passCount; }
+    int PassCount() const { return static_cast<int>(m_report.passes.size()); }
+
+    // What the last RemoveInstallDirectory found and did.
+    const RemovalReport& Report() const { return m_report; }
 
 private:
-    void WalkFolder(const std::string& folder);
-    void RemoveFolderLink(const std::string& link);
-    void GiveSecondChance(const std::string& file);
+    void RemoveFolder(const std::wstring& folder);
+    void RemoveJudged(win32::UniqueFileHandle& pinned, EntryKind kind, const std::wstring& path, size_t depth);
+    void RemoveEntries(HANDLE folder, const std::wstring& path, size_t depth);
+    void RemoveFile(const std::wstring& file);
+    void RemoveFolderLink(const std::wstring& link);
+    void Pass(const std::wstring& folder);
+    void GiveSecondChance(const std::wstring& file);
     void MoveAside(const std::wstring& file);
+    void ScheduleAtRestart(const std::wstring& path, DWORD flags);
 
-    std::vector<std::string> m_failedFiles;
-    int m_passCount = 0;
+    std::vector<std::wstring> m_failedFiles;
+    // Listing buffers, one per depth, kept between walks.
+    std::vector<std::vector<LONGLONG>> m_listings;
+    RemovalReport m_report;
+    // Counts of the pass under way; the Start-menu walk counts into a pass nobody keeps.
+    RemovalPass m_pass;
 };

@@ -8,8 +8,6 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
-#include <string>
-
 namespace {
 
 const char* const kUninstallEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\LumFixora";
@@ -46,13 +44,13 @@ DWORD RunUninstall(IUninstallSite& site)
         UninstallLog::Write("removal: desktop shortcut skipped, the desktop folder is unknown");
     }
 
-    // 5. The Start-menu folder, skipped likewise.
+    // 5. The Start-menu folder, skipped likewise. It stays in UTF-16: a profile path that the
+    //    ANSI code page cannot spell would come back from it as another path.
     wchar_t startMenu[MAX_PATH] = {};
     if (SHGetSpecialFolderPathW(nullptr, startMenu, CSIDL_STARTMENU, FALSE) && startMenu[0] != L'\0' &&
         PathAppendW(startMenu, kStartMenuFolder) && PathAddBackslashW(startMenu) != nullptr) {
-        std::string folder = WideToAnsi(startMenu);
         const bool present = PathFileExistsW(startMenu) != FALSE;
-        if (!folder.empty()) site.DeleteDirectoryTree(folder.c_str());
+        site.DeleteDirectoryTree(startMenu);
         const char* outcome = !present ? "not present"
                               : PathFileExistsW(startMenu) ? "still there, left to the system for the next restart"
                                                             : "removed";

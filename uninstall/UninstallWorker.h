@@ -10,6 +10,9 @@ class IUninstallSite {
 public:
     virtual void SetProgress(int percent) = 0;
     virtual void DeleteDirectoryTree(const char* folder) = 0;
+    // The same in UTF-16: the worker hands the Start-menu folder over in the shell's own text,
+    // which no code page conversion may turn into another path.
+    virtual void DeleteDirectoryTree(const wchar_t* folder) = 0;
     virtual void RemoveInstallDirectory() = 0;
     // Hides the progress page if there is one, then shows the finish page if there is one.
     virtual void ShowFinishPage() = 0;

@@ -147,6 +147,29 @@ TEST(TextConversion, AnsiToWide)
     }
 }
 
+TEST(TextConversion, CodePageToWideIgnoresTheSystemCodePage)
+{
+    struct Case
+    {
+        const char* name;
+        const char* input;
+        UINT codePage;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {"null", nullptr, kLiteralCodePage, L""},
+        {"empty", "", kLiteralCodePage, L""},
+        {"code page 936 bytes as 936", "\xd0\xb6\xd4\xd8 %d%%", kLiteralCodePage, L"\u5378\u8f7d %d%%"},
+        {"the same bytes as 1252", "\xd0\xb6\xd4\xd8", 1252, L"\u00d0\u00b6\u00d4\u00d8"},
+        {"ascii", "19.9", 1252, L"19.9"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CodePageToWide(c.input, c.codePage), c.expected);
+    }
+}
+
 TEST(TextConversion, CjkRoundTrip)
 {
     ASSERT_EQ(::GetACP(), 936u);

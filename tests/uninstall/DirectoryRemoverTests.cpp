@@ -1,6 +1,7 @@
 // Removal of real trees in the prefix: what goes, what is moved aside, what is left to the next
 // restart, and what must never be touched.
 #include "DirectoryRemover.h"
+#include "ProtectedFolders.h"
 #include "UninstallTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,9 +69,10 @@ protected:
 
 TEST(ProtectedFolder, DecisionTable)
 {
-    const std::vector<std::wstring> guarded = {
-        L"C:\\windows",         L"C:\\Program Files",       L"C:\\users\\me",
-        L"C:\\users\\me\\Desktop", L"C:\\users\\me\\Temp\\", L"\\\\fs\\home\\me",
+    const ProtectedFolders guarded = {
+        {L"C:\\Program Files", L"C:\\users\\me", L"C:\\users\\me\\Desktop", L"C:\\users\\me\\Temp\\",
+         L"\\\\fs\\home\\me"},
+        {L"C:\\windows"},
     };
     struct Case {
         const wchar_t* path;
@@ -144,7 +146,7 @@ TEST(ProtectedFolder, NormalisedForms)
 
 TEST(ProtectedFolder, ShellFoldersOfThisMachine)
 {
-    const std::vector<std::wstring> guarded = GatherProtectedFolders();
+    const ProtectedFolders guarded = GatherProtectedFolders();
     const std::wstring user = L"C:\\users\\" + UserName();
     struct Case {
         std::wstring path;
@@ -194,6 +196,8 @@ TEST_F(RemoveInstallDirectoryTest, RemovesPlainTreesWhole)
         MakeFolders(install);
         for (const wchar_t* file : c.files) WriteTextFile(install + file, "content");
         for (const wchar_t* folder : c.emptyFolders) MakeFolders(install + folder);
+        // What shows that the folder is the product's installation.
+        WriteTextFile(install + L"Fixora.exe", "program");
         // A neighbour whose name starts with the same text, and a file beside the folder.
         WriteTextFile(m_root + c.name + L"-2\\keep.txt", "neighbour");
         WriteTextFile(m_root + c.name + L".txt", "beside");
@@ -217,6 +221,7 @@ TEST_F(RemoveInstallDirectoryTest, ReadOnlyFileIsMovedAsideAndScheduled)
     ClearAsideNames(name);
     const std::wstring install = m_root + L"install\\";
     WriteTextFile(install + L"plain.txt", "plain");
+    WriteTextFile(install + L"Fixora.exe", "program");
     WriteTextFile(install + L"sub\\" + name, "locked content");
     MakeReadOnly(install + L"sub\\" + name);
     PointInstallPathAt(install);
@@ -246,6 +251,7 @@ TEST_F(RemoveInstallDirectoryTest, SameNamesInDifferentFoldersGetNumberedCandida
     const std::wstring install = m_root + L"install\\";
     WriteTextFile(install + L"one\\" + name, "first");
     WriteTextFile(install + L"two\\" + name, "second");
+    WriteTextFile(install + L"Fixora.exe", "program");
     MakeReadOnly(install + L"one\\" + name);
     MakeReadOnly(install + L"two\\" + name);
     // The first aside name stays taken: read-only files in the temporary folder cannot be deleted.
@@ -263,13 +269,14 @@ TEST_F(RemoveInstallDirectoryTest, SameNamesInDifferentFoldersGetNumberedCandida
     ClearAsideNames(name);
 }
 
-TEST_F(RemoveInstallDirectoryTest, FileHeldOpenByAnotherProcessStaysInPlace)
+TEST_F(RemoveInstallDirectoryTest, FileHeldOpenByAnotherProcessIsScheduledWhereItIs)
 {
     const std::wstring name = L"held-" + std::to_wstring(GetCurrentProcessId()) + L".exe";
     ClearAsideNames(name);
     const std::wstring install = m_root + L"install\\";
     const std::wstring held = install + name;
     WriteTextFile(held, "running");
+    WriteTextFile(install + L"Fixora.exe", "program");
     WriteTextFile(install + L"other.txt", "other");
     PointInstallPathAt(install);
     {
@@ -281,11 +288,13 @@ TEST_F(RemoveInstallDirectoryTest, FileHeldOpenByAnotherProcessStaysInPlace)
         EXPECT_TRUE(Exists(held));
         EXPECT_FALSE(Exists(install + L"other.txt"));
         EXPECT_FALSE(Exists(TempFolder() + name + L".del"));
-        // The rename failed unnoticed; restart deletion is asked for the candidate all the same.
-        const std::vector<std::wstring> expected = {install, TempFolder() + name + L".del", install, install, install};
+        // Neither deleted nor moved: the system deletes it under its own path at the restart.
+        const std::vector<std::wstring> expected = {install, held, install, install, install};
         EXPECT_EQ(PendingSources(), expected);
+        EXPECT_EQ(m_remover.Report().scheduledAtRestart, expected);
+        EXPECT_TRUE(m_remover.Report().movedAside.empty());
         // The third and fourth passes record the file again; nothing reads those records.
-        EXPECT_EQ(m_remover.FailedFiles(), std::vector<std::string>(2, Narrow(held)));
+        EXPECT_EQ(m_remover.FailedFiles(), std::vector<std::wstring>(2, held));
     }
 }
 
@@ -299,6 +308,7 @@ TEST_F(RemoveInstallDirectoryTest, PathIsTreatedAsFolderWithOrWithoutFinalBacksl
         SCOPED_TRACE(Narrow(c.name));
         const std::wstring install = m_root + c.name;
         WriteTextFile(install + L"\\inside.txt", "inside");
+        WriteTextFile(install + L"\\Fixora.exe", "program");
         WriteTextFile(install + L"Backup\\keep.txt", "neighbour folder");
         WriteTextFile(install + L"Notes.txt", "neighbour file");
         PointInstallPathAt(c.finalBackslash ? install + L"\\" : install);
@@ -434,10 +444,11 @@ TEST_F(RemoveInstallDirectoryTest, FolderHoldingAShellFolderIsRefused)
     EXPECT_TRUE(PendingOperations().empty());
 }
 
-TEST_F(RemoveInstallDirectoryTest, TreeDeeperThanMaxPathNeverReachesOutside)
+TEST_F(RemoveInstallDirectoryTest, TreeDeeperThanMaxPathGoesWholeAndNothingOutside)
 {
     const std::wstring install = m_root + L"install\\";
     WriteTextFile(install + L"top.txt", "top");
+    WriteTextFile(install + L"Fixora.exe", "program");
     WriteTextFile(m_root + L"install-neighbour\\keep.txt", "neighbour");
     WriteTextFile(m_root + L"keep.txt", "beside");
     // Built through verbatim paths, which are not bound to MAX_PATH.
@@ -459,8 +470,10 @@ TEST_F(RemoveInstallDirectoryTest, TreeDeeperThanMaxPathNeverReachesOutside)
     EXPECT_FALSE(Exists(install + L"top.txt"));
     EXPECT_EQ(ReadTextFile(m_root + L"install-neighbour\\keep.txt"), "neighbour");
     EXPECT_EQ(ReadTextFile(m_root + L"keep.txt"), "beside");
-    // Out of the narrow functions' reach, and left where it is.
-    EXPECT_EQ(ReadTextFile(L"\\\\?\\" + deep + L"bottom.txt"), "bottom");
+    // Every level is reached through the long-path form, down to the bottom.
+    EXPECT_FALSE(Exists(L"\\\\?\\" + deep + L"bottom.txt"));
+    EXPECT_FALSE(Exists(install));
+    EXPECT_TRUE(m_remover.FailedFiles().empty());
 }
 
 TEST_F(RemoveInstallDirectoryTest, MissingFolderGivenToTheWalkIsStillScheduled)
@@ -475,6 +488,7 @@ TEST_F(RemoveInstallDirectoryTest, TooLongFolderGivenToTheWalkIsSafe)
 {
     std::string tooLong = Narrow(m_root) + std::string(300, 'x') + "\\";
     m_remover.DeleteDirectoryTree(tooLong.c_str());
-    m_remover.DeleteDirectoryTree(nullptr);
+    m_remover.DeleteDirectoryTree(static_cast<const char*>(nullptr));
+    m_remover.DeleteDirectoryTree(static_cast<const wchar_t*>(nullptr));
     EXPECT_TRUE(m_remover.FailedFiles().empty());
 }

@@ -23,18 +23,25 @@ const char* const kMainKey = "Software\\LumFixora\\Main";
 class RecordingSite : public IUninstallSite {
 public:
     void SetProgress(int percent) override { events.push_back("progress " + std::to_string(percent)); }
-    void DeleteDirectoryTree(const char* folder) override { events.push_back(std::string("tree ") + folder); }
+    void DeleteDirectoryTree(const char* folder) override { events.push_back(std::string("narrow tree ") + folder); }
+    void DeleteDirectoryTree(const wchar_t* folder) override
+    {
+        events.push_back("tree " + Narrow(folder));
+        wideFolders.push_back(folder);
+    }
     void RemoveInstallDirectory() override { events.push_back("remove install folder"); }
     void ShowFinishPage() override { events.push_back("finish page"); }
     void SendUninstallFinished() override { events.push_back("finished"); }
 
     std::vector<std::string> events;
+    std::vector<std::wstring> wideFolders;
 };
 
 // The pane's removal operations for real; the rest recorded.
 class RemovingSite : public RecordingSite {
 public:
     void DeleteDirectoryTree(const char* folder) override { remover.DeleteDirectoryTree(folder); }
+    void DeleteDirectoryTree(const wchar_t* folder) override { remover.DeleteDirectoryTree(folder); }
     void RemoveInstallDirectory() override { remover.RemoveInstallDirectory(); }
 
     DirectoryRemover remover;

@@ -42,6 +42,14 @@ void CControlUI::SetVisible(bool visible)
     m_bVisible = visible;
     Invalidate();
     NeedParentUpdate();
+    if (m_pManager != nullptr) m_pManager->OnVisibilityChanged(this);
+}
+
+void CControlUI::SetEnabled(bool enabled)
+{
+    if (m_bEnabled == enabled) return;
+    m_bEnabled = enabled;
+    Invalidate();
 }
 
 void CControlUI::SetPos(const Rect& rc) { m_rcItem = rc; }
@@ -139,6 +147,8 @@ void CControlUI::SetAttribute(const wchar_t* name, const wchar_t* value)
         SetFixedHeight(ParseInt(v));
     } else if (n == L"visible") {
         SetVisible(ParseExactTrue(v));
+    } else if (n == L"enabled") {
+        SetEnabled(ParseExactTrue(v));
     } else if (n == L"mouse") {
         SetMouseEnabled(ParseExactTrue(v));
     } else if (n == L"bkcolor") {

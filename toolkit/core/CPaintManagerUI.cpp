@@ -3,6 +3,7 @@
 #include "CPaintManagerUI.h"
 
 #include "CControlUI.h"
+#include "FocusOrder.h"
 #include "ImageString.h"
 #include "Painter.h"
 #include "TextCodec.h"
@@ -154,6 +155,8 @@ void CPaintManagerUI::ReapObjects(CControlUI* control)
     if (m_pEventHover == control) m_pEventHover = nullptr;
     if (m_pEventClick == control) m_pEventClick = nullptr;
     if (m_pFocus == control) m_pFocus = nullptr;
+    m_firstTabTargets.erase(std::remove(m_firstTabTargets.begin(), m_firstTabTargets.end(), control),
+                            m_firstTabTargets.end());
     if (m_pRoot == control) m_pRoot = nullptr;
     KillTimers(control);
 }
@@ -359,7 +362,45 @@ void CPaintManagerUI::SetFocus(CControlUI* control)
     CControlUI* old = m_pFocus;
     m_pFocus = control;
     SendEvent(old, UIEVENT_KILLFOCUS, m_ptLastMouse);
-    if (*alive && m_pFocus == control) SendEvent(control, UIEVENT_SETFOCUS, m_ptLastMouse);
+    if (*alive && m_pFocus == control) {
+        SendEvent(control, UIEVENT_SETFOCUS, m_ptLastMouse);
+        if (*alive && m_pFocus == control && control != nullptr) RaiseAccessibleEvent(UIACCEVENT_FOCUS, control);
+    }
+}
+
+void CPaintManagerUI::MoveFocus(bool forward)
+{
+    if (!m_bFocusCue) {
+        m_bFocusCue = true;
+        if (m_pFocus != nullptr) m_pFocus->Invalidate();
+    }
+    CControlUI* next = NextFocus(FocusOrder(m_pRoot), m_pFocus, forward, m_firstTabTargets);
+    if (next != nullptr) SetFocus(next);
+}
+
+void CPaintManagerUI::AddFirstTabTarget(CControlUI* control)
+{
+    if (control != nullptr && std::find(m_firstTabTargets.begin(), m_firstTabTargets.end(), control) ==
+                                  m_firstTabTargets.end())
+        m_firstTabTargets.push_back(control);
+}
+
+void CPaintManagerUI::RaiseAccessibleEvent(UIAccessibleEvent event, CControlUI* control)
+{
+    if (m_pHost != nullptr && control != nullptr) m_pHost->RaiseAccessibleEvent(event, control);
+}
+
+void CPaintManagerUI::OnVisibilityChanged(CControlUI* control)
+{
+    // Only what is now on screen, or just left it, concerns a reader; a change under a hidden
+    // container shows nothing.
+    const CControlUI* parent = control->GetParent();
+    if (parent != nullptr && !IsShownInWindow(parent)) return;
+    const bool shown = control->IsVisible();
+    for (CControlUI* item : AccessibleControls(control))
+        if (!shown || IsShownInWindow(item)) RaiseAccessibleEvent(shown ? UIACCEVENT_SHOW : UIACCEVENT_HIDE, item);
+    // The keyboard must not reach a button that went off screen with its page.
+    if (m_pFocus != nullptr && !IsShownInWindow(m_pFocus)) SetFocus(nullptr);
 }
 
 void CPaintManagerUI::OnLButtonDown(Point pt)
@@ -382,7 +423,16 @@ void CPaintManagerUI::OnLButtonUp(Point pt)
     SendEvent(control, UIEVENT_BUTTONUP, pt);
 }
 
-void CPaintManagerUI::OnKeyDown(unsigned virtualKey) { SendEvent(m_pFocus, UIEVENT_KEYDOWN, m_ptLastMouse, virtualKey); }
+void CPaintManagerUI::OnKeyDown(unsigned virtualKey)
+{
+    if (!m_bFocusCue) {
+        m_bFocusCue = true;
+        if (m_pFocus != nullptr) m_pFocus->Invalidate();
+    }
+    // A control that is no longer on screen hears no keys.
+    if (m_pFocus != nullptr && !IsShownInWindow(m_pFocus)) return;
+    SendEvent(m_pFocus, UIEVENT_KEYDOWN, m_ptLastMouse, virtualKey);
+}
 
 bool CPaintManagerUI::WantsHandCursor(Point pt)
 {

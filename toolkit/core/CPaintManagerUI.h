@@ -2,6 +2,7 @@
 // input dispatch and rendering; plus the process-wide skin archive. The window layer drives it.
 #pragma once
 
+#include "AccessibleTree.h"
 #include "Geometry.h"
 #include "PixelBuffer.h"
 #include "TextRasterizer.h"
@@ -123,6 +124,19 @@ public:
     CControlUI* FindControlAt(Point pt) const;
     CControlUI* GetFocus() const { return m_pFocus; }
     void SetFocus(CControlUI* control);
+    // Tab (`forward`) and Shift+Tab: the focus moves over the shown, enabled buttons in layout order.
+    void MoveFocus(bool forward);
+    // Where the first Tab goes while no button has the focus: the first of these targets that is
+    // shown (each page of a window can add its own); without one, the first button.
+    void AddFirstTabTarget(CControlUI* control);
+    // The focus is drawn only once the keyboard has been used in the window.
+    bool ShowsFocusCue() const { return m_bFocusCue; }
+
+    // Tells assistive technology about a change (through the host).
+    void RaiseAccessibleEvent(UIAccessibleEvent event, CControlUI* control);
+    // A control was shown or hidden: the controls that came or went with it are announced, and a
+    // focus that went off screen is dropped.
+    void OnVisibilityChanged(CControlUI* control);
     // The control under the pointer, and the one pressed and not yet released.
     CControlUI* GetHotControl() const { return m_pEventHover; }
     CControlUI* GetCapturedControl() const { return m_pEventClick; }
@@ -187,6 +201,8 @@ private:
     CControlUI* m_pEventHover = nullptr;
     CControlUI* m_pEventClick = nullptr;
     CControlUI* m_pFocus = nullptr;
+    std::vector<CControlUI*> m_firstTabTargets;
+    bool m_bFocusCue = false;
     Point m_ptLastMouse;
     std::shared_ptr<bool> m_alive;  // false once the manager is destroyed; checked after callbacks
 };

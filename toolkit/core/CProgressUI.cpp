@@ -1,6 +1,7 @@
 // The progress bar and the slider: range, value and the fill drawn to the filled width.
 #include "CProgressUI.h"
 
+#include "CPaintManagerUI.h"
 #include "UIAttributes.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ void CProgressUI::SetValue(int value)
     if (clamped == m_nValue) return;
     m_nValue = clamped;
     Invalidate();
+    if (m_pManager != nullptr) m_pManager->RaiseAccessibleEvent(UIACCEVENT_VALUECHANGE, this);
 }
 
 void CProgressUI::SetForeImage(const wchar_t* imageString)

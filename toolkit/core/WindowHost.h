@@ -1,10 +1,12 @@
 // What the portable paint manager needs from the window it serves; the window layer implements it.
 #pragma once
 
+#include "AccessibleTree.h"
 #include "Geometry.h"
 
 #include <functional>
 
+class CControlUI;
 class ITextRasterizerUI;
 
 class IWindowHostUI {
@@ -22,4 +24,6 @@ public:
     // Runs the task on the window's thread, after the tasks posted before it. Safe from any thread;
     // this is how another thread changes controls.
     virtual void PostTask(std::function<void()> task) = 0;
+    // A change that assistive technology should hear about; a host without readers ignores it.
+    virtual void RaiseAccessibleEvent(UIAccessibleEvent event, CControlUI* control) {}
 };

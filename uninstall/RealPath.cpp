@@ -1,0 +1,127 @@
+// Verbatim paths and the real location of folders and files, judged through open handles.
+#include "RealPath.h"
+
+#include <vector>
+
+namespace {
+
+const wchar_t kVerbatim[] = L"\\\\?\\";
+const wchar_t kVerbatimUnc[] = L"\\\\?\\UNC\\";
+
+bool StartsWith(const std::wstring& text, const wchar_t* prefix)
+{
+    return text.compare(0, wcslen(prefix), prefix) == 0;
+}
+
+}  // namespace
+
+std::wstring VerbatimPath(const std::wstring& absolute)
+{
+    if (StartsWith(absolute, kVerbatim)) return absolute;
+    if (absolute.size() >= 2 && absolute[0] == L'\\' && absolute[1] == L'\\')
+        return kVerbatimUnc + absolute.substr(2);
+    return kVerbatim + absolute;
+}
+
+std::wstring PlainPath(const std::wstring& path)
+{
+    if (StartsWith(path, kVerbatimUnc)) return L"\\\\" + path.substr(wcslen(kVerbatimUnc));
+    if (StartsWith(path, kVerbatim)) return path.substr(wcslen(kVerbatim));
+    return path;
+}
+
+std::wstring FullVerbatimPath(const std::wstring& path)
+{
+    if (path.empty()) return std::wstring();
+    if (StartsWith(path, kVerbatim)) return path;
+    DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return std::wstring();
+    std::vector<wchar_t> buffer(needed + 1, L'\0');
+    DWORD length = GetFullPathNameW(path.c_str(), needed + 1, buffer.data(), nullptr);
+    if (length == 0 || length > needed) return std::wstring();
+    return VerbatimPath(std::wstring(buffer.data(), length));
+}
+
+win32::UniqueFileHandle OpenToJudge(const std::wstring& verbatimPath)
+{
+    // No FILE_SHARE_DELETE: while we hold it, the entry cannot be renamed or replaced under us.
+    return win32::UniqueFileHandle(CreateFileW(verbatimPath.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
+std::wstring FinalPathOf(HANDLE handle)
+{
+    wchar_t small[MAX_PATH];
+    DWORD length = GetFinalPathNameByHandleW(handle, small, MAX_PATH, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return std::wstring();
+    if (length < MAX_PATH) return std::wstring(small, length);
+    std::vector<wchar_t> buffer(length + 1, L'\0');
+    DWORD written = GetFinalPathNameByHandleW(handle, buffer.data(), length + 1, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (written == 0 || written > length) return std::wstring();
+    return std::wstring(buffer.data(), written);
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b)
+{
+    return a.size() == b.size() &&
+           CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+               CSTR_EQUAL;
+}
+
+bool IsAtOrBelow(const std::wstring& path, const std::wstring& folder)
+{
+    if (path.size() < folder.size()) return false;
+    if (!SamePath(path.substr(0, folder.size()), folder)) return false;
+    return path.size() == folder.size() || path[folder.size()] == L'\\' || (!folder.empty() && folder.back() == L'\\');
+}
+
+EntryKind JudgeEntry(HANDLE handle, const std::wstring& expected)
+{
+    if (handle == INVALID_HANDLE_VALUE) return EntryKind::Unknown;
+    BY_HANDLE_FILE_INFORMATION information = {};
+    if (!GetFileInformationByHandle(handle, &information)) return EntryKind::Unknown;
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::Link;
+    // Where links are followed in spite of the flag, the real location gives them away.
+    const std::wstring real = FinalPathOf(handle);
+    if (real.empty()) return EntryKind::Unknown;
+    if (!SamePath(real, expected)) return EntryKind::Link;
+    return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::File;
+}
+
+EntryKind JudgeListedEntry(HANDLE handle, DWORD volumeSerial, LONGLONG listedId)
+{
+    if (handle == INVALID_HANDLE_VALUE) return EntryKind::Unknown;
+    BY_HANDLE_FILE_INFORMATION information = {};
+    if (!GetFileInformationByHandle(handle, &information)) return EntryKind::Unknown;
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::Link;
+    const LONGLONG id = (static_cast<LONGLONG>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    if (information.dwVolumeSerialNumber != volumeSerial || id != listedId) return EntryKind::Link;
+    return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::File;
+}
+
+DWORD VolumeSerialOf(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION information = {};
+    return GetFileInformationByHandle(handle, &information) ? information.dwVolumeSerialNumber : 0;
+}
+
+std::wstring RealLocationOf(const std::wstring& verbatimPath)
+{
+    std::wstring path = verbatimPath;
+    while (path.size() > wcslen(kVerbatim) && path.back() == L'\\') path.pop_back();
+    const size_t slash = path.rfind(L'\\');
+    if (slash == std::wstring::npos || slash < wcslen(kVerbatim)) return std::wstring();
+    const std::wstring name = path.substr(slash + 1);
+    std::wstring parent = path.substr(0, slash);
+    // The root of a drive opens only with its backslash.
+    if (parent.size() == wcslen(kVerbatim) + 2 && parent.back() == L':') parent += L'\\';
+    win32::UniqueFileHandle opened(CreateFileW(parent.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!opened) return std::wstring();
+    std::wstring real = FinalPathOf(opened.Get());
+    if (real.empty() || name.empty()) return std::wstring();
+    if (real.back() != L'\\') real += L'\\';
+    return real + name;
+}
