@@ -9,7 +9,10 @@ set(CMAKE_C_COMPILER clang-14)
 set(CMAKE_CXX_COMPILER clang++-14)
 set(CMAKE_C_COMPILER_TARGET ${MINGW_TRIPLE})
 set(CMAKE_CXX_COMPILER_TARGET ${MINGW_TRIPLE})
-set(CMAKE_RC_COMPILER ${MINGW_TRIPLE}-windres)
+# LLVM's resource compiler, which reads scripts as the Windows SDK's rc does, with clang as its
+# preprocessor on the MinGW headers. It does not follow "#pragma code_page": the scripts are UTF-8.
+set(CMAKE_RC_COMPILER llvm-windres-14)
+set(CMAKE_RC_FLAGS_INIT "--target=${MINGW_TRIPLE} --codepage=65001 --preprocessor-arg=--sysroot=/usr/${MINGW_TRIPLE}")
 set(CMAKE_SYSROOT /usr/${MINGW_TRIPLE})
 # CMake sets MINGW for GCC only; the project's MinGW link options (-municode, static run-time)
 # apply to this toolchain as well.

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 namespace e2e {
@@ -222,6 +223,62 @@ TEST_F(ReleaseSigning, SignedFileVerifiesAndStillRunsUnderWine)
     std::optional<int> code = program.WaitExit(20s);
     ASSERT_TRUE(code.has_value()) << "the signed program did not end";
     EXPECT_EQ(*code, 0);
+}
+
+// An RFC 3161 time-stamping service on 127.0.0.1 (tests/support/timestamp_server.py) with a
+// throw-away time-stamping certificate of its own in `folder`.
+class TimestampService {
+public:
+    explicit TimestampService(const std::string& folder) : m_folder(folder)
+    {
+        const std::string config = folder + "/tsa.cnf";
+        std::ofstream(config) << "[req]\ndistinguished_name = dn\n[dn]\n"
+                                 "[tsa_certificate]\nextendedKeyUsage = critical,timeStamping\n"
+                                 "keyUsage = critical,digitalSignature\nbasicConstraints = CA:false\n"
+                                 "[tsa]\ndefault_tsa = service\n"
+                                 "[service]\nserial = "
+                              << folder << "/tsa-serial\nsigner_cert = " << folder << "/tsa.pem\nsigner_key = " << folder
+                              << "/tsa-key.pem\nsigner_digest = sha256\ndefault_policy = 1.2.3.4.1\n"
+                                 "digests = sha256, sha384, sha512\naccuracy = secs:1\ness_cert_id_alg = sha256\n";
+        std::ofstream(folder + "/tsa-serial") << "01\n";
+        m_made = e2e::Run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-sha256", "-days", "2", "-subj",
+                           "/CN=Mendara Test Time-Stamping", "-config", config, "-extensions", "tsa_certificate",
+                           "-keyout", folder + "/tsa-key.pem", "-out", folder + "/tsa.pem"})
+                     .exitCode == 0;
+        const std::string ready = folder + "/tsa-ready";
+        m_server = Process({"python3", SourceRoot() + "/tests/support/timestamp_server.py", "--port",
+                            std::to_string(TIMESTAMP_PORT), "--config", config, "--ready-file", ready});
+        m_made = m_made && WaitUntil([&] { return FileExists(ready); }, 10s);
+    }
+    ~TimestampService() { m_server.Kill(); }
+    TimestampService(const TimestampService&) = delete;
+    TimestampService& operator=(const TimestampService&) = delete;
+
+    bool Ready() const { return m_made; }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(TIMESTAMP_PORT) + "/"; }
+    std::string Certificate() const { return m_folder + "/tsa.pem"; }
+
+private:
+    std::string m_folder;
+    bool m_made = false;
+    Process m_server;
+};
+
+TEST_F(ReleaseSigning, TimeStampedSignatureVerifies)
+{
+    TimestampService service(m_folder.Path());
+    ASSERT_TRUE(service.Ready()) << "the time-stamping service did not start";
+    std::vector<std::string> settings = Settings();
+    settings.push_back("SIGN_TIMESTAMP_URL=" + service.Url());
+    const CommandResult release = Release(SourceRoot(), m_out, settings);
+    ASSERT_EQ(release.exitCode, 0) << release.output;
+    EXPECT_TRUE(Contains(release.output, "time-stamped by " + service.Url()));
+
+    const CommandResult verified = e2e::Run({"osslsigncode", "verify", "-in", m_out + "/uninst.exe", "-CAfile", m_cert,
+                                             "-TSA-CAfile", service.Certificate()});
+    EXPECT_EQ(verified.exitCode, 0) << verified.output;
+    EXPECT_TRUE(Contains(verified.output, "Timestamp Server Signature verification: ok")) << verified.output;
+    EXPECT_TRUE(Contains(verified.output, "Signature verification: ok"));
 }
 
 TEST_F(ReleaseSigning, IncompleteSettingsAreRefusedBeforeAnyBuild)
