@@ -117,14 +117,14 @@ std::string LogText(const wchar_t* text)
     return utf8;
 }
 
+std::string LogText(const char* ansiText)
+{
+    return LogText(AnsiToWide(ansiText));
+}
+
 std::string LogOutcome(unsigned long error)
 {
     if (error == ERROR_SUCCESS) return "removed";
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return "not present";
     return "failed, error " + std::to_string(error);
-}
-
-std::string LogText(const char* ansiText)
-{
-    return LogText(AnsiToWide(ansiText));
 }
