@@ -140,8 +140,10 @@ void DirectoryRemover::DeleteDirectoryTree(const wchar_t* folder)
 void DirectoryRemover::RemoveFolder(const std::wstring& folder)
 {
     // The top of a walk is judged by where its handle really is: a link in its place goes as a link.
+    // Links are never followed, so the whole walk stays on this folder's volume.
     win32::UniqueFileHandle pinned = OpenToJudge(folder);
     const EntryKind kind = JudgeEntry(pinned.Get(), folder);
+    m_volume = VolumeOf(pinned.Get());
     RemoveJudged(pinned, kind, folder, 0);
 }
 
@@ -181,7 +183,6 @@ void DirectoryRemover::RemoveEntries(HANDLE folder, const std::wstring& path, si
     // opened on its name is the very object listed.
     if (m_listings.size() <= depth) m_listings.resize(depth + 1, std::vector<LONGLONG>(kListingUnits));
     LONGLONG* listing = m_listings[depth].data();
-    const DWORD serial = VolumeSerialOf(folder);
     std::wstring entry = path + L"\\";
     const size_t nameStart = entry.size();
     FILE_INFO_BY_HANDLE_CLASS request = FileIdBothDirectoryRestartInfo;
@@ -199,7 +200,7 @@ void DirectoryRemover::RemoveEntries(HANDLE folder, const std::wstring& path, si
                     RemoveFolderLink(entry);
                 } else if (data->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                     win32::UniqueFileHandle child = OpenToJudge(entry);
-                    const EntryKind kind = JudgeListedEntry(child.Get(), serial, data->FileId.QuadPart);
+                    const EntryKind kind = JudgeListedEntry(child.Get(), m_volume, data->FileId.QuadPart);
                     RemoveJudged(child, kind, entry, depth + 1);
                 } else {
                     RemoveFile(entry);

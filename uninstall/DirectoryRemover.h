@@ -54,6 +54,8 @@ private:
     void ScheduleAtRestart(const std::wstring& path, DWORD flags);
 
     std::vector<std::wstring> m_failedFiles;
+    // The volume of the folder being walked.
+    ULONGLONG m_volume = 0;
     // Listing buffers, one per depth, kept between walks.
     std::vector<std::vector<LONGLONG>> m_listings;
     RemovalReport m_report;

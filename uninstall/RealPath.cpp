@@ -1,6 +1,11 @@
 // Verbatim paths and the real location of folders and files, judged through open handles.
+// The file identity query of Windows 8 is declared here as well: where it is missing (Windows 7)
+// the call fails at run time and the older query answers instead.
+#undef _WIN32_WINNT
+#define _WIN32_WINNT 0x0602
 #include "RealPath.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -76,34 +81,71 @@ bool IsAtOrBelow(const std::wstring& path, const std::wstring& folder)
     return path.size() == folder.size() || path[folder.size()] == L'\\' || (!folder.empty() && folder.back() == L'\\');
 }
 
+namespace {
+
+// Attributes, volume and file identity of an open handle. The identity query answers from the
+// file itself; the classic GetFileInformationByHandle also asks for the volume's label and serial
+// number, which costs a round trip to the system's volume service on every call.
+struct Identity {
+    DWORD attributes = 0;
+    ULONGLONG volume = 0;
+    LONGLONG id = 0;
+};
+
+bool IdentityOf(HANDLE handle, Identity& identity)
+{
+    FILE_BASIC_INFO basic = {};
+    FILE_ID_INFO ids = {};
+    if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) &&
+        GetFileInformationByHandleEx(handle, FileIdInfo, &ids, sizeof ids)) {
+        identity.attributes = basic.FileAttributes;
+        identity.volume = ids.VolumeSerialNumber;
+        // The listing carries 64-bit identities: the low half of the 128-bit one.
+        memcpy(&identity.id, ids.FileId.Identifier, sizeof identity.id);
+        return true;
+    }
+    // Systems without the identity query (before Windows 8).
+    BY_HANDLE_FILE_INFORMATION information = {};
+    if (!GetFileInformationByHandle(handle, &information)) return false;
+    identity.attributes = information.dwFileAttributes;
+    identity.volume = information.dwVolumeSerialNumber;
+    identity.id = (static_cast<LONGLONG>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    return true;
+}
+
+EntryKind KindOf(DWORD attributes)
+{
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::Link;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::File;
+}
+
+}  // namespace
+
 EntryKind JudgeEntry(HANDLE handle, const std::wstring& expected)
 {
-    if (handle == INVALID_HANDLE_VALUE) return EntryKind::Unknown;
-    BY_HANDLE_FILE_INFORMATION information = {};
-    if (!GetFileInformationByHandle(handle, &information)) return EntryKind::Unknown;
-    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::Link;
+    Identity identity;
+    if (handle == INVALID_HANDLE_VALUE || !IdentityOf(handle, identity)) return EntryKind::Unknown;
+    if (KindOf(identity.attributes) == EntryKind::Link) return EntryKind::Link;
     // Where links are followed in spite of the flag, the real location gives them away.
     const std::wstring real = FinalPathOf(handle);
     if (real.empty()) return EntryKind::Unknown;
     if (!SamePath(real, expected)) return EntryKind::Link;
-    return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::File;
+    return KindOf(identity.attributes);
 }
 
-EntryKind JudgeListedEntry(HANDLE handle, DWORD volumeSerial, LONGLONG listedId)
+EntryKind JudgeListedEntry(HANDLE handle, ULONGLONG volume, LONGLONG listedId)
 {
-    if (handle == INVALID_HANDLE_VALUE) return EntryKind::Unknown;
-    BY_HANDLE_FILE_INFORMATION information = {};
-    if (!GetFileInformationByHandle(handle, &information)) return EntryKind::Unknown;
-    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::Link;
-    const LONGLONG id = (static_cast<LONGLONG>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
-    if (information.dwVolumeSerialNumber != volumeSerial || id != listedId) return EntryKind::Link;
-    return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::File;
+    Identity identity;
+    if (handle == INVALID_HANDLE_VALUE || !IdentityOf(handle, identity)) return EntryKind::Unknown;
+    if (KindOf(identity.attributes) == EntryKind::Link) return EntryKind::Link;
+    if (identity.volume != volume || identity.id != listedId) return EntryKind::Link;
+    return KindOf(identity.attributes);
 }
 
-DWORD VolumeSerialOf(HANDLE handle)
+ULONGLONG VolumeOf(HANDLE handle)
 {
-    BY_HANDLE_FILE_INFORMATION information = {};
-    return GetFileInformationByHandle(handle, &information) ? information.dwVolumeSerialNumber : 0;
+    Identity identity;
+    return IdentityOf(handle, identity) ? identity.volume : 0;
 }
 
 std::wstring RealLocationOf(const std::wstring& verbatimPath)

@@ -36,11 +36,11 @@ enum class EntryKind { Unknown, Folder, Link, File };
 // resolves elsewhere is a link, whatever the system reports of it.
 EntryKind JudgeEntry(HANDLE handle, const std::wstring& expected);
 // Judges the entry open as `handle` against what its folder's listing said of it: a folder only
-// when it is a plain folder and the very object listed (same volume, same file identity). An entry
-// swapped for a link after the listing resolves to another object.
-EntryKind JudgeListedEntry(HANDLE handle, DWORD volumeSerial, LONGLONG listedId);
-// The volume serial number of an open handle's volume, 0 when unknown.
-DWORD VolumeSerialOf(HANDLE handle);
+// when it is a plain folder and the very object listed (same volume as its folder, same file
+// identity). An entry swapped for a link after the listing resolves to another object.
+EntryKind JudgeListedEntry(HANDLE handle, ULONGLONG volume, LONGLONG listedId);
+// The identity of the volume an open handle lies on, 0 when unknown.
+ULONGLONG VolumeOf(HANDLE handle);
 
 // The real location of `verbatimPath` with links in its parent path resolved but not a link in
 // its last segment: the parent's real location followed by the last name. Empty when the parent

@@ -37,7 +37,7 @@ configure_and_build() {
   cmake -S "$ROOT" -B "$CLANG_BUILD" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/clang-mingw-i686.cmake" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$ROOT/scripts/wine-run" \
-    -DConfigServerHost="$TEST_CONFIG_HOST" >"$BUILD_ROOT/configure-clang.log" 2>&1 \
+    -DConfigServerHost="$TEST_CONFIG_HOST" -DTEST_CONFIG_PORT="$TEST_CONFIG_PORT" >"$BUILD_ROOT/configure-clang.log" 2>&1 \
     || { cat "$BUILD_ROOT/configure-clang.log"; fail "configuring the clang build failed"; }
   cmake --build "$CLANG_BUILD" -j "$JOBS" || fail "the clang build failed"
 }
