@@ -4,6 +4,11 @@ if(MSVC)
   add_compile_definitions(_CRT_SECURE_NO_WARNINGS)
 else()
   add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+  # No build folder in the objects (__FILE__, debug information): builds of one commit in two
+  # folders give the same bytes. The build tree is named after the source tree, so that a tree
+  # outside the sources maps as well as one inside them.
+  add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
+                      -ffile-prefix-map=${CMAKE_BINARY_DIR}/=build/)
 endif()
 
 if(WIN32)
@@ -12,6 +17,8 @@ if(WIN32)
   if(MINGW)
     # No MinGW run-time DLLs next to the executable.
     add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>)
+    # No link time in the PE header: the same sources link to the same bytes.
+    add_link_options(-Wl,--no-insert-timestamp)
   else()
     set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
   endif()

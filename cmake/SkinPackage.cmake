@@ -20,15 +20,36 @@ set(SKIN_PACKAGE_FILES
 set(SKIN_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/../skin)
 get_filename_component(SKIN_SOURCE_DIR ${SKIN_SOURCE_DIR} ABSOLUTE)
 
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+# Every entry of the archive carries one date, so that two builds of one commit give the same
+# bytes: SOURCE_DATE_EPOCH when the environment sets it, else the date of the commit checked out,
+# else 0 (the packer raises it to the earliest date a ZIP entry can hold).
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(SKIN_PACKAGE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+else()
+  execute_process(COMMAND git log -1 --format=%ct
+                  WORKING_DIRECTORY ${SKIN_SOURCE_DIR}
+                  OUTPUT_VARIABLE SKIN_PACKAGE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE git_result ERROR_QUIET)
+  if(NOT git_result EQUAL 0)
+    set(SKIN_PACKAGE_EPOCH 0)
+  endif()
+endif()
+if(NOT SKIN_PACKAGE_EPOCH MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "SOURCE_DATE_EPOCH must be seconds since 1970, not \"${SKIN_PACKAGE_EPOCH}\"")
+endif()
+# Rewritten only when the date changes, so that a new date packs the archive again.
+set(SKIN_PACKAGE_EPOCH_FILE ${CMAKE_BINARY_DIR}/generated/skin-package-epoch.txt)
+file(CONFIGURE OUTPUT ${SKIN_PACKAGE_EPOCH_FILE} CONTENT "${SKIN_PACKAGE_EPOCH}\n")
+
 # add_skin_package(TARGET OUTPUT): a target that writes the archive to the file OUTPUT.
 function(add_skin_package target output)
   list(TRANSFORM SKIN_PACKAGE_FILES PREPEND ${SKIN_SOURCE_DIR}/ OUTPUT_VARIABLE inputs)
   add_custom_command(OUTPUT ${output}
-    # tar appends to nothing, but a stale archive must not survive a failed run.
-    COMMAND ${CMAKE_COMMAND} -E rm -f ${output}
-    COMMAND ${CMAKE_COMMAND} -E tar cf ${output} --format=zip ${SKIN_PACKAGE_FILES}
-    WORKING_DIRECTORY ${SKIN_SOURCE_DIR}
-    DEPENDS ${inputs}
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pack-skin.py
+            ${SKIN_PACKAGE_EPOCH} ${output} ${SKIN_SOURCE_DIR} ${SKIN_PACKAGE_FILES}
+    DEPENDS ${inputs} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pack-skin.py ${SKIN_PACKAGE_EPOCH_FILE}
     COMMENT "Packing the skin into ${output}"
     VERBATIM)
   add_custom_target(${target} DEPENDS ${output})

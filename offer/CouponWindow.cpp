@@ -2,6 +2,7 @@
 #include "CouponWindow.h"
 
 #include <cwchar>
+#include <initializer_list>
 
 #include "CLabelUI.h"
 #include "Countdown.h"
@@ -44,9 +45,11 @@ void CouponWindow::InitWindow()
     if (m_pPrice) {
         char buffer[kFormatBufferSize] = {};
         FormatNarrowBounded(buffer, kPriceFormat, static_cast<double>(m_fPrice));
-        m_pPrice->SetText(AnsiToWide(buffer));
+        m_pPrice->SetText(CodePageToWide(buffer, kLiteralCodePage));
     }
     if (m_pHour) m_PaintManager.SetTimer(m_pHour, kCountdownTimerId, kFirstTickMs);
+    // The first Tab meets the answer that keeps the product.
+    m_PaintManager.AddFirstTabTarget(m_PaintManager.FindControl(L"ok"));
 }
 
 std::wstring CouponWindow::SkinFolder() { return L"..\\skin\\Main"; }
@@ -87,5 +90,13 @@ void CouponWindow::UpdateCountdown()
         SetField(m_pHour, fields.hours);
         SetField(m_pMinute, fields.minutes);
         SetField(m_pSecond, fields.seconds);
+        // A reader would otherwise speak over the user once a second.
+        const DWORD tick = ::GetTickCount();
+        if (!m_bAnnounced || tick - m_dwAnnouncedAt >= kAnnounceMs) {
+            m_bAnnounced = true;
+            m_dwAnnouncedAt = tick;
+            for (CLabelUI* label : {m_pHour, m_pMinute, m_pSecond})
+                m_PaintManager.RaiseAccessibleEvent(UIACCEVENT_NAMECHANGE, label);
+        }
     }
 }

@@ -12,6 +12,8 @@ public:
     static constexpr unsigned kCountdownTimerId = 7001;
     static constexpr unsigned kFirstTickMs = 10;
     static constexpr unsigned kTickMs = 1000;
+    // Assistive technology hears the countdown change at most this often.
+    static constexpr unsigned kAnnounceMs = 10000;
 
     // accepted may be null; it is written only by the two buttons.
     CouponWindow(bool* accepted, float price);
@@ -36,4 +38,6 @@ private:
     CLabelUI* m_pSecond = nullptr;
     bool m_bFirstTick = true;
     float m_fPrice;
+    bool m_bAnnounced = false;
+    DWORD m_dwAnnouncedAt = 0;
 };

@@ -1,14 +1,20 @@
 // Fetching the remote configuration over WinINet: one GET, status 200 only, body sized from
-// Content-Length and read in pieces of at most 1024 bytes.
+// Content-Length and read in pieces of at most 1024 bytes, all within a fixed time budget.
 #include "RemoteConfigFetch.h"
 
 #include <windows.h>
 #include <wininet.h>
 
 #include <algorithm>
+#include <atomic>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <vector>
 
 #include "RemoteConfig.h"
+#include "Win32Handles.h"
 
 #ifndef CONFIG_SERVER_HOST
 #error "CONFIG_SERVER_HOST is set by the build from the ConfigServerHost setting"
@@ -16,73 +22,242 @@
 
 namespace {
 
-// Owns one WinINet handle (session or request) and closes it once.
-class UniqueInternetHandle {
-public:
-    explicit UniqueInternetHandle(HINTERNET handle) : m_hHandle(handle) {}
-    ~UniqueInternetHandle()
-    {
-        if (m_hHandle) ::InternetCloseHandle(m_hHandle);
-    }
-    UniqueInternetHandle(const UniqueInternetHandle&) = delete;
-    UniqueInternetHandle& operator=(const UniqueInternetHandle&) = delete;
-
-    HINTERNET Get() const { return m_hHandle; }
-    explicit operator bool() const { return m_hHandle != nullptr; }
-
-private:
-    HINTERNET m_hHandle;
-};
-
 const DWORD kOpenUrlFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_TRANSFER_BINARY;
 const DWORD kReadPiece = 1024;
+// The fetch thread needs little stack: WinINet calls and one body buffer on the heap.
+const DWORD kFetchStackReserve = 64 * 1024;
+
+// One fetch, run on a thread of its own while the caller waits for it up to the budget.
+//
+// WinINet's time-out options bound single steps at best, and a server that sends a byte now and
+// then defeats them; under Wine neither those options nor closing a handle from another thread
+// ends a blocked receive. So the caller stops waiting when the budget is gone, whatever the
+// fetch is doing: it closes the handles (which cancels the blocked call on Windows) and leaves
+// the thread to end on its own. The job is shared by both threads and freed by the last one.
+// Each handle is closed exactly once, under the lock: by the fetch when it ends, or by the caller
+// when it gives up.
+class ConfigFetchJob {
+public:
+    ConfigFetchJob(const char* url, DWORD budgetMs) : m_dwBudgetMs(budgetMs) { m_outcome.url = url; }
+
+    static DWORD WINAPI ThreadMain(void* parameter)
+    {
+        std::unique_ptr<std::shared_ptr<ConfigFetchJob>> job(static_cast<std::shared_ptr<ConfigFetchJob>*>(parameter));
+        (*job)->Run();
+        return 0;
+    }
+
+    // On the caller's thread, once the fetch thread has ended.
+    RemoteConfigOutcome Outcome()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_outcome;
+    }
+
+    // On the caller's thread, when the budget has run out: the facts so far, as failed.
+    RemoteConfigOutcome Abandon()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_bAbandoned = true;
+        CloseHandlesLocked();
+        RemoteConfigOutcome outcome = m_outcome;
+        outcome.end = ConfigFetchEnd::OverBudget;
+        outcome.text.clear();
+        return outcome;
+    }
+
+private:
+    void Run()
+    {
+        // 1. The session; every step of WinINet's own gets the budget as its limit.
+        HINTERNET session = ::InternetOpenA("ZazDownload/1.0", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+        if (!Keep(m_hSession, session)) return;
+        if (!session) return End(ConfigFetchEnd::NoSession);
+        for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+            DWORD limit = m_dwBudgetMs;
+            ::InternetSetOptionA(session, option, &limit, sizeof(limit));
+        }
+
+        // 2. The request; the answer's headers have come once it returns.
+        HINTERNET request = ::InternetOpenUrlA(session, m_outcome.url.c_str(), nullptr, 0, kOpenUrlFlags, 0);
+        if (!Keep(m_hRequest, request)) return;
+        if (!request) return End(ConfigFetchEnd::NotOpened);
+
+        // 3. Only a 200 answer carries a configuration.
+        DWORD status = 0;
+        DWORD size = sizeof(DWORD);
+        DWORD index = 0;
+        BOOL haveStatus = ::HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, &index);
+        Record([&](RemoteConfigOutcome& o) { o.status = haveStatus ? status : 0; });
+        if (!haveStatus || status != 200) return End(ConfigFetchEnd::BadStatus);
+
+        // 4. The announced length sizes the buffer; none means an empty text. The length comes
+        // from the network: above the bound nothing is allocated or read.
+        DWORD length = 0;
+        bool announced = ::HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &length, &size, &index) != FALSE;
+        if (!announced) length = 0;
+        Record([&](RemoteConfigOutcome& o) {
+            o.lengthAnnounced = announced;
+            o.announcedLength = length;
+        });
+        if (length > kMaxConfigLength) return End(ConfigFetchEnd::TooLong);
+
+        // 5. Read until a pass delivers nothing: the end of data, a failed read, or a full buffer.
+        std::vector<char> buffer(length + 1, '\0');
+        DWORD received = 0;
+        DWORD count = 0;
+        do {
+            if (m_bAbandoned) return;
+            count = 0;
+            ::Sleep(0);
+            ::InternetReadFile(request, buffer.data() + received, std::min<DWORD>(length - received, kReadPiece), &count);
+            received += count;
+            Record([&](RemoteConfigOutcome& o) { o.receivedLength = received; });
+        } while (count > 0);
+        Record([&](RemoteConfigOutcome& o) { o.text.assign(buffer.data(), received); });
+        End(ConfigFetchEnd::Received);
+    }
+
+    // Stores a handle just opened, unless the caller has given up meanwhile: then it is closed at
+    // once and the fetch stops.
+    bool Keep(HINTERNET& slot, HINTERNET handle)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_bAbandoned) {
+            if (handle) ::InternetCloseHandle(handle);
+            return false;
+        }
+        slot = handle;
+        return true;
+    }
+
+    template <typename Change>
+    void Record(Change change)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        change(m_outcome);
+    }
+
+    void End(ConfigFetchEnd end)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_outcome.end = end;
+        CloseHandlesLocked();
+    }
+
+    // The request first, then its session.
+    void CloseHandlesLocked()
+    {
+        if (m_hRequest) ::InternetCloseHandle(m_hRequest);
+        if (m_hSession) ::InternetCloseHandle(m_hSession);
+        m_hRequest = nullptr;
+        m_hSession = nullptr;
+    }
+
+    const DWORD m_dwBudgetMs;
+    std::mutex m_lock;
+    std::atomic<bool> m_bAbandoned{false};
+    HINTERNET m_hSession = nullptr;
+    HINTERNET m_hRequest = nullptr;
+    RemoteConfigOutcome m_outcome;
+};
 
 }  // namespace
+
+const char* ConfigFetchEndName(ConfigFetchEnd end)
+{
+    switch (end) {
+    case ConfigFetchEnd::Received: return "received";
+    case ConfigFetchEnd::NoSession: return "no internet session";
+    case ConfigFetchEnd::NotOpened: return "not opened";
+    case ConfigFetchEnd::BadStatus: return "status not 200";
+    case ConfigFetchEnd::TooLong: return "announced length too long";
+    case ConfigFetchEnd::OverBudget: return "over the time budget";
+    case ConfigFetchEnd::NoThread: return "not started";
+    }
+    return "unknown";
+}
 
 std::string ConfigUrl()
 {
     return std::string("http://") + CONFIG_SERVER_HOST + "/config2.txt";
 }
 
-std::string FetchConfigText(const char* url)
+namespace {
+
+// A fetch under way on its own thread, collected once with Wait. One that is never collected is
+// given up when it goes.
+class PendingFetch {
+public:
+    PendingFetch(const char* url, DWORD budgetMs)
+        : m_dwStart(::GetTickCount()), m_dwBudgetMs(budgetMs), m_pJob(std::make_shared<ConfigFetchJob>(url, budgetMs))
+    {
+        auto* ticket = new (std::nothrow) std::shared_ptr<ConfigFetchJob>(m_pJob);
+        if (ticket == nullptr) return;
+        m_thread.Reset(::CreateThread(nullptr, kFetchStackReserve, &ConfigFetchJob::ThreadMain, ticket,
+                                      STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+        if (!m_thread) delete ticket;
+    }
+    ~PendingFetch()
+    {
+        if (!m_bCollected && m_thread) m_pJob->Abandon();
+    }
+    PendingFetch(const PendingFetch&) = delete;
+    PendingFetch& operator=(const PendingFetch&) = delete;
+
+    // Waits for the end of the fetch, at most until the budget counted from its start is gone.
+    RemoteConfigOutcome Wait()
+    {
+        m_bCollected = true;
+        RemoteConfigOutcome outcome;
+        if (!m_thread) {
+            // Without its thread the fetch could not be bounded: the defaults stand.
+            outcome = m_pJob->Outcome();
+            outcome.end = ConfigFetchEnd::NoThread;
+        } else {
+            const DWORD elapsed = ::GetTickCount() - m_dwStart;
+            const DWORD left = elapsed < m_dwBudgetMs ? m_dwBudgetMs - elapsed : 0;
+            outcome = ::WaitForSingleObject(m_thread.Get(), left) == WAIT_OBJECT_0 ? m_pJob->Outcome() : m_pJob->Abandon();
+        }
+        outcome.elapsedMs = ::GetTickCount() - m_dwStart;
+        return outcome;
+    }
+
+private:
+    const DWORD m_dwStart;
+    const DWORD m_dwBudgetMs;
+    std::shared_ptr<ConfigFetchJob> m_pJob;
+    win32::UniqueKernelHandle m_thread;
+    bool m_bCollected = false;
+};
+
+// The fetch of the program's start, begun early and collected by LoadRemoteConfig. Only the
+// window thread touches it.
+std::unique_ptr<PendingFetch>& StartupFetch()
 {
-    // 1. The session and the request; the request is declared last so it is closed first.
-    UniqueInternetHandle internet(::InternetOpenA("ZazDownload/1.0", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-    if (!internet) return std::string();
-    UniqueInternetHandle request(::InternetOpenUrlA(internet.Get(), url, nullptr, 0, kOpenUrlFlags, 0));
-    if (!request) return std::string();
-
-    // 2. Only a 200 answer carries a configuration.
-    DWORD status = 0;
-    DWORD size = sizeof(DWORD);
-    DWORD index = 0;
-    if (!::HttpQueryInfoW(request.Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, &index) ||
-        status != 200) {
-        return std::string();
-    }
-
-    // 3. The announced length sizes the buffer; none means an empty text.
-    DWORD length = 0;
-    if (!::HttpQueryInfoW(request.Get(), HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &length, &size, &index)) {
-        length = 0;
-    }
-    // The length comes from the network: above the bound nothing is allocated or read.
-    if (length > kMaxConfigLength) return std::string();
-
-    // 4. Read until a pass delivers nothing: the end of data, a failed read, or a full buffer.
-    std::vector<char> buffer(length + 1, '\0');
-    DWORD received = 0;
-    DWORD count = 0;
-    do {
-        count = 0;
-        ::Sleep(0);
-        ::InternetReadFile(request.Get(), buffer.data() + received, std::min<DWORD>(length - received, kReadPiece), &count);
-        received += count;
-    } while (count > 0);
-    return std::string(buffer.data(), received);
+    static std::unique_ptr<PendingFetch> fetch;
+    return fetch;
 }
 
-void LoadRemoteConfig(bool& showCoupon, float& uninstallPrice)
+}  // namespace
+
+RemoteConfigOutcome FetchConfig(const char* url, unsigned long budgetMs)
 {
-    ApplyConfigText(FetchConfigText(ConfigUrl().c_str()).c_str(), showCoupon, uninstallPrice);
+    return PendingFetch(url, budgetMs).Wait();
+}
+
+void StartRemoteConfigFetch()
+{
+    if (!StartupFetch()) StartupFetch().reset(new PendingFetch(ConfigUrl().c_str(), kConfigFetchBudgetMs));
+}
+
+RemoteConfigOutcome LoadRemoteConfig(bool& showCoupon, float& uninstallPrice)
+{
+    StartRemoteConfigFetch();
+    std::unique_ptr<PendingFetch> fetch = std::move(StartupFetch());
+    RemoteConfigOutcome outcome = fetch->Wait();
+    ApplyConfigText(outcome.text.c_str(), showCoupon, uninstallPrice);
+    outcome.showCoupon = showCoupon;
+    outcome.uninstallPrice = uninstallPrice;
+    return outcome;
 }

@@ -5,6 +5,7 @@
 #include "ProtectedFolders.h"
 #include "RealPath.h"
 #include "shell/SystemHelpers.h"
+#include "shell/UninstallLog.h"
 #include "toolkit/win32/Win32Handles.h"
 
 #include <cstdio>
@@ -238,7 +239,9 @@ void DirectoryRemover::RemoveFile(const std::wstring& file)
     if (DeleteFileW(file.c_str())) {
         ++m_pass.filesRemoved;
     } else {
+        const DWORD error = GetLastError();
         m_failedFiles.push_back(PlainPath(file));
+        UninstallLog::Write("removal: file \"%s\" not deleted, error %lu", LogText(m_failedFiles.back()).c_str(), error);
     }
 }
 
@@ -266,16 +269,27 @@ void DirectoryRemover::Pass(const std::wstring& folder)
     m_pass = RemovalPass();
     RemoveFolder(folder);
     m_report.passes.push_back(m_pass);
+    UninstallLog::Write("removal: pass %u: %d files and %d folders removed", static_cast<unsigned>(m_report.passes.size()),
+                        m_pass.filesRemoved, m_pass.foldersRemoved);
 }
 
 void DirectoryRemover::RemoveInstallDirectory()
 {
     m_report = RemovalReport();
     // 1. Stop the product once more, without waiting for the tool.
-    StopRunningProduct();
+    const bool stopping = StopRunningProduct();
+    UninstallLog::Write("removal: stopping tool %s again", stopping ? "started" : "could not be started");
 
     // 2-4. The installation folder, once it has shown that it is the product's.
     m_report.folder = CheckInstallFolder(ReadInstallPath());
+    const InstallFolderCheck& check = m_report.folder;
+    if (check.accepted) {
+        UninstallLog::Write("folder: \"Path\" value \"%s\", real path \"%s\": accepted", LogText(check.value).c_str(),
+                            LogText(check.realPath).c_str());
+    } else {
+        UninstallLog::Write("folder: \"Path\" value \"%s\", real path \"%s\": refused, %s", LogText(check.value).c_str(),
+                            LogText(check.realPath).c_str(), check.refusal.c_str());
+    }
     if (!m_report.folder.accepted) return;
     const std::wstring folder = VerbatimPath(m_report.folder.realPath);
     m_bKeepProductLast = true;
@@ -287,6 +301,8 @@ void DirectoryRemover::RemoveInstallDirectory()
     // 7. Second chance for what the first pass could not delete.
     const std::vector<std::wstring> failed = m_failedFiles;
     for (const std::wstring& file : failed) GiveSecondChance(file);
+    UninstallLog::Write("removal: second chance for %u files: %d deleted, %u moved aside", static_cast<unsigned>(failed.size()),
+                        m_report.deletedOnSecondChance, static_cast<unsigned>(m_report.movedAside.size()));
 
     // 8-9. Second pass removes the folders emptied by the moves.
     Pass(folder);
@@ -332,6 +348,8 @@ void DirectoryRemover::MoveAside(const std::wstring& file)
             if (Exists(candidate) && !DeleteFileW(candidate)) continue;
             if (_wrename(file.c_str(), candidate) == 0) {
                 m_report.movedAside.push_back(MovedAsideFile{PlainPath(file), candidate});
+                UninstallLog::Write("removal: file \"%s\" moved aside as \"%s\"", LogText(m_report.movedAside.back().from).c_str(),
+                                    LogText(candidate).c_str());
                 ScheduleAtRestart(candidate, kAsideFlags);
                 return;
             }
@@ -349,4 +367,5 @@ void DirectoryRemover::ScheduleAtRestart(const std::wstring& path, DWORD flags)
     // can be done for this path.
     MoveFileExW(path.c_str(), nullptr, flags);
     m_report.scheduledAtRestart.push_back(PlainPath(path));
+    UninstallLog::Write("removal: \"%s\" scheduled for deletion at restart", LogText(m_report.scheduledAtRestart.back()).c_str());
 }

@@ -6,7 +6,6 @@
 #include "bus/Messages.h"
 
 #include <cwchar>
-#include <memory>
 #include <new>
 #include <string>
 
@@ -46,19 +45,43 @@ void MainFrameWindow::InitWindow()
     }
 }
 
+MainFrameWindow::~MainFrameWindow()
+{
+    for (std::string* copy : m_pendingCopies) delete copy;
+}
+
 void MainFrameWindow::OnMessage(int message, const char* text)
 {
+    // Sent by the welcome pane just before it starts the worker: from here on no close request
+    // may end the program, not even one already waiting in the queue.
+    if (message == MsgUninstallStarted && ::GetWindowThreadProcessId(m_hWnd, nullptr) == ::GetCurrentThreadId())
+        m_bUninstalling = true;
+
     std::string* copy = new (std::nothrow) std::string(text != nullptr ? text : "");
+    if (copy == nullptr) return;
+    {
+        std::lock_guard<std::mutex> hold(m_copiesLock);
+        m_pendingCopies.insert(copy);
+    }
     // Without a window to receive it, nobody else would free the copy.
-    if (!PostMessageW(static_cast<UINT>(message), reinterpret_cast<WPARAM>(copy), 0)) delete copy;
+    if (!PostMessageW(static_cast<UINT>(message), reinterpret_cast<WPARAM>(copy), 0) && TakeBackCopy(copy)) delete copy;
+}
+
+bool MainFrameWindow::TakeBackCopy(std::string* copy)
+{
+    std::lock_guard<std::mutex> hold(m_copiesLock);
+    return m_pendingCopies.erase(copy) > 0;
 }
 
 LRESULT MainFrameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The window procedure owns the text copy of a bus message from here on.
-    std::unique_ptr<std::string> busText;
-    if (message >= static_cast<UINT>(MsgMinimize) && message <= static_cast<UINT>(MsgQuit))
-        busText.reset(reinterpret_cast<std::string*>(wParam));
+    if (message >= static_cast<UINT>(MsgMinimize) && message <= static_cast<UINT>(MsgQuit)) {
+        // The window procedure owns the text copy of a bus message from here on. A message with a
+        // bus number that carries no copy of ours came from outside the program: it has no effect.
+        auto* copy = reinterpret_cast<std::string*>(wParam);
+        if (!TakeBackCopy(copy)) return 0;
+        delete copy;
+    }
 
     switch (message) {
     case MsgMinimize:
@@ -73,6 +96,11 @@ LRESULT MainFrameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
         break;
     case MsgUninstallFinished:
         m_bUninstalling = false;
+        break;
+    case WM_ENDSESSION:
+        // Windows logs off or shuts down: the program ends, also from inside the retention offer's
+        // modal loop, which passes the quit on. A running uninstall is left to the system.
+        if (wParam && !m_bUninstalling) PostQuitMessage(0);
         break;
     case WM_KEYDOWN:
         // Escape would close the window under the worker that still uses the panes.

@@ -3,9 +3,12 @@
 
 #include "bus/Messages.h"
 #include "offer/CouponWindow.h"
-#include "offer/RemoteConfigFetch.h"
+#include "offer/OfferDecision.h"
 #include "shell/SystemHelpers.h"
+#include "shell/UninstallLog.h"
+#include "win32/Win32WindowHost.h"
 
+#include <cstdio>
 #include <cwchar>
 #include <string>
 
@@ -42,11 +45,29 @@ void WelcomeWindow::InitChild()
     Show(m_pNormal, true);
     Show(m_pUninstall, false);
     Show(m_pFinish, false);
+    // The first Tab of a page meets the choice that removes nothing, and at the end the goodbye.
+    m_pPaintManager->AddFirstTabTarget(m_pPaintManager->FindControl(L"welcome_normal_giveup"));
+    m_pPaintManager->AddFirstTabTarget(m_pPaintManager->FindControl(L"welcome_finish_bye"));
 
     LoadRemoteConfig();
 }
 
-void WelcomeWindow::LoadRemoteConfig() { ::LoadRemoteConfig(m_bShowCoupon, m_fUninstallPrice); }
+void WelcomeWindow::LoadRemoteConfig()
+{
+    m_configOutcome = ::LoadRemoteConfig(m_bShowCoupon, m_fUninstallPrice);
+    const RemoteConfigOutcome& o = m_configOutcome;
+    char announced[16] = "none";
+    if (o.lengthAnnounced) std::snprintf(announced, sizeof announced, "%lu", o.announcedLength);
+    if (o.end == ConfigFetchEnd::Received) {
+        UninstallLog::Write("config: GET %s: status %lu, announced length %s, received %lu bytes, %lu ms: switch %s, price %g",
+                            o.url.c_str(), o.status, announced, o.receivedLength, o.elapsedMs,
+                            o.showCoupon ? "on" : "off", o.uninstallPrice);
+    } else {
+        UninstallLog::Write("config: GET %s: status %lu, announced length %s, received %lu bytes, %lu ms: defaults stand (%s)",
+                            o.url.c_str(), o.status, announced, o.receivedLength, o.elapsedMs,
+                            ConfigFetchEndName(o.end));
+    }
+}
 
 void WelcomeWindow::Notify(TNotifyUI& msg)
 {
@@ -59,20 +80,32 @@ void WelcomeWindow::Notify(TNotifyUI& msg)
 
 void WelcomeWindow::OnUninstallClick()
 {
-    // 1. The offer is made once, to users who have not paid, while the remote switch allows it.
-    std::string pay = RegReadString(HKEY_CURRENT_USER, kMainKey, "pay", kReadBufferSize, KEY_QUERY_VALUE);
-    std::string coupon = RegReadString(HKEY_CURRENT_USER, kMainKey, "uninstCoupon", kReadBufferSize, KEY_QUERY_VALUE);
-    bool makeOffer = coupon.empty() && pay != "1" && m_bShowCoupon;
+    // Input queued before the offer disabled the main window may still reach the pane: the flow
+    // runs once at a time.
+    if (m_bInFlow) return;
+    m_bInFlow = true;
 
-    // 2. The offer, modal over the main window; its answer is read once the window has gone.
+    // 1. The offer is made once, to users who have not paid, while the remote switch allows it.
+    OfferInputs inputs;
+    inputs.pay = RegReadString(HKEY_CURRENT_USER, kMainKey, "pay", kReadBufferSize, KEY_QUERY_VALUE);
+    inputs.uninstCoupon = RegReadString(HKEY_CURRENT_USER, kMainKey, "uninstCoupon", kReadBufferSize, KEY_QUERY_VALUE);
+    inputs.showCoupon = m_bShowCoupon;
+    const bool makeOffer = ShouldMakeOffer(inputs);
+    UninstallLog::Write("offer: pay \"%s\", uninstCoupon \"%s\", switch %s, price %g: %s", LogText(inputs.pay).c_str(),
+                        LogText(inputs.uninstCoupon).c_str(), m_bShowCoupon ? "on" : "off", m_fUninstallPrice,
+                        makeOffer ? "offer made" : "no offer");
+
+    // 2. The offer, modal over the main window, which it disables meanwhile; its answer is read
+    // once the window has gone.
     if (makeOffer) {
         bool accepted = false;
         {
             CouponWindow offer(&accepted, m_fUninstallPrice);
-            offer.Create(GetActiveWindow(), L"Mendara", kCouponStyle, kCouponExStyle, 0, 0, 0, 0, nullptr);
+            offer.Create(MainWindow(), L"Mendara", kCouponStyle, kCouponExStyle, 0, 0, 0, 0, nullptr);
             offer.CenterWindow();
             offer.ShowModal();
         }
+        UninstallLog::Write("offer: %s", accepted ? "accepted" : "declined");
         if (accepted) {
             if (!RegKeyExists(HKEY_CURRENT_USER, kMainKey))
                 RegCreateSubKey(HKEY_CURRENT_USER, nullptr, kMainKey, KEY_WRITE);
@@ -80,33 +113,59 @@ void WelcomeWindow::OnUninstallClick()
             // Without an installation folder there is nothing to start: "\Fixora.exe" would name
             // a file at the root of the current drive.
             std::string folder = RegReadString(HKEY_CURRENT_USER, kInstallKey, "Path", kReadBufferSize, KEY_QUERY_VALUE);
-            if (!folder.empty()) ShellOpen(folder.c_str(), "Fixora.exe", nullptr, SW_RESTORE);
+            if (folder.empty()) {
+                UninstallLog::Write("offer: no installation folder, Fixora.exe not started");
+            } else {
+                const bool started = ShellOpen(folder.c_str(), "Fixora.exe", nullptr, SW_RESTORE);
+                UninstallLog::Write("offer: Fixora.exe in \"%s\" %s", LogText(folder).c_str(),
+                                    started ? "started" : "could not be started");
+            }
             Send(MsgQuit, "");
             return;
         }
+        // The program is ending (a quit met in the offer's loop, or the end of the session): the
+        // uninstall must not start under it.
+        if (QuitPending()) return;
     }
 
-    // 3. The uninstall: progress page, worker thread, busy state at the main frame.
+    // 3. The uninstall: progress page, busy state at the main frame, then the worker thread, so
+    // that no close request can come between the start and the busy state.
     Show(m_pNormal, false);
     Show(m_pUninstall, true);
+    Send(MsgUninstallStarted, "");
     HANDLE worker = CreateThread(nullptr, 0, UninstallWorker, static_cast<IUninstallSite*>(this), 0, nullptr);
     if (worker == nullptr) {
+        UninstallLog::Write("removal: the worker could not be started, error %lu", GetLastError());
         // Nothing runs that would ever leave the progress page: back to the welcome page, and the
-        // main frame never enters its busy state.
+        // main frame leaves its busy state.
         Show(m_pUninstall, false);
         Show(m_pNormal, true);
+        Send(MsgUninstallFinished, "");
+        m_bInFlow = false;
         return;
     }
     // The pane never waits for the worker.
     CloseHandle(worker);
-    Send(MsgUninstallStarted, "");
+}
+
+HWND WelcomeWindow::MainWindow() const
+{
+    auto* host = dynamic_cast<Win32WindowHost*>(m_pPaintManager->GetHost());
+    return host != nullptr ? host->GetHWND() : nullptr;
+}
+
+bool WelcomeWindow::QuitPending()
+{
+    // A modal loop that meets WM_QUIT posts it again for the outer loop: it waits in the queue.
+    MSG msg;
+    return PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
 }
 
 void WelcomeWindow::SetProgress(int percent)
 {
     char text[kFormatBufferSize] = {};
     FormatNarrowBounded(text, kProgressFormat, percent);
-    std::wstring wide = AnsiToWide(text);
+    std::wstring wide = CodePageToWide(text, kLiteralCodePage);
     m_pPaintManager->PostTask([this, wide, percent] {
         if (m_pProgressText != nullptr) m_pProgressText->SetText(wide.c_str());
         if (m_pProgressSlider != nullptr) m_pProgressSlider->SetValue(percent);

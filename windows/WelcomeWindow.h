@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ChildWindow.h"
+#include "offer/RemoteConfigFetch.h"
 #include "uninstall/DirectoryRemover.h"
 #include "uninstall/UninstallWorker.h"
 
@@ -34,10 +35,16 @@ public:
 
     bool ShowsCoupon() const { return m_bShowCoupon; }
     float UninstallPrice() const { return m_fUninstallPrice; }
+    // What the configuration fetch at start-up did.
+    const RemoteConfigOutcome& GetConfigOutcome() const { return m_configOutcome; }
 
 private:
     // Shows one of the pages; a page missing from the layout is skipped.
     static void Show(CControlUI* page, bool visible);
+    // The main window the pane lives in: the owner of the coupon window.
+    HWND MainWindow() const;
+    // True when the thread's queue holds a quit request.
+    static bool QuitPending();
 
     CControlUI* m_pNormal = nullptr;
     CControlUI* m_pUninstall = nullptr;
@@ -48,4 +55,7 @@ private:
     DirectoryRemover m_remover;
     bool m_bShowCoupon = false;
     float m_fUninstallPrice = 0.0f;
+    RemoteConfigOutcome m_configOutcome;
+    // The offer or the uninstall is under way: further clicks on the uninstall button are ignored.
+    bool m_bInFlow = false;
 };

@@ -1,10 +1,45 @@
-// The start-up baseline: a Win32 program that only registers a class and shows a 730 by 500
-// layered window, then runs its message loop until closed.
+// The start-up baselines: a Win32 program that registers a class and shows a 730 by 500 layered
+// window, then runs its message loop until closed. Built twice: bare ("Minimal"), and with the calls
+// that the uninstaller's start-up must make before its window appears ("MinimalStartup": the
+// single-instance event, COM, starting the stopping tool and one configuration fetch from the same
+// server), so that the second is the fair floor of the real start-up.
 #include <windows.h>
+
+#ifdef MINIMAL_STARTUP_CALLS
+#include <objbase.h>
+#include <shellapi.h>
+#include <wininet.h>
+#endif
 
 #include <algorithm>
 
 namespace {
+
+#ifdef MINIMAL_STARTUP_CALLS
+const wchar_t kTitle[] = L"MinimalStartup";
+
+// The required work, plainly: no bound on the fetch, no parsing, nothing kept.
+void RequiredStartupCalls()
+{
+    CreateEventW(nullptr, FALSE, FALSE, L"MinimalStartup_Instance");
+    CoInitialize(nullptr);
+    ShellExecuteA(nullptr, "open", "taskkill.exe", "/f /im Fixora.exe", nullptr, SW_HIDE);
+    HINTERNET session = InternetOpenA("ZazDownload/1.0", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    HINTERNET request = InternetOpenUrlA(session, "http://" CONFIG_SERVER_HOST "/config2.txt", nullptr, 0,
+                                         INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_TRANSFER_BINARY, 0);
+    DWORD value = 0, size = sizeof(value), index = 0;
+    HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &value, &size, &index);
+    HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &value, &size, &index);
+    char body[1024];
+    DWORD count = 0;
+    while (InternetReadFile(request, body, sizeof(body), &count) && count > 0) {
+    }
+    InternetCloseHandle(request);
+    InternetCloseHandle(session);
+}
+#else
+const wchar_t kTitle[] = L"Minimal";
+#endif
 
 LRESULT CALLBACK MinimalProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -19,6 +54,9 @@ LRESULT CALLBACK MinimalProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
+#ifdef MINIMAL_STARTUP_CALLS
+    RequiredStartupCalls();
+#endif
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = MinimalProc;
     windowClass.hInstance = instance;
@@ -26,7 +64,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     RegisterClassW(&windowClass);
 
     const int width = 730, height = 500;
-    HWND window = CreateWindowExW(WS_EX_LAYERED, L"MinimalLayered", L"Minimal", WS_POPUP, 0, 0, width, height,
+    HWND window = CreateWindowExW(WS_EX_LAYERED, L"MinimalLayered", kTitle, WS_POPUP, 0, 0, width, height,
                                   nullptr, nullptr, instance, nullptr);
 
     // One opaque frame, shown the way a layered window is shown.

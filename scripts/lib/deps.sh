@@ -20,10 +20,15 @@ DEPS=(
   imagemagick:/usr/bin/import
   fonts-wqy-microhei:/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
   clang-14:/usr/bin/clang++-14
+  lld-14:/usr/bin/ld.lld-14
+  llvm-14:/usr/bin/llvm-windres-14
   libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
   python3:/usr/bin/python3
   nsis:/usr/bin/makensis
   locales:/usr/sbin/locale-gen
+  git:/usr/bin/git
+  osslsigncode:/usr/bin/osslsigncode
+  openssl:/usr/bin/openssl
 )
 
 have_zh_cn_locale() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -170,17 +171,96 @@ TEST_F(FlowTest, OfferShowsThePriceAndARunningCountdown)
 
 TEST_F(FlowTest, AcceptingTheOfferRestartsTheProductAndQuits)
 {
+    for (bool mainKeyMissing : {false, true}) {
+        SCOPED_TRACE(mainKeyMissing ? "\"Main\" key missing" : "\"Main\" key there");
+        InstallMendara();
+        // Without the key "pay" and "uninstCoupon" read as empty: the offer is still made.
+        if (mainKeyMissing) e2e::Run({"wine", "reg", "delete", kMainKey, "/f"});
+        ASSERT_EQ(RegKeyPresent(kMainKey), !mainKeyMissing);
+        WindowGeometry coupon;
+        ASSERT_TRUE(OpenOffer(&coupon));
+        Click(coupon.x + 304, coupon.y + 357);  // "ok"
+        std::optional<int> code = m_program.WaitExit(20s);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 0);
+        EXPECT_EQ(RegQuery(kMainKey, "uninstCoupon"), std::optional<std::string>("1"));
+        ASSERT_TRUE(WaitUntil([] { return FileExists(InstallFolder() + "/fixora-ran.txt"); }, 10s));
+        std::string record = ReadFile(InstallFolder() + "/fixora-ran.txt");
+        EXPECT_NE(record.find("show: 9"), std::string::npos) << record;  // SW_RESTORE
+        ExpectNothingRemoved();
+    }
+}
+
+TEST_F(FlowTest, TheOfferDisablesTheMainWindow)
+{
     WindowGeometry coupon;
     ASSERT_TRUE(OpenOffer(&coupon));
-    Click(coupon.x + 304, coupon.y + 357);  // "ok"
-    std::optional<int> code = m_program.WaitExit(20s);
-    ASSERT_TRUE(code.has_value());
-    EXPECT_EQ(*code, 0);
-    EXPECT_EQ(RegQuery(kMainKey, "uninstCoupon"), std::optional<std::string>("1"));
-    ASSERT_TRUE(WaitUntil([] { return FileExists(InstallFolder() + "/fixora-ran.txt"); }, 10s));
-    std::string record = ReadFile(InstallFolder() + "/fixora-ran.txt");
-    EXPECT_NE(record.find("show: 9"), std::string::npos) << record;  // SW_RESTORE
-    ExpectNothingRemoved();
+    ClickMain(678, 44);  // "system_close", beside the offer
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(m_program.IsRunning());
+    EXPECT_TRUE(FindWindowOfSize("Mendara", 451, 448).has_value());
+    // The offer still answers, and the flow goes on from it.
+    Click(coupon.x + 380, coupon.y + 405);  // "uninst"
+    EXPECT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
+}
+
+TEST_F(FlowTest, AQuitWhileTheOfferIsOpenEndsTheProgramWithoutUninstalling)
+{
+    // "quit": WM_QUIT reaches the offer's modal loop; "logoff": Windows ends the session.
+    for (const char* how : {"quit", "logoff"}) {
+        SCOPED_TRACE(how);
+        InstallMendara();
+        WindowGeometry coupon;
+        ASSERT_TRUE(OpenOffer(&coupon));
+        EXPECT_EQ(e2e::Run({"wine", EndSessionExe(), how, "Mendara"}).exitCode, 0);
+        std::optional<int> code = m_program.WaitExit(20s);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 0);
+        ExpectNothingRemoved();
+    }
+}
+
+TEST_F(FlowTest, TheWindowAppearsWithinFourSecondsWhateverTheServerDoes)
+{
+    struct Case {
+        const char* name;
+        const char* behaviour;  // null: nothing listens on the port
+        bool offer;
+    };
+    const Case cases[] = {
+        {"accepts and never answers", "silent", false},
+        {"headers, then a byte a second", "trickle", false},
+        {"slow answer inside the budget", "slow", true},
+        {"nothing listens", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallMendara();
+        m_server.reset();
+        // The answer switches the offer on: it shows only where the whole answer came in time.
+        if (c.behaviour) m_server = std::make_unique<ConfigServer>(kOfferOn, c.behaviour, 1500);
+        auto start = std::chrono::steady_clock::now();
+        m_program = StartUninstaller();
+        ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 30s, &m_main)) << "the main window did not appear";
+        auto appeared = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        std::printf("[ window   ] %s: the main window appeared after %lld ms\n", c.name,
+                    static_cast<long long>(appeared.count()));
+        EXPECT_LT(appeared.count(), 4000);
+
+        std::this_thread::sleep_for(500ms);
+        ClickMain(255, 403);  // "welcome_normal_uninst"
+        if (c.offer) {
+            WindowGeometry coupon;
+            ASSERT_TRUE(CouponShown(&coupon, 10s));
+            std::this_thread::sleep_for(300ms);
+            Click(coupon.x + 380, coupon.y + 405);  // "uninst"
+        } else {
+            EXPECT_TRUE(WaitUntil([&] { return CurrentPage() != Page::Welcome; }, 10s));
+            EXPECT_FALSE(FindWindowOfSize("Mendara", 451, 448).has_value());
+        }
+        EXPECT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
+        m_program.Kill();
+    }
 }
 
 TEST_F(FlowTest, AcceptingTheOfferWithoutAnInstallationFolderStartsNothing)

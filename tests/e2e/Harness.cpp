@@ -175,8 +175,12 @@ std::string UserFolder()
 }
 std::string UninstallerExe() { return UNINST_EXE; }
 std::string StandInFixoraExe() { return FIXORA_STANDIN_EXE; }
+std::string EndSessionExe() { return END_SESSION_EXE; }
 std::string SourceRoot() { return SOURCE_ROOT; }
 std::string InstallFolder() { return DriveC() + "/Program Files/Mendara"; }
+std::string LockHolderExe() { return LOCK_HOLDER_EXE; }
+std::string UninstallLog() { return UserFolder() + "/Temp/Mendara-uninstall.log"; }
+std::string PreviousUninstallLog() { return UserFolder() + "/Temp/Mendara-uninstall.1.log"; }
 
 void InstallMendara()
 {
@@ -360,7 +364,7 @@ void Drag(int fromX, int fromY, int toX, int toY)
 
 void Key(const std::string& keysym) { Run({"xdotool", "key", keysym}); }
 
-ConfigServer::ConfigServer(const std::string& configText)
+ConfigServer::ConfigServer(const std::string& configText, const std::string& behaviour, int delayMs)
 {
     m_folder = TempFile("config-server");
     mkdir(m_folder.c_str(), 0755);
@@ -368,8 +372,17 @@ ConfigServer::ConfigServer(const std::string& configText)
     std::ofstream(config, std::ios::binary) << configText;
     std::string ready = m_folder + "/ready";
     m_process = Process({"python3", SourceRoot() + "/tests/support/config_server.py", "--port",
-                         std::to_string(TEST_CONFIG_PORT), "--config", config, "--ready-file", ready});
+                         std::to_string(TEST_CONFIG_PORT), "--config", config, "--ready-file", ready, "--behaviour",
+                         behaviour, "--delay-ms", std::to_string(delayMs)});
     WaitUntil([&] { return FileExists(ready); }, 10s);
+}
+
+std::unique_ptr<ConfigServer> ConfigServer::NotFound()
+{
+    // The server reads its file per request and answers 404 while there is none.
+    std::unique_ptr<ConfigServer> server = std::make_unique<ConfigServer>("");
+    std::remove((server->m_folder + "/config2.txt").c_str());
+    return server;
 }
 
 ConfigServer::~ConfigServer()
@@ -416,6 +429,124 @@ std::string ReadFile(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+namespace {
+
+std::vector<std::string> SplitTabs(const std::string& line)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) return fields;
+        start = tab + 1;
+    }
+}
+
+// Complete lines only: a line still being written when its writer stopped is left out.
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text.substr(0, text.rfind('\n') + 1));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The probe writes a backslash, tab, carriage return and line feed in a text as \\, \t, \r, \n.
+std::string Unescaped(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        char c = text[++i];
+        out += c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool AccessibleNode::Has(const std::string& flag) const
+{
+    return ("|" + state + "|").find("|" + flag + "|") != std::string::npos;
+}
+
+std::vector<AccessibleNode> AccessibleTree(const std::string& windowClass)
+{
+    std::vector<AccessibleNode> nodes;
+    CommandResult r = Run({"wine", ACCESSIBLE_PROBE_EXE, "tree", windowClass});
+    for (const std::string& line : Lines(r.output)) {
+        std::vector<std::string> f = SplitTabs(line);
+        // "window" marks the client object's line; every line then has id, role, name, value,
+        // state and location.
+        if (!f.empty() && f[0] == "window") f.erase(f.begin());
+        if (f.size() != 6 || f[0].empty() || f[0].find_first_not_of("0123456789") != std::string::npos) continue;
+        AccessibleNode node;
+        node.id = std::atoi(f[0].c_str());
+        node.role = f[1];
+        node.name = Unescaped(f[2]);
+        node.value = f[3];
+        node.state = f[4];
+        node.located = std::sscanf(f[5].c_str(), "%d,%d,%d,%d", &node.x, &node.y, &node.width, &node.height) == 4;
+        nodes.push_back(node);
+    }
+    return nodes;
+}
+
+bool AccessibleDefaultAction(const std::string& windowClass, const std::string& name)
+{
+    return Run({"wine", ACCESSIBLE_PROBE_EXE, "do", windowClass, name}).exitCode == 0;
+}
+
+AccessibleEventRecorder::AccessibleEventRecorder(const std::string& windowClass)
+    : m_output(TempFile("winevents") + ".txt")
+{
+    // The probe writes each event into a file as it comes (Wine's helper processes must not hold
+    // a pipe of ours), and listens longer than any test.
+    m_process = Process({"sh", "-c", "exec wine \"$0\" events \"$1\" 600000 >\"$2\"", ACCESSIBLE_PROBE_EXE, windowClass,
+                         m_output});
+    WaitUntil([&] { return ReadFile(m_output).find("listening") != std::string::npos; }, 20s);
+}
+
+AccessibleEventRecorder::~AccessibleEventRecorder()
+{
+    m_process.Kill();
+    std::remove(m_output.c_str());
+}
+
+std::vector<AccessibleEvent> AccessibleEventRecorder::Finish()
+{
+    // A reader asks about each event as it comes, so the probe may lag behind the program: stop
+    // once it has written nothing new for a while.
+    size_t size = ReadFile(m_output).size();
+    auto quietSince = std::chrono::steady_clock::now();
+    WaitUntil(
+        [&] {
+            size_t now = ReadFile(m_output).size();
+            if (now != size) {
+                size = now;
+                quietSince = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - quietSince > 1500ms;
+        },
+        60s, 100ms);
+    m_process.Kill();
+    std::vector<AccessibleEvent> events;
+    for (const std::string& line : Lines(ReadFile(m_output))) {
+        std::vector<std::string> f = SplitTabs(line);
+        if (f.size() != 5 || f[0].empty() || f[0].find_first_not_of("0123456789") != std::string::npos) continue;
+        events.push_back({std::atoi(f[0].c_str()), f[1], f[2], std::atoi(f[3].c_str()), Unescaped(f[4])});
+    }
+    return events;
 }
 
 }  // namespace e2e

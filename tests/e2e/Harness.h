@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,8 +55,12 @@ std::string DriveC();                   // <prefix>/drive_c
 std::string UserFolder();               // <prefix>/drive_c/users/<user>
 std::string UninstallerExe();           // the built uninst.exe
 std::string StandInFixoraExe();         // the built stand-in Fixora.exe
+std::string EndSessionExe();            // the built tool that ends a program's run from outside
 std::string SourceRoot();               // the repository
 std::string InstallFolder();            // <prefix>/drive_c/Program Files/Mendara
+std::string LockHolderExe();            // the built helper that holds a file open without sharing
+std::string UninstallLog();             // the user's temporary folder's Mendara-uninstall.log
+std::string PreviousUninstallLog();     // ... and Mendara-uninstall.1.log
 
 // Fresh installed Mendara (scripts/lib/mendara-install.sh), with uninst.exe inside the
 // installation folder as the product ships it.
@@ -118,8 +123,12 @@ void Key(const std::string& keysym);
 // The configuration server on 127.0.0.1 that the test build of the program asks.
 class ConfigServer {
 public:
-    // Serves `configText` as /config2.txt on the test port.
-    explicit ConfigServer(const std::string& configText);
+    // Serves `configText` as /config2.txt on the test port, answering as `behaviour` says:
+    // "normal", "silent" (accepts, never answers), "trickle" (headers, then a byte a second) or
+    // "slow" (the whole answer after delayMs).
+    explicit ConfigServer(const std::string& configText, const std::string& behaviour = "normal", int delayMs = 1500);
+    // Answers 404 Not Found for /config2.txt on the test port.
+    static std::unique_ptr<ConfigServer> NotFound();
     ~ConfigServer();
     ConfigServer(const ConfigServer&) = delete;
     ConfigServer& operator=(const ConfigServer&) = delete;
@@ -143,5 +152,46 @@ int RegionDifference(const Screenshot& a, const Screenshot& b, int left, int top
 
 // Text of a file, or empty.
 std::string ReadFile(const std::string& path);
+
+// A screen reader's view of a window of the program, through the probe program (its own Wine
+// process), by the window's class: "Main" or "Main_CouponWindow".
+struct AccessibleNode {
+    int id = 0;             // 0: the window's client object; children from 1 in layout order
+    std::string role;       // "client", "pushbutton", "statictext", "progressbar"
+    std::string name;       // UTF-8
+    std::string value;      // "-" when there is none
+    std::string state;      // "focused|focusable|invisible|unavailable" as far as set, "-" for none
+    bool located = false;   // false: the object has no place on screen
+    int x = 0, y = 0, width = 0, height = 0;  // screen coordinates
+    bool Has(const std::string& flag) const;
+};
+// The client object first, then every child; empty when the window or its object cannot be had.
+std::vector<AccessibleNode> AccessibleTree(const std::string& windowClass);
+// The default action of the child with that name; true when the program accepted it.
+bool AccessibleDefaultAction(const std::string& windowClass, const std::string& name);
+
+// One WinEvent the program raised, as the probe heard it.
+struct AccessibleEvent {
+    int ms = 0;              // since the probe began to listen
+    std::string kind;        // "focus", "show", "hide", "value", "name"
+    std::string windowClass;
+    int child = 0;
+    std::string said;        // the child's name, or its value for "value"
+};
+// Listens to the program's WinEvents from another process, from construction to Finish.
+class AccessibleEventRecorder {
+public:
+    // Returns once the probe listens; `windowClass` names a window of the program's process.
+    explicit AccessibleEventRecorder(const std::string& windowClass);
+    ~AccessibleEventRecorder();
+    AccessibleEventRecorder(const AccessibleEventRecorder&) = delete;
+    AccessibleEventRecorder& operator=(const AccessibleEventRecorder&) = delete;
+    // Stops listening and returns what was heard.
+    std::vector<AccessibleEvent> Finish();
+
+private:
+    std::string m_output;
+    Process m_process;
+};
 
 }  // namespace e2e

@@ -5,6 +5,7 @@
 #include "CControlUI.h"
 #include "CPaintManagerUI.h"
 #include "Countdown.h"
+#include "support/AnsiCodePage.h"
 
 #include <windows.h>
 
@@ -82,6 +83,8 @@ TEST_F(CouponWindowTest, PriceTextHasOneDecimal)
         {-3.14f, L"终身会员仅-3.1元"},
         {123456.7f, L"终身会员仅123456.7元"},
     };
+    // The same text whatever the system's ANSI code page: this also runs under 1252.
+    ASSERT_EQ(::GetACP(), ExpectedAnsiCodePage());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.price);
         bool accepted = false;

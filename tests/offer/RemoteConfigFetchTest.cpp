@@ -1,5 +1,6 @@
-// The configuration fetch over the real WinINet against the test HTTP server on 127.0.0.1, and the
-// text rules under a locale whose decimal separator is a comma.
+// The configuration fetch over the real WinINet against the test HTTP server on 127.0.0.1, its time
+// budget against servers that hold it, and the text rules under a locale whose decimal separator
+// is a comma.
 #include "RemoteConfig.h"
 #include "RemoteConfigFetch.h"
 
@@ -67,7 +68,7 @@ TEST(RemoteConfigFetch, AnswersOfTheServer)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string text = FetchConfigText(c.url.c_str());
+        std::string text = FetchConfig(c.url.c_str()).text;
         EXPECT_EQ(text, c.expectedText);
         Applied applied = ApplyFetched(text);
         EXPECT_EQ(applied.showCoupon, c.showCoupon);
@@ -92,7 +93,7 @@ TEST(RemoteConfigFetch, AnnouncedLengthIsBounded)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string text = FetchConfigText((kServer + c.path).c_str());
+        std::string text = FetchConfig((kServer + c.path).c_str()).text;
         EXPECT_EQ(text.size(), c.expectedSize);
         if (c.expectedSize > 0) {
             EXPECT_EQ(text.compare(0, std::strlen(kConfig), kConfig), 0);
@@ -124,13 +125,103 @@ TEST(RemoteConfigFetch, ConfigFileIsReadOnEveryRequest)
         } else {
             std::remove(kConfigFile);
         }
-        std::string text = FetchConfigText((kServer + "/config2.txt").c_str());
+        std::string text = FetchConfig((kServer + "/config2.txt").c_str()).text;
         EXPECT_EQ(text, c.file ? c.file : "");
         Applied applied = ApplyFetched(text);
         EXPECT_EQ(applied.showCoupon, c.showCoupon);
         EXPECT_EQ(applied.price, c.price);
     }
     std::remove(kConfigFile);
+}
+
+TEST(RemoteConfigFetch, OutcomeRecordsWhatHappened)
+{
+    struct Case {
+        const char* name;
+        std::string url;
+        ConfigFetchEnd end;
+        unsigned long status;
+        bool lengthAnnounced;
+        unsigned long announced;
+        unsigned long received;
+    };
+    const unsigned long configLength = static_cast<unsigned long>(std::strlen(kConfig));
+    const Case cases[] = {
+        {"exact length", kServer + "/exact", ConfigFetchEnd::Received, 200, true, configLength, configLength},
+        {"fewer bytes than announced", kServer + "/short", ConfigFetchEnd::Received, 200, true, 100, configLength},
+        {"no Content-Length", kServer + "/no-length", ConfigFetchEnd::Received, 200, false, 0, 0},
+        {"status 404", kServer + "/status/404", ConfigFetchEnd::BadStatus, 404, false, 0, 0},
+        {"four gigabytes announced", kServer + "/huge", ConfigFetchEnd::TooLong, 200, true, 4000000000ul, 0},
+        {"connection refused", kClosedServer + "/config2.txt", ConfigFetchEnd::NotOpened, 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoteConfigOutcome outcome = FetchConfig(c.url.c_str());
+        EXPECT_EQ(outcome.url, c.url);
+        EXPECT_STREQ(ConfigFetchEndName(outcome.end), ConfigFetchEndName(c.end));
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.lengthAnnounced, c.lengthAnnounced);
+        EXPECT_EQ(outcome.announcedLength, c.announced);
+        EXPECT_EQ(outcome.receivedLength, c.received);
+        EXPECT_EQ(outcome.text.size(), c.end == ConfigFetchEnd::Received ? c.received : 0u);
+        EXPECT_LT(outcome.elapsedMs, kConfigFetchBudgetMs);
+    }
+}
+
+TEST(RemoteConfigFetch, ServersThatHoldTheFetchMeetTheBudget)
+{
+    // The budget is measured around the call, as the main window waits for it, with a little for
+    // the clock's granularity and the scheduler.
+    const DWORD kSlack = 400;
+    struct Case {
+        const char* name;
+        std::string url;
+        ConfigFetchEnd end;
+        bool showCoupon;
+    };
+    const Case cases[] = {
+        {"accepts and never answers", kServer + "/silent", ConfigFetchEnd::OverBudget, false},
+        {"headers, then a byte a second", kServer + "/trickle", ConfigFetchEnd::OverBudget, false},
+        {"slow but inside the budget", kServer + "/slow/1500", ConfigFetchEnd::Received, true},
+        {"nothing listens", kClosedServer + "/config2.txt", ConfigFetchEnd::NotOpened, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DWORD start = GetTickCount();
+        RemoteConfigOutcome outcome = FetchConfig(c.url.c_str());
+        DWORD elapsed = GetTickCount() - start;
+        EXPECT_LE(elapsed, kConfigFetchBudgetMs + kSlack);
+        EXPECT_STREQ(ConfigFetchEndName(outcome.end), ConfigFetchEndName(c.end));
+        EXPECT_EQ(ApplyFetched(outcome.text).showCoupon, c.showCoupon);
+        if (c.end == ConfigFetchEnd::OverBudget) {
+            EXPECT_TRUE(outcome.text.empty());
+            EXPECT_GE(outcome.elapsedMs, kConfigFetchBudgetMs);
+        }
+    }
+    // The trickling answer had begun: its headers were read before the budget ran out.
+    RemoteConfigOutcome trickle = FetchConfig((kServer + "/trickle").c_str(), 1500);
+    EXPECT_EQ(trickle.status, 200u);
+    EXPECT_TRUE(trickle.lengthAnnounced);
+    EXPECT_EQ(trickle.announcedLength, std::strlen(kConfig));
+    EXPECT_LT(trickle.receivedLength, trickle.announcedLength);
+}
+
+TEST(RemoteConfigFetch, StartupFetchBegunEarlyIsCollectedOnce)
+{
+    // Nothing listens on the configured port while these tests run: each fetch ends at once.
+    StartRemoteConfigFetch();
+    Sleep(300);
+    bool showCoupon = false;
+    float price = 0.0f;
+    RemoteConfigOutcome early = LoadRemoteConfig(showCoupon, price);
+    EXPECT_EQ(early.url, ConfigUrl());
+    EXPECT_STREQ(ConfigFetchEndName(early.end), ConfigFetchEndName(ConfigFetchEnd::NotOpened));
+    // Its time counts from its start, not from its collection.
+    EXPECT_GE(early.elapsedMs, 300u);
+    // Collected once: the next load fetches anew.
+    RemoteConfigOutcome again = LoadRemoteConfig(showCoupon, price);
+    EXPECT_LT(again.elapsedMs, 300u);
+    EXPECT_FALSE(showCoupon);
 }
 
 TEST(RemoteConfigFetch, UrlNamesTheConfiguredServer)

@@ -147,6 +147,29 @@ TEST(TextConversion, AnsiToWide)
     }
 }
 
+TEST(TextConversion, CodePageToWideIgnoresTheSystemCodePage)
+{
+    struct Case
+    {
+        const char* name;
+        const char* input;
+        UINT codePage;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {"null", nullptr, kLiteralCodePage, L""},
+        {"empty", "", kLiteralCodePage, L""},
+        {"code page 936 bytes as 936", "\xd0\xb6\xd4\xd8 %d%%", kLiteralCodePage, L"\u5378\u8f7d %d%%"},
+        {"the same bytes as 1252", "\xd0\xb6\xd4\xd8", 1252, L"\u00d0\u00b6\u00d4\u00d8"},
+        {"ascii", "19.9", 1252, L"19.9"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CodePageToWide(c.input, c.codePage), c.expected);
+    }
+}
+
 TEST(TextConversion, CjkRoundTrip)
 {
     ASSERT_EQ(::GetACP(), 936u);
@@ -325,11 +348,12 @@ TEST_F(RegistryTest, RemoveValueRemovesOnlyThatValue)
         bool createKey;
         const char* removed;
         std::vector<const char*> remaining;
+        LONG result;
     };
     const Case cases[] = {
-        {"one value of several", true, "Version", {"Path", "Other"}},
-        {"missing value", true, "Absent", {"Path", "Version", "Other"}},
-        {"missing key", false, "Version", {}},
+        {"one value of several", true, "Version", {"Path", "Other"}, ERROR_SUCCESS},
+        {"missing value", true, "Absent", {"Path", "Version", "Other"}, ERROR_FILE_NOT_FOUND},
+        {"missing key", false, "Version", {}, ERROR_FILE_NOT_FOUND},
     };
     for (const Case& c : cases)
     {
@@ -342,7 +366,7 @@ TEST_F(RegistryTest, RemoveValueRemovesOnlyThatValue)
             SetRawValue(key, "Version", REG_SZ, std::string("1.0", 4));
             SetRawValue(key, "Other", REG_SZ, std::string("x", 2));
         }
-        RegRemoveValue(HKEY_CURRENT_USER, key.c_str(), c.removed);
+        EXPECT_EQ(RegRemoveValue(HKEY_CURRENT_USER, key.c_str(), c.removed), c.result);
         EXPECT_NE(QueryRawValue(key, c.removed).result, ERROR_SUCCESS);
         for (const char* name : c.remaining)
             EXPECT_EQ(QueryRawValue(key, name).result, ERROR_SUCCESS) << name;
@@ -427,7 +451,7 @@ TEST(ShellOpen, StartsTheProgramInItsDirectoryWithTheParameters)
 
         const std::string given = c.trailingBackslash ? directory + "\\" : directory;
         const std::string parameters = "\"" + record + "\" /f /im Fixora.exe";
-        ShellOpen(given.c_str(), "ShellOpenRecorder.exe", parameters.c_str(), SW_HIDE);
+        EXPECT_TRUE(ShellOpen(given.c_str(), "ShellOpenRecorder.exe", parameters.c_str(), SW_HIDE));
 
         const std::string expected = given + "\n/f\n/im\nFixora.exe\n";
         const std::string actual = ReadWhenPresent(record);
@@ -439,6 +463,12 @@ TEST(ShellOpen, StartsTheProgramInItsDirectoryWithTheParameters)
             ::Sleep(100); // the program may still be ending
         ::RemoveDirectoryA(directory.c_str());
     }
+}
+
+TEST(ShellOpen, TellsWhenNothingCouldBeStarted)
+{
+    EXPECT_FALSE(ShellOpen("C:\\MendaraTestsNoSuchFolder", "NoSuchProgram.exe", nullptr, SW_HIDE));
+    EXPECT_FALSE(ShellOpen(nullptr, "MendaraTestsNoSuchProgram.exe", nullptr, SW_HIDE));
 }
 
 // --- Formatting ------------------------------------------------------------------------------

@@ -1,8 +1,11 @@
 // The program's resources as Windows finds them in a module that links them: the skin archive
-// under zh-CN only, the icon sizes and the manifest.
+// under zh-CN only, the icon sizes and the manifest; and the version that the file's properties
+// show for the built uninst.exe.
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include "ProductVersion.h"
 
 #include <fstream>
 #include <iterator>
@@ -90,6 +93,59 @@ TEST(ProgramResources, Manifest)
     };
     for (const char* part : parts)
         EXPECT_NE(manifest.find(part), std::string::npos) << part;
+}
+
+// The version block as the shell's file properties read it, from the executable on disk.
+TEST(ProgramResources, VersionOfTheExecutable)
+{
+    const DWORD size = GetFileVersionInfoSizeA(UNINST_EXE, nullptr);
+    ASSERT_GT(size, 0u) << UNINST_EXE;
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoA(UNINST_EXE, 0, size, block.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    ASSERT_GE(length, sizeof(VS_FIXEDFILEINFO));
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    const DWORD versionMs = MAKELONG(PRODUCT_VERSION_MINOR, PRODUCT_VERSION_MAJOR);
+    const DWORD versionLs = MAKELONG(0, PRODUCT_VERSION_PATCH);
+    EXPECT_EQ(fixed->dwFileVersionMS, versionMs);
+    EXPECT_EQ(fixed->dwFileVersionLS, versionLs);
+    EXPECT_EQ(fixed->dwProductVersionMS, versionMs);
+    EXPECT_EQ(fixed->dwProductVersionLS, versionLs);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+    EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS_NT_WINDOWS32));
+    EXPECT_EQ(fixed->dwFileFlags & fixed->dwFileFlagsMask, 0u) << "no debug, pre-release or patched flag";
+
+    // One translation: Chinese (Simplified) in UTF-16, the block the strings stand in.
+    WORD* translation = nullptr;
+    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                               &length));
+    ASSERT_EQ(length, 4u);
+    EXPECT_EQ(translation[0], 0x0804);
+    EXPECT_EQ(translation[1], 1200);
+
+    struct Case {
+        const wchar_t* name;
+        std::wstring expected;
+    };
+    const std::string versionText = PRODUCT_VERSION_TEXT;  // ASCII digits and dots
+    const std::wstring version(versionText.begin(), versionText.end());
+    const Case cases[] = {
+        {L"ProductName", L"Mendara"},
+        {L"FileDescription", L"Mendara \u5378\u8f7d\u7a0b\u5e8f"},
+        {L"OriginalFilename", L"uninst.exe"},
+        {L"InternalName", L"uninst"},
+        {L"FileVersion", version},
+        {L"ProductVersion", version},
+    };
+    for (const Case& c : cases) {
+        const std::wstring path = std::wstring(L"\\StringFileInfo\\080404b0\\") + c.name;
+        wchar_t* value = nullptr;
+        ASSERT_TRUE(VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void**>(&value), &length)) << c.name;
+        EXPECT_EQ(std::wstring(value), c.expected) << c.name;
+    }
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <stb_image.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -477,10 +479,46 @@ TEST(SkinLayoutFiles, FontDeclarations)
     EXPECT_EQ(count, 9u);
 }
 
+// The DOS date and time (as a ZIP entry holds them) of a moment in seconds since 1970, UTC;
+// moments before 1980 give the earliest date a ZIP entry can hold.
+struct DosTime {
+    uint16_t time;
+    uint16_t date;
+};
+DosTime DosTimeOf(long long epoch)
+{
+    const std::time_t moment = static_cast<std::time_t>(std::max(epoch, 315532800LL));
+    const std::tm* utc = std::gmtime(&moment);
+    return {static_cast<uint16_t>((utc->tm_hour << 11) | (utc->tm_min << 5) | (utc->tm_sec / 2)),
+            static_cast<uint16_t>(((utc->tm_year - 80) << 9) | ((utc->tm_mon + 1) << 5) | utc->tm_mday)};
+}
+
+TEST(SkinArchive, DosTimeOfAMoment)
+{
+    struct Case {
+        long long epoch;
+        uint16_t time;
+        uint16_t date;
+    };
+    const Case cases[] = {
+        {0, 0x0000, 0x0021},           // before 1980: 1980-01-01 00:00:00
+        {315532800, 0x0000, 0x0021},   // 1980-01-01 00:00:00
+        {1797609968, 0x80C4, 0x5D92},  // 2026-12-18 16:06:08
+        {1797609969, 0x80C4, 0x5D92},  // odd seconds round down
+    };
+    for (const Case& c : cases) {
+        const DosTime dos = DosTimeOf(c.epoch);
+        EXPECT_EQ(dos.time, c.time) << c.epoch;
+        EXPECT_EQ(dos.date, c.date) << c.epoch;
+    }
+}
+
 // The archive as packed by the build: sixteen root entries, deflated, in package order,
-// each the same bytes as the file in the skin folder.
+// each the same bytes as the file in the skin folder; every entry dated with the build's one
+// date and carrying nothing of the machine that packed it (no owner, no file times).
 TEST(SkinArchive, EntriesOrderMethodAndContents)
 {
+    const DosTime dated = DosTimeOf(SKIN_PACKAGE_EPOCH);
     const Bytes zip = ReadFile(SKIN_ZIP);
     ASSERT_GT(zip.size(), 22u);
     size_t end = zip.size() - 22;
@@ -511,9 +549,15 @@ TEST(SkinArchive, EntriesOrderMethodAndContents)
         EXPECT_EQ(std::string(zip.begin() + at + 46, zip.begin() + at + 46 + nameLength), name);
         EXPECT_EQ(flags & 1, 0) << "encrypted";
         EXPECT_EQ(method, 8);
+        EXPECT_EQ(Little16(&zip[at + 12]), dated.time);
+        EXPECT_EQ(Little16(&zip[at + 14]), dated.date);
+        EXPECT_EQ(extraLength, 0);
 
         // Inflate the entry's data (raw deflate after the local header) and compare.
         ASSERT_EQ(Little32(&zip[local]), 0x04034b50u);
+        EXPECT_EQ(Little16(&zip[local + 10]), dated.time);
+        EXPECT_EQ(Little16(&zip[local + 12]), dated.date);
+        EXPECT_EQ(Little16(&zip[local + 28]), 0) << "local extra field";
         const size_t data = local + 30 + Little16(&zip[local + 26]) + Little16(&zip[local + 28]);
         ASSERT_LE(data + compressed, zip.size());
         Bytes out(size);

@@ -1,5 +1,6 @@
 // The shipped layouts as the toolkit builds them from the packed skin: every control's place,
 // kind, name and texts, the window settings, the fonts, and the images the layouts name.
+#include "AccessibleTree.h"
 #include "CButtonUI.h"
 #include "COffscreenHostUI.h"
 #include "CContainerUI.h"
@@ -325,6 +326,53 @@ TEST(ShippedLayouts, FontsOfBothWindows)
         EXPECT_FALSE(manager.HasFont(9));
         EXPECT_EQ(manager.GetDefaultFont().iSize, 12);
         EXPECT_FALSE(manager.GetDefaultFont().bBold);
+    }
+}
+
+// What a screen reader is told of each window: every button, text and bar in layout order, the
+// picture-only buttons named by the words their pictures show.
+TEST(ShippedLayouts, WhatAReaderIsToldOfEachControl)
+{
+    UseShippedSkin();
+    ShippedWindows windows;
+    ASSERT_TRUE(windows.Built());
+    struct Row {
+        const wchar_t* control;
+        UIAccessibleRole role;
+        const wchar_t* name;
+    };
+    const std::vector<Row> frame = {
+        {L"", UIROLE_STATICTEXT, L"卸载"},
+        {L"system_close", UIROLE_PUSHBUTTON, L"关闭"},
+        {L"welcome_normal_uninst", UIROLE_PUSHBUTTON, L"卸载"},
+        {L"welcome_normal_giveup", UIROLE_PUSHBUTTON, L"再想想"},
+        {L"welcome_uninstall_text", UIROLE_STATICTEXT, L""},
+        {L"welcome_uninstall_progress", UIROLE_PROGRESSBAR, L""},
+        {L"welcome_finish_bye", UIROLE_PUSHBUTTON, L"再见"},
+    };
+    const std::vector<Row> coupon = {
+        {L"", UIROLE_STATICTEXT, L"真的要离开了吗\xFF1F"},
+        {L"", UIROLE_STATICTEXT, L"所有会员最低价格"},
+        {L"price", UIROLE_STATICTEXT, L""},
+        {L"hour", UIROLE_STATICTEXT, L"00"},
+        {L"minute", UIROLE_STATICTEXT, L"00"},
+        {L"second", UIROLE_STATICTEXT, L"00"},
+        {L"", UIROLE_STATICTEXT, nullptr},  // the tip box, its five lines
+        {L"ok", UIROLE_PUSHBUTTON, L"立即使用"},
+        {L"uninst", UIROLE_PUSHBUTTON, L"仍要卸载"},
+    };
+    for (auto window : {std::make_pair(&windows.frame, &frame), std::make_pair(&windows.coupon, &coupon)}) {
+        std::vector<CControlUI*> controls = AccessibleControls(window.first->GetRoot());
+        const std::vector<Row>& rows = *window.second;
+        ASSERT_EQ(controls.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "child " << i + 1);
+            EXPECT_EQ(controls[i]->GetName(), rows[i].control);
+            EXPECT_EQ(AccessibleRoleOf(controls[i]), rows[i].role);
+            if (rows[i].name != nullptr) {
+                EXPECT_EQ(AccessibleNameOf(controls[i]), rows[i].name);
+            }
+        }
     }
 }
 

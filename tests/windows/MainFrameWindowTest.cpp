@@ -8,6 +8,7 @@
 #include "core/CLabelUI.h"
 #include "core/CPaintManagerUI.h"
 #include "core/CProgressUI.h"
+#include "support/AnsiCodePage.h"
 
 #include <windows.h>
 
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <thread>
 
 namespace {
@@ -108,11 +110,87 @@ TEST(MainFrameWindow, QuitRequestsWaitForTheEndOfTheUninstall)
         {"close while uninstalling", {MsgUninstallStarted, MsgClose}, false},
         {"a refused quit is not remembered", {MsgUninstallStarted, MsgQuit, MsgUninstallFinished}, false},
         {"close after the uninstall", {MsgUninstallStarted, MsgUninstallFinished, MsgClose}, true},
+        // The start enters the busy state at once: a close already queued comes too late.
+        {"close queued before the start", {MsgClose, MsgUninstallStarted}, false},
+        {"quit queued before the start", {MsgQuit, MsgUninstallStarted}, false},
     };
     for (const Case& c : cases) {
         OpenFrame open;  // a fresh frame for each case: no state carries over
         for (int message : c.messages) open.Frame().OnMessage(message, "");
         EXPECT_EQ(Pump(200), c.quits) << c.what;
+    }
+}
+
+TEST(MainFrameWindow, StartOnTheWindowThreadIsBusyAtOnce)
+{
+    OpenFrame open;
+    open.Frame().OnMessage(MsgUninstallStarted, "");
+    EXPECT_TRUE(open.Frame().IsUninstalling());
+    PostMessageW(open.Frame().GetHWND(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(Pump(200));
+    EXPECT_TRUE(IsWindow(open.Frame().GetHWND()));
+}
+
+TEST(MainFrameWindow, BusNumbersFromOutsideFreeNothingAndChangeNothing)
+{
+    struct Case {
+        const char* what;
+        bool uninstalling;  // the frame's state before the foreign message
+        UINT message;
+        bool quits;
+        bool uninstallingAfter;
+    };
+    const Case cases[] = {
+        {"quit", false, MsgQuit, false, false},
+        {"close", false, MsgClose, false, false},
+        {"start", false, MsgUninstallStarted, false, false},
+        {"finish during the uninstall", true, MsgUninstallFinished, false, true},
+        {"minimise", false, MsgMinimize, false, false},
+    };
+    // What a stranger may put in wParam: nothing, a number, or a live object of its own, which the
+    // frame must leave alone (deleting it here afterwards would then fail).
+    for (const Case& c : cases) {
+        OpenFrame open;  // the three forms leave it as it was
+        HWND hwnd = open.Frame().GetHWND();
+        if (c.uninstalling) {
+            open.Frame().OnMessage(MsgUninstallStarted, "");
+            Pump(100);
+        }
+        for (int form = 0; form < 3; ++form) {
+            SCOPED_TRACE(testing::Message() << c.what << ", wParam form " << form);
+            auto* foreign = new std::string("not the frame's");
+            WPARAM wParam = form == 0 ? 0 : form == 1 ? 0x1234 : reinterpret_cast<WPARAM>(foreign);
+            PostMessageW(hwnd, c.message, wParam, 0);
+            EXPECT_EQ(Pump(300), c.quits);
+            EXPECT_EQ(open.Frame().IsUninstalling(), c.uninstallingAfter);
+            EXPECT_FALSE(IsIconic(hwnd));
+            EXPECT_EQ(*foreign, "not the frame's");
+            delete foreign;
+        }
+    }
+}
+
+TEST(MainFrameWindow, EndOfSessionEndsTheProgramUnlessAnUninstallRuns)
+{
+    struct Case {
+        const char* what;
+        bool uninstalling;
+        WPARAM ending;
+        bool quits;
+    };
+    const Case cases[] = {
+        {"session ends", false, TRUE, true},
+        {"ending cancelled", false, FALSE, false},
+        {"session ends during the uninstall", true, TRUE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenFrame open;
+        if (c.uninstalling) open.Frame().OnMessage(MsgUninstallStarted, "");
+        Pump(100);
+        SendMessageW(open.Frame().GetHWND(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+        SendMessageW(open.Frame().GetHWND(), WM_ENDSESSION, c.ending, ENDSESSION_LOGOFF);
+        EXPECT_EQ(Pump(200), c.quits);
     }
 }
 
@@ -156,6 +234,8 @@ TEST(MainFrameWindow, ProgressFromTheWorkerThreadArrivesInOrderBeforeTheFinish)
     EXPECT_TRUE(ordered);
     EXPECT_TRUE(finishFirst);
     EXPECT_EQ(bar->GetValue(), 100);
+    // The same text whatever the system's ANSI code page: this also runs under 1252.
+    EXPECT_EQ(::GetACP(), ExpectedAnsiCodePage());
     EXPECT_EQ(text->GetText(), L"正在卸载中 100%...");
     EXPECT_FALSE(open.Find(L"uninstall")->IsVisible());
     EXPECT_TRUE(open.Find(L"finish")->IsVisible());

@@ -5,13 +5,16 @@
 #include "Painter.h"
 #include "UIAttributes.h"
 
+#include <initializer_list>
+#include <utility>
+
 CButtonUI::CButtonUI() { m_uTextStyle = UITEXT_SINGLELINE | UITEXT_VCENTER | UITEXT_CENTER | UITEXT_NOPREFIX; }
 
 const wchar_t* CButtonUI::GetClass() const { return L"Button"; }
 
 bool CButtonUI::Activate()
 {
-    if (!IsVisible() || m_pManager == nullptr) return false;
+    if (!IsVisible() || !IsEnabled() || m_pManager == nullptr) return false;
     m_pManager->SendNotify(this, L"click");
     return true;
 }
@@ -110,6 +113,25 @@ void CButtonUI::PaintStatusImage(Painter& painter)
     }
     if (!image->IsEmpty() && !DrawImage(painter, *image, m_rcItem) && image != &m_normalImage)
         DrawImage(painter, m_normalImage, m_rcItem);
+}
+
+void CButtonUI::PaintBorder(Painter& painter)
+{
+    // The focus cue: a dark line with a light one inside it, two pixels in from the edge, so that
+    // it shows on light, dark and coloured pictures alike; only after the keyboard has been used.
+    if ((m_uButtonState & UISTATE_FOCUSED) == 0 || m_pManager == nullptr || !m_pManager->ShowsFocusCue()) return;
+    const Color kOuter{0xFF1A1A1A};
+    const Color kInner{0xFFFFFFFF};
+    const Rect outer = m_rcItem.Deflate(2, 2, 2, 2);
+    const Rect inner = m_rcItem.Deflate(3, 3, 3, 3);
+    for (const auto& line : {std::make_pair(outer, kOuter), std::make_pair(inner, kInner)}) {
+        const Rect& r = line.first;
+        if (r.IsEmpty()) continue;
+        painter.FillColor({r.left, r.top, r.right, r.top + 1}, line.second);
+        painter.FillColor({r.left, r.bottom - 1, r.right, r.bottom}, line.second);
+        painter.FillColor({r.left, r.top, r.left + 1, r.bottom}, line.second);
+        painter.FillColor({r.right - 1, r.top, r.right, r.bottom}, line.second);
+    }
 }
 
 Color CButtonUI::CurrentTextColor() const

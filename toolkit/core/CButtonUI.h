@@ -33,6 +33,7 @@ public:
 
 protected:
     void PaintStatusImage(Painter& painter) override;
+    void PaintBorder(Painter& painter) override;
     Color CurrentTextColor() const override;
     void SetState(unsigned state);
 

@@ -42,6 +42,14 @@ void CControlUI::SetVisible(bool visible)
     m_bVisible = visible;
     Invalidate();
     NeedParentUpdate();
+    if (m_pManager != nullptr) m_pManager->OnVisibilityChanged(this);
+}
+
+void CControlUI::SetEnabled(bool enabled)
+{
+    if (m_bEnabled == enabled) return;
+    m_bEnabled = enabled;
+    Invalidate();
 }
 
 void CControlUI::SetPos(const Rect& rc) { m_rcItem = rc; }
@@ -53,22 +61,24 @@ void CControlUI::SetFloat(bool floating)
     NeedParentUpdate();
 }
 
+// Geometry that does not change lays nothing out again.
 void CControlUI::SetFixedXY(Point xy)
 {
+    if (m_ptFixedXY == xy) return;
     m_ptFixedXY = xy;
     NeedParentUpdate();
 }
 
 void CControlUI::SetFixedWidth(int cx)
 {
-    if (cx < 0) return;
+    if (cx < 0 || cx == m_cxFixed) return;
     m_cxFixed = cx;
     NeedParentUpdate();
 }
 
 void CControlUI::SetFixedHeight(int cy)
 {
-    if (cy < 0) return;
+    if (cy < 0 || cy == m_cyFixed) return;
     m_cyFixed = cy;
     NeedParentUpdate();
 }
@@ -139,6 +149,8 @@ void CControlUI::SetAttribute(const wchar_t* name, const wchar_t* value)
         SetFixedHeight(ParseInt(v));
     } else if (n == L"visible") {
         SetVisible(ParseExactTrue(v));
+    } else if (n == L"enabled") {
+        SetEnabled(ParseExactTrue(v));
     } else if (n == L"mouse") {
         SetMouseEnabled(ParseExactTrue(v));
     } else if (n == L"bkcolor") {
@@ -224,6 +236,9 @@ void CControlUI::Invalidate()
 void CControlUI::NeedParentUpdate()
 {
     if (m_pParent == nullptr) return;
+    // A container being built lays its children out once, when it is placed.
+    const CContainerUI* container = m_pParent->AsContainer();
+    if (container != nullptr && container->IsLayoutDelayed()) return;
     m_pParent->SetPos(m_pParent->GetPos());
     m_pParent->Invalidate();
 }

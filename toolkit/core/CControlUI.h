@@ -78,6 +78,10 @@ public:
     int GetFixedHeight() const { return m_cyFixed; }  // 0: not fixed
     void SetFixedHeight(int cy);
 
+    // A disabled control takes neither clicks nor the keyboard focus.
+    bool IsEnabled() const { return m_bEnabled; }
+    virtual void SetEnabled(bool enabled = true);
+
     bool IsMouseEnabled() const { return m_bMouseEnabled; }
     void SetMouseEnabled(bool enabled);
 
@@ -130,6 +134,7 @@ protected:
     std::wstring m_sText;
     Rect m_rcItem;
     bool m_bVisible = true;
+    bool m_bEnabled = true;
     bool m_bFloat = false;
     bool m_bMouseEnabled = true;
     Point m_ptFixedXY;

@@ -2,7 +2,10 @@
 // input dispatch and rendering; plus the process-wide skin archive. The window layer drives it.
 #pragma once
 
+#include "AccessibleTree.h"
 #include "Geometry.h"
+#include "ImageCache.h"
+#include "LayeredMask.h"
 #include "PixelBuffer.h"
 #include "TextRasterizer.h"
 
@@ -68,6 +71,8 @@ public:
     // size lies in [minSize, maxSize].
     static std::optional<std::vector<uint8_t>> LoadResourceFile(std::wstring_view name, size_t minSize,
                                                                 size_t maxSize);
+    // A file relative to the current folder, through the loose-file reader when one is set.
+    static std::optional<std::vector<uint8_t>> LoadLooseFile(std::wstring_view path);
 
     // --- Per window ---
     // A null host is a manager without a window (no window attributes, no timers).
@@ -75,7 +80,10 @@ public:
     IWindowHostUI* GetHost() const { return m_pHost; }
     // Makes the control the root (the manager owns it) and lays it out over the client area.
     bool AttachDialog(CControlUI* root);
-    CControlUI* GetRoot() const { return m_pRoot; }
+    CControlUI* GetRoot() const { return m_pRoot.get(); }
+    // Takes a control that a layout built but could not place in the tree; it is neither shown
+    // nor laid out, and is deleted with the window.
+    void KeepUnplaced(CControlUI* control);
     CControlUI* FindControl(const wchar_t* name) const;
 
     bool AddNotifier(INotifyUI* notifier);
@@ -123,6 +131,19 @@ public:
     CControlUI* FindControlAt(Point pt) const;
     CControlUI* GetFocus() const { return m_pFocus; }
     void SetFocus(CControlUI* control);
+    // Tab (`forward`) and Shift+Tab: the focus moves over the shown, enabled buttons in layout order.
+    void MoveFocus(bool forward);
+    // Where the first Tab goes while no button has the focus: the first of these targets that is
+    // shown (each page of a window can add its own); without one, the first button.
+    void AddFirstTabTarget(CControlUI* control);
+    // The focus is drawn only once the keyboard has been used in the window.
+    bool ShowsFocusCue() const { return m_bFocusCue; }
+
+    // Tells assistive technology about a change (through the host).
+    void RaiseAccessibleEvent(UIAccessibleEvent event, CControlUI* control);
+    // A control was shown or hidden: the controls that came or went with it are announced, and a
+    // focus that went off screen is dropped.
+    void OnVisibilityChanged(CControlUI* control);
     // The control under the pointer, and the one pressed and not yet released.
     CControlUI* GetHotControl() const { return m_pEventHover; }
     CControlUI* GetCapturedControl() const { return m_pEventClick; }
@@ -154,11 +175,10 @@ private:
         unsigned nHostId;
     };
     void SendEvent(CControlUI* control, int type, Point pt, unsigned key = 0);
-    void BuildMask(Size size);
-    void ApplyMask(PixelBufferView target, const Rect& area);
 
     IWindowHostUI* m_pHost = nullptr;
-    CControlUI* m_pRoot = nullptr;
+    std::unique_ptr<CControlUI> m_pRoot;
+    std::vector<std::unique_ptr<CControlUI>> m_unplaced;
     ITextRasterizerUI* m_pTextRasterizer = nullptr;
     std::vector<INotifyUI*> m_notifiers;
     std::vector<TimerInfo> m_timers;
@@ -166,27 +186,20 @@ private:
     std::map<std::wstring, CControlUI*> m_names;
     std::map<int, TFontInfoUI> m_fonts;
     TFontInfoUI m_defaultFont;
-    std::map<std::wstring, std::unique_ptr<TImageInfoUI>> m_images;  // null entry: failed once
+    ImageCache m_images;
     Size m_szInitWindowSize;
     Size m_szClient;
     Rect m_rcCaption;
     bool m_bLayered = false;
     std::wstring m_sLayeredImage;
     int m_nLayeredOpacity = 255;
-    // The layered image's alpha over the client area, a byte a pixel; empty while not yet made
-    // or without a mask image. Only its alpha is used, so no colour copy of it is kept.
-    std::vector<uint8_t> m_maskAlpha;
-    Size m_szMask;
-    struct MaskRun {
-        int x0;
-        int x1;
-        int alpha;  // 0, 255, or 1 for partial alpha
-    };
-    std::vector<std::vector<MaskRun>> m_maskRuns;  // per row of the mask
+    LayeredMask m_mask;
     Rect m_rcDirty;
     CControlUI* m_pEventHover = nullptr;
     CControlUI* m_pEventClick = nullptr;
     CControlUI* m_pFocus = nullptr;
+    std::vector<CControlUI*> m_firstTabTargets;
+    bool m_bFocusCue = false;
     Point m_ptLastMouse;
     std::shared_ptr<bool> m_alive;  // false once the manager is destroyed; checked after callbacks
 };

@@ -1,6 +1,7 @@
 // Timers, painting, tasks and input of a toolkit window.
 #include "Win32WindowHost.h"
 
+#include "CAccessibleUI.h"
 #include "VisibleArea.h"
 #include "Win32Handles.h"
 
@@ -56,6 +57,11 @@ void Win32WindowHost::Detach()
     if (!hwnd) return;
     ::KillTimer(hwnd, kPushTimerId);
     m_bPushPending = false;
+    if (m_pAccessible != nullptr) {
+        m_pAccessible->Disconnect();
+        m_pAccessible->Release();
+        m_pAccessible = nullptr;
+    }
     // Tasks still queued for the window would be thrown away by the system with their storage.
     // Wine hands out a pending WM_QUIT whatever the filter says; it must reach the message loop.
     MSG msg{};
@@ -68,9 +74,17 @@ void Win32WindowHost::Detach()
             quitCode = msg.wParam;
             continue;
         }
-        if (msg.message == taskMessage) delete reinterpret_cast<std::function<void()>*>(msg.lParam);
+        if (msg.message == taskMessage) {
+            std::unique_ptr<std::function<void()>> dropped(reinterpret_cast<std::function<void()>*>(msg.lParam));
+        }
     }
     if (quit) ::PostQuitMessage(static_cast<int>(quitCode));
+}
+
+bool Win32WindowHost::CanBeLayered() const
+{
+    HWND hwnd = m_hWnd.load();
+    return hwnd && (::GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) == 0;
 }
 
 bool Win32WindowHost::IsLayered() const
@@ -119,11 +133,36 @@ void Win32WindowHost::ResizeClient(Size size)
 void Win32WindowHost::PostTask(std::function<void()> task)
 {
     if (!task) return;
-    auto* heapTask = new std::function<void()>(std::move(task));
+    auto heapTask = std::make_unique<std::function<void()>>(std::move(task));
     HWND hwnd = m_hWnd.load();
-    if (!hwnd || !::PostMessageW(hwnd, TaskMessage(), 0, reinterpret_cast<LPARAM>(heapTask))) {
-        delete heapTask;  // no window to run it on
+    // The window procedure takes the task over; without a window to run it on it goes here.
+    if (hwnd && ::PostMessageW(hwnd, TaskMessage(), 0, reinterpret_cast<LPARAM>(heapTask.get())))
+        static_cast<void>(heapTask.release());
+}
+
+void Win32WindowHost::RaiseAccessibleEvent(UIAccessibleEvent event, CControlUI* control)
+{
+    HWND hwnd = m_hWnd.load();
+    if (!hwnd || m_pManager == nullptr) return;
+    const LONG child = CAccessibleUI::ChildIdOf(*m_pManager, control);
+    if (child == CHILDID_SELF) return;
+    DWORD winEvent = 0;
+    switch (event) {
+    case UIACCEVENT_FOCUS: winEvent = EVENT_OBJECT_FOCUS; break;
+    case UIACCEVENT_SHOW: winEvent = EVENT_OBJECT_SHOW; break;
+    case UIACCEVENT_HIDE: winEvent = EVENT_OBJECT_HIDE; break;
+    case UIACCEVENT_VALUECHANGE: winEvent = EVENT_OBJECT_VALUECHANGE; break;
+    case UIACCEVENT_NAMECHANGE: winEvent = EVENT_OBJECT_NAMECHANGE; break;
+    default: return;
     }
+    ::NotifyWinEvent(winEvent, hwnd, OBJID_CLIENT, child);
+}
+
+LRESULT Win32WindowHost::AccessibleObject(WPARAM wParam)
+{
+    HWND hwnd = m_hWnd.load();
+    if (m_pAccessible == nullptr) m_pAccessible = new CAccessibleUI(hwnd, *m_pManager);
+    return ::LresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(m_pAccessible));
 }
 
 void Win32WindowHost::OnSize()
@@ -241,8 +280,15 @@ bool Win32WindowHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
         m_pManager->OnLButtonUp(ClientPointFromLParam(lParam));
         return true;
     case WM_KEYDOWN:
-        m_pManager->OnKeyDown(static_cast<unsigned>(wParam));
+        if (wParam == VK_TAB) m_pManager->MoveFocus(::GetKeyState(VK_SHIFT) >= 0);
+        else m_pManager->OnKeyDown(static_cast<unsigned>(wParam));
         return true;
+    case WM_GETOBJECT:
+        // Other objects (the window frame, its scroll bars) are the system's; a failure to hand
+        // ours out leaves the system's standard client object in its place.
+        if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT)) return false;
+        result = AccessibleObject(wParam);
+        return result > 0;
     case WM_SETCURSOR: {
         if (LOWORD(lParam) != HTCLIENT) return false;
         POINT pt{};

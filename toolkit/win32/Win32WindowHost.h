@@ -12,6 +12,8 @@
 #include <atomic>
 #include <functional>
 
+class CAccessibleUI;
+
 class Win32WindowHost : public IWindowHostUI {
 public:
     // Window timer ids: the push timer, then the manager's timers from kManagerTimerBase on.
@@ -46,7 +48,10 @@ public:
     void KillTimer(unsigned id) override;
     void ResizeClient(Size size) override;
     ITextRasterizerUI* GetTextRasterizer() override { return &m_text; }
+    bool CanBeLayered() const override;
     void PostTask(std::function<void()> task) override;
+    // As a WinEvent on the window's client object, with the control's child id.
+    void RaiseAccessibleEvent(UIAccessibleEvent event, CControlUI* control) override;
 
 private:
     bool IsLayered() const;
@@ -54,6 +59,8 @@ private:
     // Gives a layered window the region of its visible pixels, once per size.
     void ApplyShape(HWND hwnd);
     void DropPendingTasks();
+    // WM_GETOBJECT for the client area: the window's accessible object, made on first request.
+    LRESULT AccessibleObject(WPARAM wParam);
 
     CPaintManagerUI* m_pManager = nullptr;
     std::atomic<HWND> m_hWnd{nullptr};
@@ -63,4 +70,5 @@ private:
     std::atomic<bool> m_bPushPending{false};  // read by Invalidate on any thread
     bool m_bTrackingMouse = false;
     bool m_bShaped = false;
+    CAccessibleUI* m_pAccessible = nullptr;  // one reference, dropped when the window goes
 };

@@ -46,7 +46,7 @@ inline const std::string kSystemWindowXml =
     "<Window>\r\n"
     "  <VerticalLayout>\r\n"
     "    <HorizontalLayout>\r\n"
-    "      <Button name=\"system_close\" float=\"true\" pos=\"25,0\" width=\"30\" height=\"24\" "
+    "      <Button name=\"system_close\" tooltip=\"关闭\" float=\"true\" pos=\"25,0\" width=\"30\" height=\"24\" "
     "normalimage=\"file='close.png' source='0,0,30,24'\" hotimage=\"file='close.png' source='0,24,30,48'\" />\r\n"
     "    </HorizontalLayout>\r\n"
     "  </VerticalLayout>\r\n"
@@ -58,10 +58,10 @@ inline const std::string kWelcomeWindowXml =
     "  <VerticalLayout>\r\n"
     "    <HorizontalLayout height=\"320\" />\r\n"
     "    <HorizontalLayout name=\"normal\">\r\n"
-    "      <Button name=\"welcome_normal_uninst\" float=\"true\" pos=\"160,0\" width=\"190\" height=\"50\" "
+    "      <Button name=\"welcome_normal_uninst\" tooltip=\"卸载\" float=\"true\" pos=\"160,0\" width=\"190\" height=\"50\" "
     "normalimage=\"file='uninst_ok.png' source='0,0,190,50'\" hotimage=\"file='uninst_ok.png' source='0,50,190,100'\" "
     "pushedimage=\"file='uninst_ok.png' source='0,100,190,150'\" />\r\n"
-    "      <Button name=\"welcome_normal_giveup\" float=\"true\" pos=\"380,0\" width=\"190\" height=\"50\" "
+    "      <Button name=\"welcome_normal_giveup\" tooltip=\"再想想\" float=\"true\" pos=\"380,0\" width=\"190\" height=\"50\" "
     "normalimage=\"file='giveup.png' source='0,0,190,50'\" hotimage=\"file='giveup.png' source='0,50,190,100'\" "
     "pushedimage=\"file='giveup.png' source='0,100,190,150'\" />\r\n"
     "    </HorizontalLayout>\r\n"
@@ -73,14 +73,16 @@ inline const std::string kWelcomeWindowXml =
     "bkimage=\"file='progress_bottom.png' corner='3,3,3,3'\" />\r\n"
     "    </HorizontalLayout>\r\n"
     "    <HorizontalLayout name=\"finish\">\r\n"
-    "      <Button name=\"welcome_finish_bye\" float=\"true\" pos=\"270,0\" width=\"190\" height=\"50\" "
+    "      <Button name=\"welcome_finish_bye\" tooltip=\"再见\" float=\"true\" pos=\"270,0\" width=\"190\" height=\"50\" "
     "normalimage=\"file='uninst_finish.png' source='0,0,190,50'\" hotimage=\"file='uninst_finish.png' source='0,50,190,100'\" "
     "pushedimage=\"file='uninst_finish.png' source='0,100,190,150'\" />\r\n"
     "    </HorizontalLayout>\r\n"
     "  </VerticalLayout>\r\n"
     "</Window>\r\n";
 
-inline const std::string kCouponTip =
+// A constant array, not a std::string: the coupon layout below is built from it during static
+// initialisation, and not every compiler initialises inline variables in the order written.
+inline constexpr char kCouponTip[] =
     "    【温馨提示】\r\n   活动仅限48小时\r\n   全网最低价出售\r\n    永久技术支持\r\n    修复失败退款";
 
 inline const std::string kCouponWindowXml =
@@ -100,7 +102,7 @@ inline const std::string kCouponWindowXml =
     "        <Control float=\"true\" pos=\"266,126\" width=\"7\" height=\"23\" bkimage=\"coupon_mh.png\" />\r\n"
     "        <Label name=\"second\" text=\"00\" font=\"7\" align=\"center\" float=\"true\" pos=\"284,110\" width=\"57\" height=\"54\" bkimage=\"coupon_time.png\" textcolor=\"#FFFFFFFF\" />\r\n"
     "        <Text float=\"true\" font=\"1\" pos=\"30,310\" width=\"120\" height=\"120\" bkcolor=\"#FFFFFFFF\" textcolor=\"#FFE44B25\" borderround=\"4,4\" textpadding=\"0,10,0,0\" text=\"" +
-    kCouponTip +
+    std::string(kCouponTip) +
     "\" />\r\n"
     "        <Button name=\"ok\" text=\"立即使用\" font=\"5\" float=\"true\" pos=\"204,330\" width=\"200\" height=\"55\" textcolor=\"#FFFFFFFF\" normalimage=\"file='coupon_time.png' corner='10,10,10,10'\" />\r\n"
     "        <Button name=\"uninst\" text=\"仍要卸载\" font=\"8\" align=\"right\" float=\"true\" pos=\"300,395\" width=\"100\" height=\"20\" textcolor=\"#FF333333\" hottextcolor=\"#FF666666\" />\r\n"

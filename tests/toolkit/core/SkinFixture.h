@@ -52,13 +52,20 @@ public:
     }
     ITextRasterizerUI* GetTextRasterizer() override { return &text; }
     void PostTask(std::function<void()> task) override { tasks.push_back(std::move(task)); }
+    bool CanBeLayered() const override { return canBeLayered; }
+    void RaiseAccessibleEvent(UIAccessibleEvent event, CControlUI* control) override
+    {
+        accessibleEvents.emplace_back(event, control);
+    }
 
     int invalidations = 0;
     std::vector<std::pair<unsigned, unsigned>> timers;
     std::vector<unsigned> killed;
     std::vector<Size> resized;
     std::vector<std::function<void()>> tasks;
+    std::vector<std::pair<UIAccessibleEvent, CControlUI*>> accessibleEvents;
     RecordingTextRasterizer text;
+    bool canBeLayered = true;  // false: a child window
 
 private:
     CPaintManagerUI* m_pManager;

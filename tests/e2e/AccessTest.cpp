@@ -1,0 +1,387 @@
+// The program without a mouse and through a screen reader's eyes: keyboard walks with real X key
+// input over every page and the offer, and the accessible tree, its default actions and its
+// WinEvents read from another process by the probe program.
+#include "Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+const char kMainKey[] = "HKCU\\Software\\LumFixora\\Main";
+const char kInstallKey[] = "HKCU\\Software\\LumFixora\\Install";
+const char kUninstallEntry[] = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\LumFixora";
+const char kOfferOn[] = "[config]\r\nshowcoupon=1\r\nuninstprice=19.9\r\n[configEnd]\r\n";
+const char kMain[] = "Main";
+const char kCoupon[] = "Main_CouponWindow";
+constexpr unsigned kCueDark = 0x1A1A1A;  // the outer line of the focus cue
+
+// What a reader should find of one control: its name, role, place in client coordinates (width 0:
+// not on screen), and whether it takes the focus.
+struct Expected {
+    const char* name;
+    const char* role;
+    int x, y, width, height;
+    bool focusable;
+};
+
+class AccessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MouseMove(1, 1);
+        InstallMendara();
+    }
+
+    void TearDown() override
+    {
+        m_program.Kill();
+        m_server.reset();
+    }
+
+    void Start(const char* config = nullptr)
+    {
+        m_server.reset();
+        if (config) m_server = std::make_unique<ConfigServer>(config);
+        m_program = StartUninstaller();
+        ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 30s, &m_main)) << "the main window did not appear";
+        PointAtMain();
+        std::this_thread::sleep_for(500ms);
+    }
+
+    // Without a window manager the X keyboard focus follows the pointer: keys reach the window
+    // under it. A spot of bare background, away from every control.
+    void PointAtMain() { MouseMove(m_main.x + 100, m_main.y + 350); }
+    void PointAtCoupon(const WindowGeometry& coupon) { MouseMove(coupon.x + 40, coupon.y + 300); }
+
+    static const AccessibleNode* Named(const std::vector<AccessibleNode>& nodes, const std::string& name)
+    {
+        for (const AccessibleNode& node : nodes)
+            if (node.id != 0 && node.name == name) return &node;
+        return nullptr;
+    }
+
+    // The reader's tree of a window matches the table, places relative to the client object.
+    static void ExpectTree(const std::vector<AccessibleNode>& nodes, const std::vector<Expected>& table)
+    {
+        std::string seen;
+        for (const AccessibleNode& node : nodes) seen += std::to_string(node.id) + " " + node.role + " " + node.name + "\n";
+        ASSERT_EQ(nodes.size(), table.size() + 1) << seen;
+        const AccessibleNode& client = nodes[0];
+        EXPECT_EQ(client.role, "client");
+        EXPECT_EQ(client.name, "Mendara");
+        for (size_t i = 0; i < table.size(); ++i) {
+            const Expected& e = table[i];
+            const AccessibleNode& node = nodes[i + 1];
+            SCOPED_TRACE(testing::Message() << "child " << node.id << " \"" << e.name << "\"");
+            EXPECT_EQ(node.id, static_cast<int>(i + 1));
+            EXPECT_EQ(node.role, e.role);
+            if (e.name[0] != 0) {
+                EXPECT_EQ(node.name, e.name);
+            }
+            EXPECT_EQ(node.Has("invisible"), e.width == 0);
+            EXPECT_EQ(node.located, e.width != 0);
+            EXPECT_EQ(node.Has("focusable"), e.focusable);
+            EXPECT_FALSE(node.Has("unavailable"));
+            if (e.width != 0) {
+                EXPECT_EQ(node.x - client.x, e.x);
+                EXPECT_EQ(node.y - client.y, e.y);
+                EXPECT_EQ(node.width, e.width);
+                EXPECT_EQ(node.height, e.height);
+            }
+        }
+    }
+
+    // Waits until the named control of the main window is on screen (its page is shown).
+    bool WaitShown(const std::string& name, std::chrono::milliseconds timeout, const char* window = kMain)
+    {
+        return WaitUntil(
+            [&] {
+                std::vector<AccessibleNode> nodes = AccessibleTree(window);
+                const AccessibleNode* node = Named(nodes, name);
+                return node && !node->Has("invisible");
+            },
+            timeout, 200ms);
+    }
+
+    // The name of the control that has the keyboard focus, or empty.
+    std::string Focused(const char* window = kMain)
+    {
+        for (const AccessibleNode& node : AccessibleTree(window))
+            if (node.id != 0 && node.Has("focused")) return node.name;
+        return std::string();
+    }
+
+    void Press(const std::string& keys)
+    {
+        Key(keys);
+        std::this_thread::sleep_for(250ms);
+    }
+
+    bool CueAt(int x, int y) { return ColorNear(TakeScreenshot().Pixel(m_main.x + x, m_main.y + y), kCueDark, 12); }
+
+    void ExpectNothingRemoved()
+    {
+        EXPECT_TRUE(RegKeyPresent(kUninstallEntry));
+        EXPECT_EQ(RegQuery(kInstallKey, "Version"), std::optional<std::string>("2.3.1"));
+        EXPECT_TRUE(FileExists(InstallFolder() + "/plugins/cleaner/module1.dll"));
+    }
+
+    void ExpectRemoved()
+    {
+        EXPECT_FALSE(RegKeyPresent(kUninstallEntry));
+        EXPECT_FALSE(FileExists(InstallFolder()));
+        EXPECT_FALSE(FileExists(UserFolder() + "/Desktop/Mendara.lnk"));
+    }
+
+    void ExpectQuits()
+    {
+        std::optional<int> code = m_program.WaitExit(20s);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 0);
+    }
+
+    std::unique_ptr<ConfigServer> m_server;
+    Process m_program;
+    WindowGeometry m_main;
+};
+
+const std::vector<Expected> kWelcomePage = {
+    {"卸载", "statictext", 40, 35, 200, 20, false},
+    {"关闭", "pushbutton", 663, 32, 30, 24, true},
+    {"卸载", "pushbutton", 160, 378, 190, 50, true},
+    {"再想想", "pushbutton", 380, 378, 190, 50, true},
+    {"", "statictext", 0, 0, 0, 0, false},
+    {"", "progressbar", 0, 0, 0, 0, false},
+    {"再见", "pushbutton", 0, 0, 0, 0, false},
+};
+
+const std::vector<Expected> kFinishPage = {
+    {"卸载", "statictext", 40, 35, 200, 20, false},
+    {"关闭", "pushbutton", 663, 32, 30, 24, true},
+    {"卸载", "pushbutton", 0, 0, 0, 0, false},
+    {"再想想", "pushbutton", 0, 0, 0, 0, false},
+    {"", "statictext", 0, 0, 0, 0, false},
+    {"", "progressbar", 0, 0, 0, 0, false},
+    {"再见", "pushbutton", 270, 378, 190, 50, true},
+};
+
+TEST_F(AccessTest, TheFirstTabAndReturnGiveUpAndRemoveNothing)
+{
+    Start();
+    // No cue before the keyboard is used, a cue inside the button after the first Tab.
+    EXPECT_FALSE(CueAt(380 + 2 + 60, 378 + 2));
+    Press("Tab");
+    EXPECT_EQ(Focused(), "再想想");
+    SaveScreenshot("keyboard-focus");
+    EXPECT_TRUE(CueAt(380 + 2 + 60, 378 + 2));
+    EXPECT_FALSE(CueAt(160 + 2 + 60, 378 + 2));
+    Press("Return");
+    ExpectQuits();
+    ExpectNothingRemoved();
+}
+
+TEST_F(AccessTest, TabToUninstallAndReturnRunsTheWholeFlow)
+{
+    Start();  // no configuration server: no offer
+    AccessibleEventRecorder events(kMain);
+    // Tab wraps from the last button to the first, Shift+Tab goes back.
+    struct Step {
+        const char* keys;
+        const char* focus;
+    };
+    const Step walk[] = {
+        {"Tab", "再想想"}, {"Tab", "关闭"}, {"shift+Tab", "再想想"}, {"shift+Tab", "卸载"},
+    };
+    for (const Step& step : walk) {
+        Press(step.keys);
+        EXPECT_EQ(Focused(), step.focus) << "after " << step.keys;
+    }
+    Press("Return");
+    ASSERT_TRUE(WaitShown("再见", 60s)) << "the finish page did not come";
+    ExpectRemoved();
+
+    // The goodbye button is the finish page's first Tab.
+    Press("Tab");
+    EXPECT_EQ(Focused(), "再见");
+    std::vector<AccessibleEvent> heard = events.Finish();
+    Press("space");
+    ExpectQuits();
+
+    // A reader heard the focus move, the pages change and the bar fill.
+    std::vector<std::string> focus, shown, hidden, values;
+    for (const AccessibleEvent& e : heard) {
+        if (e.kind == "focus") focus.push_back(e.said);
+        if (e.kind == "show") shown.push_back(e.said);
+        if (e.kind == "hide") hidden.push_back(e.said);
+        if (e.kind == "value") values.push_back(e.said);
+    }
+    EXPECT_EQ(focus, (std::vector<std::string>{"再想想", "关闭", "再想想", "卸载", "再见"}));
+    EXPECT_NE(std::find(hidden.begin(), hidden.end(), "再想想"), hidden.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "再见"), shown.end());
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.back(), "100%");  // the bar's last value, as a reader asks for it after the event
+}
+
+TEST_F(AccessTest, TheOfferIsAnsweredByKeyboard)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> keys;  // in the offer, after it opened
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"first Tab, Return: the offer taken", {"Tab", "Return"}, true},
+        {"two Tabs, Space: the offer declined", {"Tab", "Tab", "space"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallMendara();
+        Start(kOfferOn);
+        Press("Tab");
+        Press("shift+Tab");
+        ASSERT_EQ(Focused(), "卸载");
+        Press("Return");
+        WindowGeometry coupon;
+        ASSERT_TRUE(WaitForWindowOfSize("Mendara", 451, 448, 10s, &coupon)) << "the offer did not open";
+        PointAtCoupon(coupon);
+        std::this_thread::sleep_for(300ms);
+        Press(c.keys[0]);
+        EXPECT_EQ(Focused(kCoupon), "立即使用");
+        for (size_t i = 1; i < c.keys.size(); ++i) Press(c.keys[i]);
+        PointAtMain();
+        if (c.accepted) {
+            ExpectQuits();
+            EXPECT_EQ(RegQuery(kMainKey, "uninstCoupon"), std::optional<std::string>("1"));
+            ExpectNothingRemoved();
+        } else {
+            EXPECT_TRUE(WaitShown("再见", 60s)) << "the uninstall did not run to its end";
+            ExpectRemoved();
+        }
+        m_program.Kill();
+    }
+}
+
+TEST_F(AccessTest, AReaderSeesEachPageAndItsButtonsActAsClicks)
+{
+    Start();
+    WindowGeometry frame = m_main;
+    std::vector<AccessibleNode> welcome = AccessibleTree(kMain);
+    SCOPED_TRACE("welcome page");
+    ExpectTree(welcome, kWelcomePage);
+    ASSERT_FALSE(welcome.empty());
+    EXPECT_EQ(welcome[0].x, frame.x);
+    EXPECT_EQ(welcome[0].y, frame.y);
+    EXPECT_EQ(welcome[0].width, 730);
+    EXPECT_EQ(welcome[0].height, 500);
+
+    // The uninstall button's default action is its click: the progress page, then the finish.
+    AccessibleEventRecorder events(kMain);
+    ASSERT_TRUE(AccessibleDefaultAction(kMain, "卸载"));
+    ASSERT_TRUE(WaitShown("再见", 60s)) << "the finish page did not come";
+    std::vector<AccessibleEvent> heard = events.Finish();
+    ExpectRemoved();
+    {
+        SCOPED_TRACE("finish page");
+        ExpectTree(AccessibleTree(kMain), kFinishPage);
+    }
+    // The progress page as a reader met it: the text and the bar came, the bar's value rose to
+    // the end (a reader asks for the value when the event reaches it, so steps may be skipped).
+    std::vector<int> values;
+    bool textShown = false;
+    for (const AccessibleEvent& e : heard) {
+        if (e.kind == "value") values.push_back(std::atoi(e.said.c_str()));
+        if (e.kind == "show" && e.child == 5) textShown = true;
+    }
+    EXPECT_TRUE(textShown);
+    ASSERT_GE(values.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_EQ(values.back(), 100);
+
+    ASSERT_TRUE(AccessibleDefaultAction(kMain, "再见"));
+    ExpectQuits();
+}
+
+TEST_F(AccessTest, TheWelcomeButtonsDefaultActionsQuitAsTheirClicks)
+{
+    for (const char* name : {"再想想", "关闭"}) {
+        SCOPED_TRACE(name);
+        InstallMendara();
+        Start();
+        ASSERT_TRUE(AccessibleDefaultAction(kMain, name));
+        ExpectQuits();
+        ExpectNothingRemoved();
+    }
+}
+
+TEST_F(AccessTest, AReaderSeesTheOfferHearsItsCountdownSeldomAndAnswersIt)
+{
+    struct Case {
+        const char* button;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"立即使用", true}, Case{"仍要卸载", false}}) {
+        SCOPED_TRACE(c.button);
+        InstallMendara();
+        Start(kOfferOn);
+        // Off screen, a button does nothing for a reader.
+        EXPECT_FALSE(AccessibleDefaultAction(kMain, "再见"));
+        ASSERT_TRUE(AccessibleDefaultAction(kMain, "卸载"));
+        WindowGeometry coupon;
+        ASSERT_TRUE(WaitForWindowOfSize("Mendara", 451, 448, 10s, &coupon)) << "the offer did not open";
+        std::this_thread::sleep_for(500ms);
+        std::vector<AccessibleNode> nodes = AccessibleTree(kCoupon);
+        ExpectTree(nodes, {
+            {"真的要离开了吗？", "statictext", 0, 40, 451, 40, false},
+            {"所有会员最低价格", "statictext", 0, 190, 451, 30, false},
+            {"终身会员仅19.9元", "statictext", 0, 220, 451, 40, false},
+            {"", "statictext", 110, 110, 57, 54, false},
+            {"", "statictext", 197, 110, 57, 54, false},
+            {"", "statictext", 284, 110, 57, 54, false},
+            {"", "statictext", 30, 310, 120, 120, false},
+            {"立即使用", "pushbutton", 204, 330, 200, 55, true},
+            {"仍要卸载", "pushbutton", 300, 395, 100, 20, true},
+        });
+        ASSERT_EQ(nodes.size(), 10u);
+        EXPECT_EQ(nodes[4].name.size(), 2u);  // hours, two digits
+        EXPECT_EQ(nodes[7].name.rfind("    【温馨提示】\r\n   活动仅限48小时\r\n", 0), 0u);
+        EXPECT_EQ(nodes[0].x, coupon.x);
+        EXPECT_EQ(nodes[0].y, coupon.y);
+
+        if (!c.accepted) {
+            // Eleven seconds of a countdown that changes every second: at most two announcements,
+            // ten seconds apart or more.
+            AccessibleEventRecorder events(kCoupon);
+            std::this_thread::sleep_for(11500ms);
+            std::vector<int> times;
+            for (const AccessibleEvent& e : events.Finish())
+                if (e.kind == "name" && e.child == 6 && e.windowClass == kCoupon) times.push_back(e.ms);
+            ASSERT_GE(times.size(), 1u);
+            EXPECT_LE(times.size(), 2u);
+            if (times.size() == 2) {
+                EXPECT_GE(times[1] - times[0], 9900);
+            }
+        }
+
+        ASSERT_TRUE(AccessibleDefaultAction(kCoupon, c.button));
+        if (c.accepted) {
+            ExpectQuits();
+            EXPECT_EQ(RegQuery(kMainKey, "uninstCoupon"), std::optional<std::string>("1"));
+            ExpectNothingRemoved();
+        } else {
+            EXPECT_TRUE(WaitShown("再见", 60s)) << "the uninstall did not run to its end";
+            ExpectRemoved();
+        }
+        m_program.Kill();
+    }
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,101 @@
+// What assistive technology is told: the controls it sees in layout order, their roles, names
+// (tooltips for picture-only buttons), progress values and states.
+#include "AccessibleTree.h"
+#include "CDialogBuilder.h"
+#include "CPaintManagerUI.h"
+#include "CProgressUI.h"
+#include "ShippedLayouts.h"
+#include "SkinFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kWindow =
+    "<Window size=\"200,100\"><VerticalLayout>"
+    "<Label name=\"title\" text=\"Title\" height=\"10\"/>"
+    "<Control name=\"picture\" height=\"10\"/>"
+    "<Button name=\"pic\" tooltip=\"Picture words\" height=\"10\"/>"
+    "<Button name=\"both\" text=\"Own text\" tooltip=\"ignored\" height=\"10\"/>"
+    "<Button name=\"off\" text=\"Off\" enabled=\"false\" height=\"10\"/>"
+    "<HorizontalLayout name=\"page\" visible=\"false\"><Text name=\"note\" text=\"Note\"/>"
+    "<Slider name=\"bar\" min=\"0\" max=\"100\" value=\"20\"/></HorizontalLayout>"
+    "</VerticalLayout></Window>";
+
+struct Built {
+    CPaintManagerUI manager;
+    TestHost host{&manager};
+    explicit Built(const std::string& xml)
+    {
+        ScopedSkin skin({{"w.xml", Bytes(xml)}});
+        manager.Init(&host);
+        CDialogBuilder builder;
+        manager.AttachDialog(builder.Create(L"w.xml", nullptr, nullptr, &manager, nullptr));
+        host.accessibleEvents.clear();
+    }
+};
+
+TEST(AccessibleTree, RolesNamesValuesAndStatesOfTheControls)
+{
+    Built w(kWindow);
+    w.manager.SetFocus(w.manager.FindControl(L"both"));
+    struct Row {
+        const wchar_t* control;
+        UIAccessibleRole role;
+        const wchar_t* name;
+        const wchar_t* value;
+        unsigned state;
+    };
+    const Row rows[] = {
+        {L"title", UIROLE_STATICTEXT, L"Title", L"", 0},
+        {L"pic", UIROLE_PUSHBUTTON, L"Picture words", L"", UIACCSTATE_FOCUSABLE},
+        {L"both", UIROLE_PUSHBUTTON, L"Own text", L"", UIACCSTATE_FOCUSABLE | UIACCSTATE_FOCUSED},
+        {L"off", UIROLE_PUSHBUTTON, L"Off", L"", UIACCSTATE_UNAVAILABLE},
+        {L"note", UIROLE_STATICTEXT, L"Note", L"", UIACCSTATE_INVISIBLE},
+        {L"bar", UIROLE_PROGRESSBAR, L"", L"20%", UIACCSTATE_INVISIBLE},
+    };
+    std::vector<CControlUI*> controls = AccessibleControls(w.manager.GetRoot());
+    ASSERT_EQ(controls.size(), std::size(rows));  // containers and plain pictures are left out
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(testing::Message() << "row " << i);
+        EXPECT_EQ(controls[i]->GetName(), row.control);
+        EXPECT_EQ(AccessibleRoleOf(controls[i]), row.role);
+        EXPECT_EQ(AccessibleNameOf(controls[i]), row.name);
+        EXPECT_EQ(AccessibleValueOf(controls[i]), row.value);
+        EXPECT_EQ(AccessibleStateOf(controls[i], w.manager.GetFocus()), row.state);
+    }
+    EXPECT_EQ(AccessibleRoleOf(w.manager.FindControl(L"picture")), UIROLE_NONE);
+}
+
+TEST(AccessibleTree, AProgressValueIsItsShareOfTheRange)
+{
+    struct Case {
+        int min, max, value;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {0, 100, 0, L"0%"},   {0, 100, 20, L"20%"},  {0, 100, 100, L"100%"}, {0, 200, 50, L"25%"},
+        {10, 20, 15, L"50%"}, {0, 3, 1, L"33%"},     {5, 5, 5, L"0%"},       // an empty range counts as one wide
+    };
+    for (const Case& c : cases) {
+        CProgressUI bar;
+        bar.SetMaxValue(c.max);
+        bar.SetMinValue(c.min);
+        bar.SetValue(c.value);
+        EXPECT_EQ(AccessibleValueOf(&bar), c.expected) << c.min << ".." << c.max << " at " << c.value;
+    }
+}
+
+TEST(AccessibleTree, AValueChangeIsAnnouncedOnce)
+{
+    Built w(kWindow);
+    CProgressUI* bar = static_cast<CProgressUI*>(w.manager.FindControl(L"bar"));
+    bar->SetValue(45);
+    bar->SetValue(45);
+    bar->SetValue(46);
+    ASSERT_EQ(w.host.accessibleEvents.size(), 2u);
+    EXPECT_EQ(w.host.accessibleEvents[0], std::make_pair(UIACCEVENT_VALUECHANGE, static_cast<CControlUI*>(bar)));
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// Keyboard focus: the Tab order over shown, enabled buttons with wrap-around, the first Tab of a
+// page, Return and Space on the focused button, the focus cue and the focus events.
+#include "CButtonUI.h"
+#include "CDialogBuilder.h"
+#include "CPaintManagerUI.h"
+#include "FocusOrder.h"
+#include "Painter.h"
+#include "SkinFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Two pages as the welcome pane has them, a button before them, a disabled one and a label.
+const std::string kPages =
+    "<Window size=\"200,100\"><VerticalLayout name=\"root\">"
+    "<Button name=\"close\" height=\"10\"/>"
+    "<Label name=\"title\" text=\"t\" height=\"10\"/>"
+    "<HorizontalLayout name=\"first\"><Button name=\"a\"/><Button name=\"b\"/>"
+    "<Button name=\"off\" enabled=\"false\"/></HorizontalLayout>"
+    "<HorizontalLayout name=\"second\"><Button name=\"c\"/></HorizontalLayout>"
+    "</VerticalLayout></Window>";
+
+class Keyboard : public ::testing::Test, public INotifyUI {
+protected:
+    void SetUp() override
+    {
+        ScopedSkin skin({{"w.xml", Bytes(kPages)}});
+        manager.Init(&host);
+        CDialogBuilder builder;
+        manager.AttachDialog(builder.Create(L"w.xml", nullptr, nullptr, &manager, nullptr));
+        manager.AddNotifier(this);
+        Find(L"second")->SetVisible(false);
+        host.accessibleEvents.clear();
+    }
+    void Notify(TNotifyUI& msg) override
+    {
+        if (msg.sType == L"click") clicks.push_back(msg.pSender->GetName());
+    }
+    CControlUI* Find(const wchar_t* name) { return manager.FindControl(name); }
+    std::wstring FocusName() { return manager.GetFocus() ? manager.GetFocus()->GetName() : L"(none)"; }
+
+    CPaintManagerUI manager;
+    TestHost host{&manager};
+    std::vector<std::wstring> clicks;
+};
+
+TEST_F(Keyboard, TabVisitsShownEnabledButtonsInLayoutOrderAndWraps)
+{
+    std::vector<CControlUI*> order = FocusOrder(manager.GetRoot());
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0]->GetName(), L"close");
+    EXPECT_EQ(order[1]->GetName(), L"a");
+    EXPECT_EQ(order[2]->GetName(), L"b");
+
+    struct Step {
+        bool forward;
+        const wchar_t* focus;
+    };
+    const Step steps[] = {
+        {true, L"close"}, {true, L"a"}, {true, L"b"}, {true, L"close"},  // wraps forward
+        {false, L"b"},    {false, L"a"}, {false, L"close"}, {false, L"b"}, // and backward
+    };
+    for (const Step& step : steps) {
+        manager.MoveFocus(step.forward);
+        EXPECT_EQ(FocusName(), step.focus);
+    }
+}
+
+TEST_F(Keyboard, TheFirstTabGoesToThePagesOwnChoice)
+{
+    struct Case {
+        const char* name;
+        bool forward;
+        std::vector<const wchar_t*> targets;
+        const wchar_t* shownPage;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {"no target, Tab", true, {}, L"first", L"close"},
+        {"no target, Shift+Tab", false, {}, L"first", L"b"},
+        {"target on the shown page", true, {L"b", L"c"}, L"first", L"b"},
+        {"target on the shown page, Shift+Tab", false, {L"b", L"c"}, L"first", L"b"},
+        {"the other page's target", true, {L"b", L"c"}, L"second", L"c"},
+        {"a disabled target is passed over", true, {L"off"}, L"first", L"close"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPaintManagerUI fresh;
+        TestHost freshHost{&fresh};
+        ScopedSkin skin({{"w.xml", Bytes(kPages)}});
+        fresh.Init(&freshHost);
+        CDialogBuilder builder;
+        fresh.AttachDialog(builder.Create(L"w.xml", nullptr, nullptr, &fresh, nullptr));
+        const bool second = std::wstring(c.shownPage) == L"second";
+        fresh.FindControl(L"first")->SetVisible(!second);
+        fresh.FindControl(L"second")->SetVisible(second);
+        for (const wchar_t* target : c.targets) fresh.AddFirstTabTarget(fresh.FindControl(target));
+        fresh.MoveFocus(c.forward);
+        ASSERT_NE(fresh.GetFocus(), nullptr);
+        EXPECT_EQ(fresh.GetFocus()->GetName(), c.expected);
+    }
+}
+
+TEST_F(Keyboard, ReturnAndSpacePressTheFocusedButtonWhileItIsOnScreen)
+{
+    manager.MoveFocus(true);
+    manager.MoveFocus(true);  // "a"
+    manager.OnKeyDown(0x0D);
+    manager.OnKeyDown(0x20);
+    manager.OnKeyDown(0x41);  // another key presses nothing
+    EXPECT_EQ(clicks, (std::vector<std::wstring>{L"a", L"a"}));
+
+    // Its page goes: the focus goes with it and Return presses nothing.
+    Find(L"first")->SetVisible(false);
+    Find(L"second")->SetVisible(true);
+    EXPECT_EQ(manager.GetFocus(), nullptr);
+    manager.OnKeyDown(0x0D);
+    EXPECT_EQ(clicks.size(), 2u);
+    manager.MoveFocus(true);
+    EXPECT_EQ(FocusName(), L"close");
+}
+
+TEST_F(Keyboard, AButtonFocusedByTheMouseIsNotPressedOnceItsPageIsHidden)
+{
+    // Focus from a mouse press; the button's own flag stays visible when only its page goes.
+    Rect a = Find(L"a")->GetPos();
+    manager.OnLButtonDown({a.left + 1, a.top + 1});
+    manager.OnLButtonUp({a.left + 1, a.top + 1});
+    ASSERT_EQ(clicks.size(), 1u);
+    Find(L"first")->SetVisible(false);
+    manager.OnKeyDown(0x0D);
+    EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(Keyboard, ADisabledButtonTakesNoClickUntilEnabled)
+{
+    CControlUI* off = Find(L"off");
+    const Rect r = off->GetPos();
+    for (bool enabled : {false, true}) {
+        off->SetEnabled(enabled);
+        manager.OnLButtonDown({r.left + 1, r.top + 1});
+        manager.OnLButtonUp({r.left + 1, r.top + 1});
+    }
+    EXPECT_EQ(clicks, (std::vector<std::wstring>{L"off"}));
+}
+
+TEST_F(Keyboard, TheFocusCueIsDrawnOnlyAfterTheKeyboardWasUsed)
+{
+    CButtonUI* a = static_cast<CButtonUI*>(Find(L"a"));
+    const Rect r = a->GetPos();
+    const Rect other = Find(L"b")->GetPos();
+    PixelBuffer buffer(200, 100);
+    auto paint = [&] {
+        manager.Render(buffer.View(), {0, 0, 200, 100});
+        return std::make_pair(buffer.View().Row(r.top + 2)[r.left + 5], buffer.View().Row(r.top + 3)[r.left + 5]);
+    };
+    // A mouse press focuses the button without a cue.
+    manager.OnLButtonDown({r.left + 10, r.top + 10});
+    manager.OnLButtonUp({r.left + 10, r.top + 10});
+    ASSERT_EQ(manager.GetFocus(), a);
+    EXPECT_FALSE(manager.ShowsFocusCue());
+    EXPECT_EQ(paint().first, 0u);
+
+    // After the keyboard: a dark line two pixels in, a white one inside it.
+    manager.MoveFocus(true);
+    manager.MoveFocus(false);
+    ASSERT_EQ(manager.GetFocus(), a);
+    EXPECT_TRUE(manager.ShowsFocusCue());
+    auto pixels = paint();
+    EXPECT_EQ(pixels.first, 0xFF1A1A1Au);
+    EXPECT_EQ(pixels.second, 0xFFFFFFFFu);
+    // An unfocused button has none.
+    EXPECT_EQ(buffer.View().Row(other.top + 2)[other.left + 5], 0u);
+}
+
+TEST_F(Keyboard, FocusMovesAndPageSwitchesAreAnnounced)
+{
+    manager.MoveFocus(true);
+    manager.MoveFocus(true);
+    Find(L"first")->SetVisible(false);
+    Find(L"second")->SetVisible(true);
+    Find(L"first")->SetVisible(true);
+    Find(L"first")->SetVisible(false);
+    // A change under a hidden container announces nothing.
+    Find(L"off")->SetVisible(false);
+
+    std::vector<std::pair<UIAccessibleEvent, std::wstring>> seen;
+    for (const auto& e : host.accessibleEvents) seen.emplace_back(e.first, e.second->GetName());
+    const std::vector<std::pair<UIAccessibleEvent, std::wstring>> expected = {
+        {UIACCEVENT_FOCUS, L"close"}, {UIACCEVENT_FOCUS, L"a"},
+        {UIACCEVENT_HIDE, L"a"},      {UIACCEVENT_HIDE, L"b"}, {UIACCEVENT_HIDE, L"off"},
+        {UIACCEVENT_SHOW, L"c"},
+        {UIACCEVENT_SHOW, L"a"},      {UIACCEVENT_SHOW, L"b"}, {UIACCEVENT_SHOW, L"off"},
+        {UIACCEVENT_HIDE, L"a"},      {UIACCEVENT_HIDE, L"b"}, {UIACCEVENT_HIDE, L"off"},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// Roles, names, values and states of the controls that assistive technology sees.
+#include "AccessibleTree.h"
+
+#include "CContainerUI.h"
+#include "CControlUI.h"
+#include "CProgressUI.h"
+#include "FocusOrder.h"
+
+#include <algorithm>
+#include <string_view>
+
+UIAccessibleRole AccessibleRoleOf(const CControlUI* control)
+{
+    if (control == nullptr) return UIROLE_NONE;
+    std::wstring_view kind(control->GetClass());
+    if (kind == L"Button") return UIROLE_PUSHBUTTON;
+    if (kind == L"Label" || kind == L"Text") return UIROLE_STATICTEXT;
+    if (kind == L"Progress" || kind == L"Slider") return UIROLE_PROGRESSBAR;
+    return UIROLE_NONE;
+}
+
+namespace {
+
+void Collect(CControlUI* control, std::vector<CControlUI*>& controls)
+{
+    if (control == nullptr) return;
+    if (AccessibleRoleOf(control) != UIROLE_NONE) controls.push_back(control);
+    if (CContainerUI* container = control->AsContainer())
+        for (int i = 0; i < container->GetCount(); ++i) Collect(container->GetItemAt(i), controls);
+}
+
+}  // namespace
+
+std::vector<CControlUI*> AccessibleControls(CControlUI* root)
+{
+    std::vector<CControlUI*> controls;
+    Collect(root, controls);
+    return controls;
+}
+
+std::wstring AccessibleNameOf(const CControlUI* control)
+{
+    if (control == nullptr) return std::wstring();
+    if (!control->GetText().empty()) return control->GetText();
+    const wchar_t* tooltip = control->GetCustomAttribute(L"tooltip");
+    return tooltip != nullptr ? std::wstring(tooltip) : std::wstring();
+}
+
+std::wstring AccessibleValueOf(const CControlUI* control)
+{
+    const CProgressUI* bar = dynamic_cast<const CProgressUI*>(control);
+    if (bar == nullptr) return std::wstring();
+    // The same correction of the range as the painted fill: the reader hears what the bar shows.
+    long long lo = bar->GetMinValue();
+    long long hi = bar->GetMaxValue() > bar->GetMinValue() ? (long long)bar->GetMaxValue() : lo + 1;
+    long long v = std::min(std::max<long long>(bar->GetValue(), lo), hi);
+    long long percent = (v - lo) * 100 / (hi - lo);
+    return std::to_wstring(percent) + L"%";
+}
+
+unsigned AccessibleStateOf(const CControlUI* control, const CControlUI* focus)
+{
+    if (control == nullptr) return 0;
+    unsigned state = 0;
+    if (!IsShownInWindow(control)) state |= UIACCSTATE_INVISIBLE;
+    if (!control->IsEnabled()) state |= UIACCSTATE_UNAVAILABLE;
+    if (IsFocusable(control)) state |= UIACCSTATE_FOCUSABLE;
+    if (focus == control && IsFocusable(control)) state |= UIACCSTATE_FOCUSED;
+    return state;
+}
