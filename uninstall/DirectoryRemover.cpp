@@ -184,7 +184,7 @@ void DirectoryRemover::RemoveJudged(win32::UniqueFileHandle& pinned, bool canDel
     //    when it still holds entries or is in use, at the next restart.
     const bool deleting = canDelete && DeleteThroughHandle(pinned.Get());
     pinned.Reset();
-    if (deleting && !Exists(path)) {
+    if (deleting) {
         ++m_pass.foldersRemoved;
     } else {
         ScheduleAtRestart(path + L"\\", MOVEFILE_DELAY_UNTIL_REBOOT);

@@ -24,7 +24,8 @@ std::wstring FullVerbatimPath(const std::wstring& path);
 // `canDelete` is false.
 win32::UniqueFileHandle OpenToJudge(const std::wstring& verbatimPath, bool& canDelete);
 // Deletes the entry open as `handle` (with delete access) once the handle is closed: the very
-// object judged, wherever its name now leads. False when the system refuses (a folder not empty).
+// object judged, wherever its name now leads. False when the system refuses (a folder not empty
+// is refused at once).
 bool DeleteThroughHandle(HANDLE handle);
 // Where an open handle really is, in the verbatim form; empty when the system cannot tell.
 std::wstring FinalPathOf(HANDLE handle);

@@ -52,7 +52,7 @@ TEST_F(RemoveInstallDirectoryTest, RemovesPlainTreesWhole)
 
 TEST_F(RemoveInstallDirectoryTest, ReadOnlyFileIsMovedAsideAndScheduled)
 {
-    const std::wstring name = L"readonly-" + std::to_wstring(GetCurrentProcessId()) + L".dat";
+    const std::wstring name = L"\xD55C-readonly-" + std::to_wstring(GetCurrentProcessId()) + L".dat";
     ClearAsideNames(name);
     const std::wstring install = m_root + L"install\\";
     WriteTextFile(install + L"plain.txt", "plain");
@@ -75,6 +75,18 @@ TEST_F(RemoveInstallDirectoryTest, ReadOnlyFileIsMovedAsideAndScheduled)
     const std::vector<std::wstring> all = PendingOperations();
     ASSERT_EQ(all.size(), 2 * expected.size());
     for (size_t i = 1; i < all.size(); i += 2) EXPECT_TRUE(all[i].empty()) << "target " << i;
+    // The same, as the removal reports it.
+    const RemovalReport& report = m_remover.Report();
+    EXPECT_EQ(report.scheduledAtRestart, expected);
+    ASSERT_EQ(report.movedAside.size(), 1u);
+    EXPECT_EQ(report.movedAside[0].from, install + L"sub\\" + name);
+    EXPECT_EQ(report.movedAside[0].to, aside);
+    EXPECT_EQ(report.folder.realPath + L"\\", install);
+    ASSERT_EQ(report.passes.size(), 4u);
+    // The first pass removes the two plain files, the second the two folders emptied by the move.
+    EXPECT_EQ(report.passes[0].filesRemoved, 2);
+    EXPECT_EQ(report.passes[0].foldersRemoved, 0);
+    EXPECT_EQ(report.passes[1].foldersRemoved, 2);
     SetFileAttributesW(aside.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(aside.c_str());
 }
@@ -247,32 +259,16 @@ TEST_F(RemoveInstallDirectoryTest, RelativePathIsRefused)
 TEST_F(RemoveInstallDirectoryTest, FolderHoldingAShellFolderIsRefused)
 {
     // The user's documents moved into what "Path" names: removing it would take them along.
-    const char* kUserShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    char previous[MAX_PATH] = {};
-    DWORD size = sizeof previous;
-    DWORD type = 0;
-    const bool hadPrevious =
-        RegQueryValueExA(key, "Personal", nullptr, &type, reinterpret_cast<BYTE*>(previous), &size) == ERROR_SUCCESS;
     const std::wstring install = m_root + L"install\\";
-    const std::string documents = Narrow(install + L"Documents");
     WriteTextFile(install + L"Documents\\letter.txt", "letter");
     WriteTextFile(install + L"Fixora.exe", "program");
-    RegSetValueExA(key, "Personal", 0, REG_SZ, reinterpret_cast<const BYTE*>(documents.c_str()),
-                   static_cast<DWORD>(documents.size() + 1));
     PointInstallPathAt(install);
+    {
+        ShellFolderRedirected documents(L"Personal", install + L"Documents");
 
-    m_remover.RemoveInstallDirectory();
-
-    if (hadPrevious) {
-        RegSetValueExA(key, "Personal", 0, type, reinterpret_cast<const BYTE*>(previous), size);
-    } else {
-        RegDeleteValueA(key, "Personal");
+        m_remover.RemoveInstallDirectory();
     }
-    RegCloseKey(key);
+
     EXPECT_EQ(m_remover.PassCount(), 0);
     EXPECT_EQ(ReadTextFile(install + L"Documents\\letter.txt"), "letter");
     EXPECT_EQ(ReadTextFile(install + L"Fixora.exe"), "program");
@@ -444,36 +440,6 @@ TEST_F(RemoveInstallDirectoryTest, FileWithoutAFreeOrFittingCandidateIsScheduled
         ClearAsideNames(c.name);
         RemoveTree(install);
     }
-}
-
-TEST_F(RemoveInstallDirectoryTest, FilesMovedAsideAreReported)
-{
-    const std::wstring name = L"\xD55C-aside-" + std::to_wstring(GetCurrentProcessId()) + L".dat";
-    ClearAsideNames(name);
-    const std::wstring install = m_root + L"install\\";
-    WriteTextFile(install + L"Fixora.exe", "program");
-    WriteTextFile(install + L"sub\\" + name, "locked content");
-    MakeReadOnly(install + L"sub\\" + name);
-    PointInstallPathAt(install);
-
-    m_remover.RemoveInstallDirectory();
-
-    const std::wstring aside = TempFolder() + name + L".del";
-    EXPECT_FALSE(Exists(install));
-    EXPECT_EQ(ReadTextFile(aside), "locked content");
-    const RemovalReport& report = m_remover.Report();
-    ASSERT_EQ(report.movedAside.size(), 1u);
-    EXPECT_EQ(report.movedAside[0].from, install + L"sub\\" + name);
-    EXPECT_EQ(report.movedAside[0].to, aside);
-    EXPECT_EQ(report.folder.realPath + L"\\", install);
-    ASSERT_EQ(report.passes.size(), 4u);
-    // The first pass removes Fixora.exe, the second the two folders emptied by the move.
-    EXPECT_EQ(report.passes[0].filesRemoved, 1);
-    EXPECT_EQ(report.passes[0].foldersRemoved, 0);
-    EXPECT_EQ(report.passes[1].foldersRemoved, 2);
-    EXPECT_EQ(PendingSources(), report.scheduledAtRestart);
-    SetFileAttributesW(aside.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(aside.c_str());
 }
 
 TEST_F(RemoveInstallDirectoryTest, StartedInsideTheFolderItGoesWithoutWaitingForTheRestart)

@@ -1,6 +1,10 @@
 // Fixtures for the uninstall tests, over the real prefix.
 #include "UninstallTestSupport.h"
 
+#include "toolkit/win32/Win32Handles.h"
+
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -216,6 +220,34 @@ std::wstring LockHolderProgram()
     return ModuleFolder() + L"uninstall_lock_holder.exe";
 }
 
+ShellFolderRedirected::ShellFolderRedirected(const wchar_t* name, const std::wstring& folder) : m_name(name)
+{
+    const wchar_t* kUserShellFolders = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr,
+                        &m_key, nullptr) != ERROR_SUCCESS) {
+        m_key = nullptr;
+        return;
+    }
+    DWORD size = 0;
+    if (RegQueryValueExW(m_key, name, nullptr, &m_type, nullptr, &size) == ERROR_SUCCESS) {
+        m_previous.resize(size);
+        m_hadPrevious = RegQueryValueExW(m_key, name, nullptr, &m_type, m_previous.data(), &size) == ERROR_SUCCESS;
+    }
+    RegSetValueExW(m_key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                   static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
+}
+
+ShellFolderRedirected::~ShellFolderRedirected()
+{
+    if (m_key == nullptr) return;
+    if (m_hadPrevious) {
+        RegSetValueExW(m_key, m_name, 0, m_type, m_previous.data(), static_cast<DWORD>(m_previous.size()));
+    } else {
+        RegDeleteValueW(m_key, m_name);
+    }
+    RegCloseKey(m_key);
+}
+
 namespace {
 
 std::wstring RunnerProgram()
@@ -230,9 +262,7 @@ HANDLE StartRunner(const std::wstring& resultFile, const std::wstring& startedEv
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    // Without this process's console: a stopping tool that the runner starts just before it is
-    // ended may be left stuck by Wine, and must not hold the output of the test run.
-    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &startup, &process))
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return nullptr;
     CloseHandle(process.hThread);
     return process.hProcess;
@@ -270,6 +300,19 @@ void RunRemovalAndKill(DWORD milliseconds)
             if (WaitForSingleObject(process, milliseconds) == WAIT_TIMEOUT) TerminateProcess(process, 9);
         }
         WaitForSingleObject(process, 60000);
+        // A stopping tool whose start was cut short with its parent may be left stuck by Wine,
+        // holding the output of the test run open: it goes with its parent.
+        const DWORD runner = GetProcessId(process);
+        win32::UniqueFileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+        PROCESSENTRY32W entry = {};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = snapshot && Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
+            if (entry.th32ParentProcessID != runner) continue;
+            win32::UniqueKernelHandle child(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID));
+            if (!child) continue;
+            TerminateProcess(child.Get(), 9);
+            WaitForSingleObject(child.Get(), 10000);
+        }
         CloseHandle(process);
     }
     CloseHandle(started);

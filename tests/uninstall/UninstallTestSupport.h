@@ -57,6 +57,23 @@ private:
     bool m_holding = false;
 };
 
+// Points one of the current user's shell folders (a value of "User Shell Folders", such as
+// "Personal" or "Start Menu") at `folder` for the object's life, then puts the old value back.
+class ShellFolderRedirected {
+public:
+    ShellFolderRedirected(const wchar_t* name, const std::wstring& folder);
+    ~ShellFolderRedirected();
+    ShellFolderRedirected(const ShellFolderRedirected&) = delete;
+    ShellFolderRedirected& operator=(const ShellFolderRedirected&) = delete;
+
+private:
+    HKEY m_key = nullptr;
+    const wchar_t* m_name;
+    std::vector<BYTE> m_previous;
+    DWORD m_type = 0;
+    bool m_hadPrevious = false;
+};
+
 // What the removal reported from a process of its own (see RemovalRunner.cpp).
 struct RunnerResult {
     bool finished = false;
