@@ -1,6 +1,9 @@
 // The uninstaller's entry point: one instance at a time, then the application's run.
 #include "Application.h"
+#include "UninstallLog.h"
 #include "WindowRunner.h"
+
+#include "ProductVersion.h"
 
 #include <windows.h>
 
@@ -9,17 +12,31 @@ namespace {
 // In the current session's namespace: a start in another session is not refused.
 const wchar_t kInstanceEventName[] = L"LumFixora_UNINSTALL_20240201";
 
+int End(int exitCode, const char* how)
+{
+    UninstallLog::Write("end: %s, exit code %d, elapsed %lu ms", how, exitCode, UninstallLog::Elapsed());
+    UninstallLog::Close();
+    return exitCode;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
 {
     // The handle is never closed: it marks the running instance until the process ends.
     HANDLE instanceEvent = CreateEventW(nullptr, FALSE, FALSE, kInstanceEventName);
-    if (instanceEvent != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) return -1;
+    const bool anotherInstance = instanceEvent != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
+
+    // A refused start adds its lines to the running instance's log and leaves the previous one.
+    UninstallLog::Open(anotherInstance);
+    UninstallLog::Write("start: Mendara uninstaller %s, ANSI code page %u, another instance running: %s, command line: %s",
+                        PRODUCT_VERSION_TEXT, GetACP(), anotherInstance ? "yes" : "no", LogText(GetCommandLineW()).c_str());
+    if (anotherInstance) return End(-1, "refused beside the running instance");
 
     Application* application = Application::Instance();
-    if (application == nullptr || !application->Init(instance, commandLine)) return -1;
+    if (application == nullptr || !application->Init(instance, commandLine))
+        return End(-1, "start-up failed (COM, the module handle or memory)");
 
     application->GetRunner()->Run();
-    return 0;
+    return End(0, "window closed");
 }

@@ -63,20 +63,21 @@ std::string BuildShellOpenPath(const char* directory, const char* file)
     return path;
 }
 
-void ShellOpen(const char* directory, const char* file, const char* parameters, int show)
+bool ShellOpen(const char* directory, const char* file, const char* parameters, int show)
 {
     const std::string path = BuildShellOpenPath(directory, file);
-    // Fire and forget: a program that cannot be started is not noticed.
-    ::ShellExecuteA(nullptr, "open", path.c_str(), parameters, directory, show);
+    // Fire and forget: the result only tells the log whether the shell started the program.
+    const HINSTANCE result = ::ShellExecuteA(nullptr, "open", path.c_str(), parameters, directory, show);
+    return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
-void StopRunningProduct()
+bool StopRunningProduct()
 {
     char system[MAX_PATH] = {};
     const UINT length = ::GetSystemDirectoryA(system, MAX_PATH);
     // Without the system folder's name the tool is looked up by name, as the shell does.
     const char* folder = length > 0 && length < MAX_PATH ? system : nullptr;
-    ShellOpen(folder, "taskkill.exe", "/f /im Fixora.exe", SW_HIDE);
+    return ShellOpen(folder, "taskkill.exe", "/f /im Fixora.exe", SW_HIDE);
 }
 
 std::string RegReadString(HKEY root, const char* subkey, const char* name, DWORD size, REGSAM access)
@@ -144,13 +145,14 @@ bool RegKeyExists(HKEY root, const char* subkey)
     return ::RegQueryValueA(key, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
-void RegRemoveValue(HKEY root, const char* subkey, const char* name)
+LONG RegRemoveValue(HKEY root, const char* subkey, const char* name)
 {
     HKEY key = nullptr;
-    if (::RegOpenKeyA(root, subkey, &key) != ERROR_SUCCESS)
-        return;
+    const LONG opened = ::RegOpenKeyA(root, subkey, &key);
+    if (opened != ERROR_SUCCESS)
+        return opened;
     const win32::UniqueRegKey owner = OwnUnlessRoot(key, root);
-    ::RegDeleteValueA(key, name);
+    return ::RegDeleteValueA(key, name);
 }
 
 int FormatNarrowBounded(char (&buffer)[kFormatBufferSize], const char* format, ...)

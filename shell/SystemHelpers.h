@@ -18,22 +18,24 @@ std::wstring CodePageToWide(const char* text, UINT codePage);
 constexpr UINT kLiteralCodePage = 936;
 
 // Opens directory + "\" + file (or file alone without a directory) with the verb "open",
-// the directory as working folder. Does not wait and does not report.
-void ShellOpen(const char* directory, const char* file, const char* parameters, int show);
+// the directory as working folder. Does not wait; true when the shell started it (for the log:
+// the program's course never depends on it).
+bool ShellOpen(const char* directory, const char* file, const char* parameters, int show);
 // The path ShellOpen starts: directory + "\" + file, or the file alone when directory is null.
 std::string BuildShellOpenPath(const char* directory, const char* file);
 
 // Starts "taskkill.exe /f /im Fixora.exe" hidden, without waiting for it. The tool is started
 // from the system folder and runs there, so that it never holds the folder the program was
-// started in, which may be the installation folder about to be removed.
-void StopRunningProduct();
+// started in, which may be the installation folder about to be removed. True when it started.
+bool StopRunningProduct();
 
 // Registry helpers over the narrow "A" functions, in the registry view of a 32-bit process.
 std::string RegReadString(HKEY root, const char* subkey, const char* name, DWORD size, REGSAM access);
 LONG RegWriteString(HKEY root, const char* subkey, const char* name, const char* text, REGSAM access);
 void RegCreateSubKey(HKEY root, const char* subkey, const char* path, REGSAM access);
 bool RegKeyExists(HKEY root, const char* subkey);
-void RegRemoveValue(HKEY root, const char* subkey, const char* name);
+// The result of opening the key, else of the deletion (ERROR_FILE_NOT_FOUND when there was none).
+LONG RegRemoveValue(HKEY root, const char* subkey, const char* name);
 
 // Every formatted text of the program lives in a buffer of this many characters.
 constexpr int kFormatBufferSize = MAX_PATH;

@@ -2,6 +2,7 @@
 #include "WindowRunner.h"
 
 #include "SystemHelpers.h"
+#include "UninstallLog.h"
 #include "core/CPaintManagerUI.h"
 #include "offer/RemoteConfigFetch.h"
 #include "win32/CWndShadow.h"
@@ -19,7 +20,9 @@ constexpr DWORD kFrameExStyle = WS_EX_WINDOWEDGE;
 void WindowRunner::Run()
 {
     // A running product is killed in the background while the window opens.
-    StopRunningProduct();
+    const bool stopping = StopRunningProduct();
+    UninstallLog::Write("start: stopping tool \"taskkill.exe /f /im Fixora.exe\" %s",
+                        stopping ? "started" : "could not be started");
     // The configuration is fetched while the window is being built; the welcome pane waits for
     // it before the window first appears.
     StartRemoteConfigFetch();

@@ -5,6 +5,7 @@
 #include "ProtectedFolders.h"
 #include "RealPath.h"
 #include "shell/SystemHelpers.h"
+#include "shell/UninstallLog.h"
 #include "toolkit/win32/Win32Handles.h"
 
 #include <cstdio>
@@ -26,6 +27,13 @@ const size_t kListingUnits = 8192;
 bool IsDotEntry(const wchar_t* name, size_t length)
 {
     return (length == 1 && name[0] == L'.') || (length == 2 && name[0] == L'.' && name[1] == L'.');
+}
+
+bool IsProductName(const wchar_t* name, size_t length)
+{
+    const size_t productLength = wcslen(kProductExe);
+    return length == productLength &&
+           CompareStringOrdinal(name, static_cast<int>(length), kProductExe, static_cast<int>(productLength), TRUE) == CSTR_EQUAL;
 }
 
 bool Exists(const std::wstring& path)
@@ -97,7 +105,8 @@ InstallFolderCheck DirectoryRemover::CheckInstallFolder(const std::wstring& valu
     const std::wstring real = RealLocationOf(FullVerbatimPath(value));
     if (real.empty()) return Refused(check, "the folder's real location cannot be found");
     check.realPath = PlainPath(real);
-    win32::UniqueFileHandle folder = OpenToJudge(real);
+    bool canDelete = false;
+    win32::UniqueFileHandle folder = OpenToJudge(real, canDelete);
     switch (JudgeEntry(folder.Get(), real)) {
     case EntryKind::Folder:
         break;
@@ -141,15 +150,16 @@ void DirectoryRemover::RemoveFolder(const std::wstring& folder)
 {
     // The top of a walk is judged by where its handle really is: a link in its place goes as a link.
     // Links are never followed, so the whole walk stays on this folder's volume.
-    win32::UniqueFileHandle pinned = OpenToJudge(folder);
+    bool canDelete = false;
+    win32::UniqueFileHandle pinned = OpenToJudge(folder, canDelete);
     const EntryKind kind = JudgeEntry(pinned.Get(), folder);
     m_volume = VolumeOf(pinned.Get());
-    RemoveJudged(pinned, kind, folder, 0);
+    RemoveJudged(pinned, canDelete, kind, folder, 0);
 }
 
-void DirectoryRemover::RemoveJudged(win32::UniqueFileHandle& pinned, EntryKind kind, const std::wstring& path, size_t depth)
+void DirectoryRemover::RemoveJudged(win32::UniqueFileHandle& pinned, bool canDelete, EntryKind kind,
+                                    const std::wstring& path, size_t depth)
 {
-    // 1. The entries, while the handle holds the folder.
     switch (kind) {
     case EntryKind::Link:
         pinned.Reset();
@@ -159,20 +169,25 @@ void DirectoryRemover::RemoveJudged(win32::UniqueFileHandle& pinned, EntryKind k
         pinned.Reset();
         RemoveFile(path);
         return;
-    case EntryKind::Folder:
-        RemoveEntries(pinned.Get(), path, depth);
-        break;
     case EntryKind::Unknown:
-        // Missing or not to be judged: no entries, and the folder still goes to the system.
+        // Missing, or nothing could be learnt of it: nothing inside is touched, and the
+        // folder goes to the system for the next restart.
+        pinned.Reset();
+        ScheduleAtRestart(path + L"\\", MOVEFILE_DELAY_UNTIL_REBOOT);
+        return;
+    case EntryKind::Folder:
         break;
     }
+    // 1. The entries, while the handle holds the folder.
+    RemoveEntries(pinned.Get(), path, depth);
+    // 2. The folder itself through the same handle, so that it is the very folder judged; or,
+    //    when it still holds entries or is in use, at the next restart.
+    const bool deleting = canDelete && DeleteThroughHandle(pinned.Get());
     pinned.Reset();
-    // 2. The folder itself, or at the next restart.
-    const std::wstring withBackslash = path + L"\\";
-    if (RemoveDirectoryW(withBackslash.c_str())) {
+    if (deleting && !Exists(path)) {
         ++m_pass.foldersRemoved;
     } else {
-        ScheduleAtRestart(withBackslash, MOVEFILE_DELAY_UNTIL_REBOOT);
+        ScheduleAtRestart(path + L"\\", MOVEFILE_DELAY_UNTIL_REBOOT);
     }
 }
 
@@ -185,6 +200,7 @@ void DirectoryRemover::RemoveEntries(HANDLE folder, const std::wstring& path, si
     LONGLONG* listing = m_listings[depth].data();
     std::wstring entry = path + L"\\";
     const size_t nameStart = entry.size();
+    std::wstring product;
     FILE_INFO_BY_HANDLE_CLASS request = FileIdBothDirectoryRestartInfo;
     while (GetFileInformationByHandleEx(folder, request, listing, kListingUnits * sizeof(LONGLONG))) {
         request = FileIdBothDirectoryInfo;
@@ -199,9 +215,12 @@ void DirectoryRemover::RemoveEntries(HANDLE folder, const std::wstring& path, si
                     // Never entered: the link's target and its contents stay untouched.
                     RemoveFolderLink(entry);
                 } else if (data->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                    win32::UniqueFileHandle child = OpenToJudge(entry);
+                    bool canDelete = false;
+                    win32::UniqueFileHandle child = OpenToJudge(entry, canDelete);
                     const EntryKind kind = JudgeListedEntry(child.Get(), m_volume, data->FileId.QuadPart);
-                    RemoveJudged(child, kind, entry, depth + 1);
+                    RemoveJudged(child, canDelete, kind, entry, depth + 1);
+                } else if (depth == 0 && m_bKeepProductLast && IsProductName(data->FileName, length)) {
+                    product = entry;
                 } else {
                     RemoveFile(entry);
                 }
@@ -210,6 +229,9 @@ void DirectoryRemover::RemoveEntries(HANDLE folder, const std::wstring& path, si
             at += data->NextEntryOffset;
         }
     }
+    // The product's program goes last: a removal cut short leaves a folder that still shows it
+    // is the product's installation, so that the next run may finish it.
+    if (!product.empty()) RemoveFile(product);
 }
 
 void DirectoryRemover::RemoveFile(const std::wstring& file)
@@ -217,19 +239,29 @@ void DirectoryRemover::RemoveFile(const std::wstring& file)
     if (DeleteFileW(file.c_str())) {
         ++m_pass.filesRemoved;
     } else {
+        const DWORD error = GetLastError();
         m_failedFiles.push_back(PlainPath(file));
+        UninstallLog::Write("removal: file \"%s\" not deleted, error %lu", LogText(m_failedFiles.back()).c_str(), error);
     }
 }
 
 void DirectoryRemover::RemoveFolderLink(const std::wstring& link)
 {
-    // RemoveDirectory removes a junction or directory link without following it; when the
-    // system will not, the link (never its contents) is left for the next restart.
-    if (RemoveDirectoryW(link.c_str())) {
+    // Only through a handle that is the link itself: where the system opens the link's target
+    // instead (as Wine does for Unix links), deleting it would reach outside. What cannot go
+    // that way, the link and never its contents, is left for the next restart.
+    bool canDelete = false;
+    win32::UniqueFileHandle handle = OpenToJudge(link, canDelete);
+    FILE_BASIC_INFO basic = {};
+    const bool isLink = handle && GetFileInformationByHandleEx(handle.Get(), FileBasicInfo, &basic, sizeof basic) &&
+                        (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (isLink && canDelete && DeleteThroughHandle(handle.Get())) {
+        handle.Reset();
         ++m_pass.foldersRemoved;
-    } else {
-        ScheduleAtRestart(link, MOVEFILE_DELAY_UNTIL_REBOOT);
+        return;
     }
+    handle.Reset();
+    ScheduleAtRestart(link, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
 void DirectoryRemover::Pass(const std::wstring& folder)
@@ -237,18 +269,30 @@ void DirectoryRemover::Pass(const std::wstring& folder)
     m_pass = RemovalPass();
     RemoveFolder(folder);
     m_report.passes.push_back(m_pass);
+    UninstallLog::Write("removal: pass %u: %d files and %d folders removed", static_cast<unsigned>(m_report.passes.size()),
+                        m_pass.filesRemoved, m_pass.foldersRemoved);
 }
 
 void DirectoryRemover::RemoveInstallDirectory()
 {
     m_report = RemovalReport();
     // 1. Stop the product once more, without waiting for the tool.
-    StopRunningProduct();
+    const bool stopping = StopRunningProduct();
+    UninstallLog::Write("removal: stopping tool %s again", stopping ? "started" : "could not be started");
 
     // 2-4. The installation folder, once it has shown that it is the product's.
     m_report.folder = CheckInstallFolder(ReadInstallPath());
+    const InstallFolderCheck& check = m_report.folder;
+    if (check.accepted) {
+        UninstallLog::Write("folder: \"Path\" value \"%s\", real path \"%s\": accepted", LogText(check.value).c_str(),
+                            LogText(check.realPath).c_str());
+    } else {
+        UninstallLog::Write("folder: \"Path\" value \"%s\", real path \"%s\": refused, %s", LogText(check.value).c_str(),
+                            LogText(check.realPath).c_str(), check.refusal.c_str());
+    }
     if (!m_report.folder.accepted) return;
     const std::wstring folder = VerbatimPath(m_report.folder.realPath);
+    m_bKeepProductLast = true;
 
     // 5-6. First pass.
     m_failedFiles.clear();
@@ -257,6 +301,8 @@ void DirectoryRemover::RemoveInstallDirectory()
     // 7. Second chance for what the first pass could not delete.
     const std::vector<std::wstring> failed = m_failedFiles;
     for (const std::wstring& file : failed) GiveSecondChance(file);
+    UninstallLog::Write("removal: second chance for %u files: %d deleted, %u moved aside", static_cast<unsigned>(failed.size()),
+                        m_report.deletedOnSecondChance, static_cast<unsigned>(m_report.movedAside.size()));
 
     // 8-9. Second pass removes the folders emptied by the moves.
     Pass(folder);
@@ -270,6 +316,7 @@ void DirectoryRemover::RemoveInstallDirectory()
     Sleep(100);
     SetCurrentDirectoryW(temp);
     Pass(folder);
+    m_bKeepProductLast = false;
 }
 
 void DirectoryRemover::GiveSecondChance(const std::wstring& file)
@@ -301,6 +348,8 @@ void DirectoryRemover::MoveAside(const std::wstring& file)
             if (Exists(candidate) && !DeleteFileW(candidate)) continue;
             if (_wrename(file.c_str(), candidate) == 0) {
                 m_report.movedAside.push_back(MovedAsideFile{PlainPath(file), candidate});
+                UninstallLog::Write("removal: file \"%s\" moved aside as \"%s\"", LogText(m_report.movedAside.back().from).c_str(),
+                                    LogText(candidate).c_str());
                 ScheduleAtRestart(candidate, kAsideFlags);
                 return;
             }
@@ -318,4 +367,5 @@ void DirectoryRemover::ScheduleAtRestart(const std::wstring& path, DWORD flags)
     // can be done for this path.
     MoveFileExW(path.c_str(), nullptr, flags);
     m_report.scheduledAtRestart.push_back(PlainPath(path));
+    UninstallLog::Write("removal: \"%s\" scheduled for deletion at restart", LogText(m_report.scheduledAtRestart.back()).c_str());
 }

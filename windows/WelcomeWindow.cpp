@@ -5,8 +5,10 @@
 #include "offer/CouponWindow.h"
 #include "offer/OfferDecision.h"
 #include "shell/SystemHelpers.h"
+#include "shell/UninstallLog.h"
 #include "win32/Win32WindowHost.h"
 
+#include <cstdio>
 #include <cwchar>
 #include <string>
 
@@ -50,7 +52,22 @@ void WelcomeWindow::InitChild()
     LoadRemoteConfig();
 }
 
-void WelcomeWindow::LoadRemoteConfig() { m_configOutcome = ::LoadRemoteConfig(m_bShowCoupon, m_fUninstallPrice); }
+void WelcomeWindow::LoadRemoteConfig()
+{
+    m_configOutcome = ::LoadRemoteConfig(m_bShowCoupon, m_fUninstallPrice);
+    const RemoteConfigOutcome& o = m_configOutcome;
+    char announced[16] = "none";
+    if (o.lengthAnnounced) std::snprintf(announced, sizeof announced, "%lu", o.announcedLength);
+    if (o.end == ConfigFetchEnd::Received) {
+        UninstallLog::Write("config: GET %s: status %lu, announced length %s, received %lu bytes, %lu ms: switch %s, price %g",
+                            o.url.c_str(), o.status, announced, o.receivedLength, o.elapsedMs,
+                            o.showCoupon ? "on" : "off", o.uninstallPrice);
+    } else {
+        UninstallLog::Write("config: GET %s: status %lu, announced length %s, received %lu bytes, %lu ms: defaults stand (%s)",
+                            o.url.c_str(), o.status, announced, o.receivedLength, o.elapsedMs,
+                            ConfigFetchEndName(o.end));
+    }
+}
 
 void WelcomeWindow::Notify(TNotifyUI& msg)
 {
@@ -73,10 +90,14 @@ void WelcomeWindow::OnUninstallClick()
     inputs.pay = RegReadString(HKEY_CURRENT_USER, kMainKey, "pay", kReadBufferSize, KEY_QUERY_VALUE);
     inputs.uninstCoupon = RegReadString(HKEY_CURRENT_USER, kMainKey, "uninstCoupon", kReadBufferSize, KEY_QUERY_VALUE);
     inputs.showCoupon = m_bShowCoupon;
+    const bool makeOffer = ShouldMakeOffer(inputs);
+    UninstallLog::Write("offer: pay \"%s\", uninstCoupon \"%s\", switch %s, price %g: %s", LogText(inputs.pay).c_str(),
+                        LogText(inputs.uninstCoupon).c_str(), m_bShowCoupon ? "on" : "off", m_fUninstallPrice,
+                        makeOffer ? "offer made" : "no offer");
 
     // 2. The offer, modal over the main window, which it disables meanwhile; its answer is read
     // once the window has gone.
-    if (ShouldMakeOffer(inputs)) {
+    if (makeOffer) {
         bool accepted = false;
         {
             CouponWindow offer(&accepted, m_fUninstallPrice);
@@ -84,6 +105,7 @@ void WelcomeWindow::OnUninstallClick()
             offer.CenterWindow();
             offer.ShowModal();
         }
+        UninstallLog::Write("offer: %s", accepted ? "accepted" : "declined");
         if (accepted) {
             if (!RegKeyExists(HKEY_CURRENT_USER, kMainKey))
                 RegCreateSubKey(HKEY_CURRENT_USER, nullptr, kMainKey, KEY_WRITE);
@@ -91,7 +113,13 @@ void WelcomeWindow::OnUninstallClick()
             // Without an installation folder there is nothing to start: "\Fixora.exe" would name
             // a file at the root of the current drive.
             std::string folder = RegReadString(HKEY_CURRENT_USER, kInstallKey, "Path", kReadBufferSize, KEY_QUERY_VALUE);
-            if (!folder.empty()) ShellOpen(folder.c_str(), "Fixora.exe", nullptr, SW_RESTORE);
+            if (folder.empty()) {
+                UninstallLog::Write("offer: no installation folder, Fixora.exe not started");
+            } else {
+                const bool started = ShellOpen(folder.c_str(), "Fixora.exe", nullptr, SW_RESTORE);
+                UninstallLog::Write("offer: Fixora.exe in \"%s\" %s", LogText(folder).c_str(),
+                                    started ? "started" : "could not be started");
+            }
             Send(MsgQuit, "");
             return;
         }
@@ -107,6 +135,7 @@ void WelcomeWindow::OnUninstallClick()
     Send(MsgUninstallStarted, "");
     HANDLE worker = CreateThread(nullptr, 0, UninstallWorker, static_cast<IUninstallSite*>(this), 0, nullptr);
     if (worker == nullptr) {
+        UninstallLog::Write("removal: the worker could not be started, error %lu", GetLastError());
         // Nothing runs that would ever leave the progress page: back to the welcome page, and the
         // main frame leaves its busy state.
         Show(m_pUninstall, false);

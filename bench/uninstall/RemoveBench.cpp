@@ -1,6 +1,8 @@
 // Times RemoveInstallDirectory on one folder: points the product's "Path" at it, removes it and
-// prints the elapsed milliseconds. Used by scripts/bench-uninstall.
+// prints the elapsed milliseconds; with "--log", with the uninstall log open as the program has
+// it. Used by scripts/bench-uninstall.
 #include "DirectoryRemover.h"
+#include "shell/UninstallLog.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -12,8 +14,9 @@ int main()
 {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (argv == nullptr || argc != 2) {
-        std::fwprintf(stderr, L"usage: bench_uninstall_remove FOLDER\n");
+    const bool logging = argv != nullptr && argc == 3 && std::wcscmp(argv[2], L"--log") == 0;
+    if (argv == nullptr || argc != (logging ? 3 : 2)) {
+        std::fwprintf(stderr, L"usage: bench_uninstall_remove FOLDER [--log]\n");
         return 2;
     }
     HKEY key = nullptr;
@@ -27,8 +30,10 @@ int main()
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
+    if (logging) UninstallLog::Open(false);
     DirectoryRemover remover;
     remover.RemoveInstallDirectory();
+    UninstallLog::Close();
     QueryPerformanceCounter(&end);
 
     const double ms = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);

@@ -178,6 +178,9 @@ std::string StandInFixoraExe() { return FIXORA_STANDIN_EXE; }
 std::string EndSessionExe() { return END_SESSION_EXE; }
 std::string SourceRoot() { return SOURCE_ROOT; }
 std::string InstallFolder() { return DriveC() + "/Program Files/Mendara"; }
+std::string LockHolderExe() { return LOCK_HOLDER_EXE; }
+std::string UninstallLog() { return UserFolder() + "/Temp/Mendara-uninstall.log"; }
+std::string PreviousUninstallLog() { return UserFolder() + "/Temp/Mendara-uninstall.1.log"; }
 
 void InstallMendara()
 {
@@ -372,6 +375,14 @@ ConfigServer::ConfigServer(const std::string& configText, const std::string& beh
                          std::to_string(TEST_CONFIG_PORT), "--config", config, "--ready-file", ready, "--behaviour",
                          behaviour, "--delay-ms", std::to_string(delayMs)});
     WaitUntil([&] { return FileExists(ready); }, 10s);
+}
+
+std::unique_ptr<ConfigServer> ConfigServer::NotFound()
+{
+    // The server reads its file per request and answers 404 while there is none.
+    std::unique_ptr<ConfigServer> server = std::make_unique<ConfigServer>("");
+    std::remove((server->m_folder + "/config2.txt").c_str());
+    return server;
 }
 
 ConfigServer::~ConfigServer()

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ std::string StandInFixoraExe();         // the built stand-in Fixora.exe
 std::string EndSessionExe();            // the built tool that ends a program's run from outside
 std::string SourceRoot();               // the repository
 std::string InstallFolder();            // <prefix>/drive_c/Program Files/Mendara
+std::string LockHolderExe();            // the built helper that holds a file open without sharing
+std::string UninstallLog();             // the user's temporary folder's Mendara-uninstall.log
+std::string PreviousUninstallLog();     // ... and Mendara-uninstall.1.log
 
 // Fresh installed Mendara (scripts/lib/mendara-install.sh), with uninst.exe inside the
 // installation folder as the product ships it.
@@ -123,6 +127,8 @@ public:
     // "normal", "silent" (accepts, never answers), "trickle" (headers, then a byte a second) or
     // "slow" (the whole answer after delayMs).
     explicit ConfigServer(const std::string& configText, const std::string& behaviour = "normal", int delayMs = 1500);
+    // Answers 404 Not Found for /config2.txt on the test port.
+    static std::unique_ptr<ConfigServer> NotFound();
     ~ConfigServer();
     ConfigServer(const ConfigServer&) = delete;
     ConfigServer& operator=(const ConfigServer&) = delete;

@@ -348,11 +348,12 @@ TEST_F(RegistryTest, RemoveValueRemovesOnlyThatValue)
         bool createKey;
         const char* removed;
         std::vector<const char*> remaining;
+        LONG result;
     };
     const Case cases[] = {
-        {"one value of several", true, "Version", {"Path", "Other"}},
-        {"missing value", true, "Absent", {"Path", "Version", "Other"}},
-        {"missing key", false, "Version", {}},
+        {"one value of several", true, "Version", {"Path", "Other"}, ERROR_SUCCESS},
+        {"missing value", true, "Absent", {"Path", "Version", "Other"}, ERROR_FILE_NOT_FOUND},
+        {"missing key", false, "Version", {}, ERROR_FILE_NOT_FOUND},
     };
     for (const Case& c : cases)
     {
@@ -365,7 +366,7 @@ TEST_F(RegistryTest, RemoveValueRemovesOnlyThatValue)
             SetRawValue(key, "Version", REG_SZ, std::string("1.0", 4));
             SetRawValue(key, "Other", REG_SZ, std::string("x", 2));
         }
-        RegRemoveValue(HKEY_CURRENT_USER, key.c_str(), c.removed);
+        EXPECT_EQ(RegRemoveValue(HKEY_CURRENT_USER, key.c_str(), c.removed), c.result);
         EXPECT_NE(QueryRawValue(key, c.removed).result, ERROR_SUCCESS);
         for (const char* name : c.remaining)
             EXPECT_EQ(QueryRawValue(key, name).result, ERROR_SUCCESS) << name;
@@ -450,7 +451,7 @@ TEST(ShellOpen, StartsTheProgramInItsDirectoryWithTheParameters)
 
         const std::string given = c.trailingBackslash ? directory + "\\" : directory;
         const std::string parameters = "\"" + record + "\" /f /im Fixora.exe";
-        ShellOpen(given.c_str(), "ShellOpenRecorder.exe", parameters.c_str(), SW_HIDE);
+        EXPECT_TRUE(ShellOpen(given.c_str(), "ShellOpenRecorder.exe", parameters.c_str(), SW_HIDE));
 
         const std::string expected = given + "\n/f\n/im\nFixora.exe\n";
         const std::string actual = ReadWhenPresent(record);
@@ -462,6 +463,12 @@ TEST(ShellOpen, StartsTheProgramInItsDirectoryWithTheParameters)
             ::Sleep(100); // the program may still be ending
         ::RemoveDirectoryA(directory.c_str());
     }
+}
+
+TEST(ShellOpen, TellsWhenNothingCouldBeStarted)
+{
+    EXPECT_FALSE(ShellOpen("C:\\MendaraTestsNoSuchFolder", "NoSuchProgram.exe", nullptr, SW_HIDE));
+    EXPECT_FALSE(ShellOpen(nullptr, "MendaraTestsNoSuchProgram.exe", nullptr, SW_HIDE));
 }
 
 // --- Formatting ------------------------------------------------------------------------------

@@ -1,0 +1,130 @@
+// The uninstall log's file: rotation at the start of a run, one locked write per line.
+#include "UninstallLog.h"
+
+#include "LogLine.h"
+#include "SystemHelpers.h"
+#include "Win32Handles.h"
+
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cwchar>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+const wchar_t kLogName[] = L"Mendara-uninstall.log";
+const wchar_t kPreviousLogName[] = L"Mendara-uninstall.1.log";
+// Lets editors that would guess the ANSI code page show the text as UTF-8.
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+// One lock for the file and the thread that opened it: lines of both threads stay whole.
+std::mutex g_lock;
+win32::UniqueFileHandle g_file;
+DWORD g_windowThread = 0;
+ULONGLONG g_openedAt = 0;
+
+bool WriteAll(HANDLE file, const std::string& bytes)
+{
+    DWORD written = 0;
+    return ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+}
+
+}  // namespace
+
+void UninstallLog::Open(bool besideRunningInstance)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_file.Reset();
+    g_windowThread = ::GetCurrentThreadId();
+    g_openedAt = ::GetTickCount64();
+
+    wchar_t temp[MAX_PATH] = {};
+    const DWORD length = ::GetTempPathW(MAX_PATH, temp);
+    // Without the temporary folder the name would be relative to the current folder: no log.
+    if (length == 0 || length >= MAX_PATH) return;
+    const std::wstring log = std::wstring(temp) + kLogName;
+    if (!besideRunningInstance) {
+        // The previous run's log becomes the one kept; when it cannot move it goes, so that this
+        // run's log starts empty.
+        const std::wstring previous = std::wstring(temp) + kPreviousLogName;
+        if (!::MoveFileExW(log.c_str(), previous.c_str(), MOVEFILE_REPLACE_EXISTING)) ::DeleteFileW(log.c_str());
+    }
+    // Append-only access: every write lands at the end, also when a refused second start
+    // appends to the log of the running instance at the same time.
+    win32::UniqueFileHandle file(::CreateFileW(log.c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return;
+    LARGE_INTEGER size = {};
+    if (::GetFileSizeEx(file.Get(), &size) && size.QuadPart == 0 && !WriteAll(file.Get(), kUtf8Mark)) return;
+    g_file = std::move(file);
+}
+
+void UninstallLog::Write(const char* format, ...)
+{
+    if (format == nullptr) return;
+    va_list args;
+    va_start(args, format);
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    std::vector<char> text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size(), format, args);
+    va_end(args);
+
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (!g_file) return;
+    SYSTEMTIME now = {};
+    ::GetLocalTime(&now);
+    LogTime time;
+    time.year = now.wYear;
+    time.month = now.wMonth;
+    time.day = now.wDay;
+    time.hour = now.wHour;
+    time.minute = now.wMinute;
+    time.second = now.wSecond;
+    time.millisecond = now.wMilliseconds;
+    const char* thread = ::GetCurrentThreadId() == g_windowThread ? "window" : "worker";
+    // A full disk or a vanished folder: the log ends here and the program goes on without it.
+    if (!WriteAll(g_file.Get(), FormatLogLine(time, thread, std::string(text.data())))) g_file.Reset();
+}
+
+unsigned long UninstallLog::Elapsed()
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    return static_cast<unsigned long>(::GetTickCount64() - g_openedAt);
+}
+
+void UninstallLog::Close()
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_file.Reset();
+}
+
+std::string LogText(const wchar_t* text)
+{
+    if (text == nullptr || text[0] == L'\0') return std::string();
+    const int length = static_cast<int>(std::wcslen(text));
+    const int count = ::WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    if (count <= 0) return std::string();
+    std::string utf8(static_cast<size_t>(count), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, length, &utf8[0], count, nullptr, nullptr);
+    return utf8;
+}
+
+std::string LogText(const char* ansiText)
+{
+    return LogText(AnsiToWide(ansiText));
+}
+
+std::string LogOutcome(unsigned long error)
+{
+    if (error == ERROR_SUCCESS) return "removed";
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return "not present";
+    return "failed, error " + std::to_string(error);
+}

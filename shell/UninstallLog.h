@@ -1,0 +1,30 @@
+// The uninstall log: one UTF-8 text file per run in the user's temporary folder, for support.
+// Safe to call from the window thread and the worker at once. A log that cannot be opened or
+// written is skipped in silence: no call here can fail or stop the program.
+#pragma once
+
+#include <string>
+
+class UninstallLog {
+public:
+    // "Mendara-uninstall.log" in the temporary folder. A new run keeps the previous run's log as
+    // "Mendara-uninstall.1.log" (an older one goes) and starts an empty one. A start refused
+    // beside a running instance appends to that instance's log instead and moves nothing.
+    // The calling thread is named "window" in the lines; every other thread "worker".
+    static void Open(bool besideRunningInstance);
+    // Writes one line; the format is printf's, and every text it inserts is UTF-8 (see LogText).
+    static void Write(const char* format, ...);
+    // Milliseconds since Open.
+    static unsigned long Elapsed();
+    static void Close();
+};
+
+// Texts of the program in the forms the log takes: UTF-16, or narrow in the ANSI code page.
+std::string LogText(const wchar_t* text);
+std::string LogText(const char* ansiText);
+inline std::string LogText(const std::wstring& text) { return LogText(text.c_str()); }
+inline std::string LogText(const std::string& ansiText) { return LogText(ansiText.c_str()); }
+
+// The log's words for how a removal ended, from its Windows error code: "removed", "not present"
+// (nothing of that name, or no folder above it) or "failed, error N".
+std::string LogOutcome(unsigned long error);

@@ -1,0 +1,266 @@
+// The uninstall log's file under Wine: lines of two threads at once, the previous run kept, a
+// refused second start appending beside the running one, and logs that cannot be written.
+#include "UninstallLog.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const wchar_t kTestRoot[] = L"C:\\uninstall-log-tests\\";
+const char kChildVariable[] = "MENDARA_LOG_TEST_CHILD";
+
+std::string Narrow(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t c : text) out += static_cast<char>(c);
+    return out;
+}
+
+// A fresh folder of the test's own, made the temporary folder of this process and its children.
+std::wstring UseFreshTempFolder(const wchar_t* name)
+{
+    CreateDirectoryW(kTestRoot, nullptr);
+    std::wstring folder = std::wstring(kTestRoot) + name + L"\\";
+    std::string command = "cmd /c rd /s /q \"" + Narrow(folder) + "\" >nul 2>&1";
+    std::system(command.c_str());
+    CreateDirectoryW(folder.c_str(), nullptr);
+    SetEnvironmentVariableW(L"TMP", folder.c_str());
+    SetEnvironmentVariableW(L"TEMP", folder.c_str());
+    return folder;
+}
+
+std::string ReadAll(const std::wstring& path)
+{
+    std::ifstream in(Narrow(path), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool Exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The lines of a log without its UTF-8 mark; each must end in CR LF.
+std::vector<std::string> LinesOf(const std::string& log)
+{
+    std::vector<std::string> lines;
+    size_t start = log.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (start < log.size()) {
+        size_t end = log.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(log.substr(start) + "<no line end>");
+            break;
+        }
+        lines.push_back(log.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// The text after "YYYY-MM-DD hh:mm:ss.mmm thread ".
+std::string TextOf(const std::string& line)
+{
+    return line.size() > 31 ? line.substr(31) : std::string();
+}
+std::string ThreadOf(const std::string& line)
+{
+    return line.size() > 30 ? line.substr(24, 6) : std::string();
+}
+
+const int kLinesPerThread = 3000;
+
+DWORD WINAPI WriteWorkerLines(LPVOID)
+{
+    for (int i = 0; i < kLinesPerThread; ++i) UninstallLog::Write("worker line %d of %s", i, "the test");
+    return 0;
+}
+
+TEST(UninstallLogTest, TwoThreadsAtOnceWriteWholeLinesInOrder)
+{
+    std::wstring folder = UseFreshTempFolder(L"two-threads");
+    UninstallLog::Open(false);
+    HANDLE worker = CreateThread(nullptr, 0, WriteWorkerLines, nullptr, 0, nullptr);
+    ASSERT_NE(worker, nullptr);
+    for (int i = 0; i < kLinesPerThread; ++i) UninstallLog::Write("window line %d of %s", i, "the test");
+    WaitForSingleObject(worker, 60000);
+    CloseHandle(worker);
+    UninstallLog::Close();
+
+    std::string log = ReadAll(folder + L"Mendara-uninstall.log");
+    ASSERT_EQ(log.compare(0, 3, "\xEF\xBB\xBF"), 0) << "no UTF-8 mark";
+    std::vector<std::string> lines = LinesOf(log);
+    ASSERT_EQ(lines.size(), 2u * kLinesPerThread);
+    int next[2] = {0, 0};
+    int switches = 0;
+    std::string previousThread;
+    for (const std::string& line : lines) {
+        // "2026-12-18 16:07:49.123 worker worker line 17 of the test"
+        ASSERT_GE(line.size(), 31u) << line;
+        ASSERT_EQ(line[4], '-') << line;
+        ASSERT_EQ(line[19], '.') << line;
+        std::string thread = ThreadOf(line);
+        ASSERT_TRUE(thread == "window" || thread == "worker") << line;
+        int index = thread == "window" ? 0 : 1;
+        EXPECT_EQ(TextOf(line), thread + " line " + std::to_string(next[index]) + " of the test") << line;
+        ++next[index];
+        switches += !previousThread.empty() && previousThread != thread;
+        previousThread = thread;
+    }
+    EXPECT_EQ(next[0], kLinesPerThread);
+    EXPECT_EQ(next[1], kLinesPerThread);
+    // Not required, but the point of the test: the two threads did write at the same time.
+    if (switches < 2) std::printf("note: the two threads' lines did not interleave in this run\n");
+}
+
+TEST(UninstallLogTest, KeepsThePreviousRunAndDropsOlderOnes)
+{
+    std::wstring folder = UseFreshTempFolder(L"runs");
+    for (int run = 1; run <= 3; ++run) {
+        UninstallLog::Open(false);
+        UninstallLog::Write("run %d", run);
+        UninstallLog::Close();
+    }
+    std::vector<std::string> current = LinesOf(ReadAll(folder + L"Mendara-uninstall.log"));
+    std::vector<std::string> previous = LinesOf(ReadAll(folder + L"Mendara-uninstall.1.log"));
+    ASSERT_EQ(current.size(), 1u);
+    ASSERT_EQ(previous.size(), 1u);
+    EXPECT_EQ(TextOf(current[0]), "run 3");
+    EXPECT_EQ(TextOf(previous[0]), "run 2");
+    EXPECT_FALSE(Exists(folder + L"Mendara-uninstall.2.log"));
+}
+
+// The refused second start, as a process of its own (see RefusedStartAppendsToTheRunningLog).
+TEST(UninstallLogChild, AppendAsRefusedStart)
+{
+    if (std::getenv(kChildVariable) == nullptr) return;
+    UninstallLog::Open(true);
+    UninstallLog::Write("refused start");
+    UninstallLog::Close();
+}
+
+TEST(UninstallLogTest, RefusedStartAppendsToTheRunningLog)
+{
+    std::wstring folder = UseFreshTempFolder(L"refused");
+    {
+        std::ofstream kept(Narrow(folder + L"Mendara-uninstall.1.log"), std::ios::binary);
+        kept << "kept\r\n";
+    }
+    UninstallLog::Open(false);
+    UninstallLog::Write("running line 1");
+
+    // The same test program, running only the child's part, with this process's temporary folder.
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(program) + L"\" --gtest_filter=UninstallLogChild.AppendAsRefusedStart";
+    SetEnvironmentVariableA(kChildVariable, "1");
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    BOOL started = CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+    SetEnvironmentVariableA(kChildVariable, nullptr);
+    ASSERT_TRUE(started);
+    WaitForSingleObject(process.hProcess, 60000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+
+    UninstallLog::Write("running line 2");
+    UninstallLog::Close();
+
+    std::string log = ReadAll(folder + L"Mendara-uninstall.log");
+    EXPECT_EQ(log.find("\xEF\xBB\xBF", 1), std::string::npos) << "a second UTF-8 mark";
+    std::vector<std::string> lines = LinesOf(log);
+    ASSERT_EQ(lines.size(), 3u) << log;
+    EXPECT_EQ(TextOf(lines[0]), "running line 1");
+    EXPECT_EQ(TextOf(lines[1]), "refused start");
+    EXPECT_EQ(ThreadOf(lines[1]), "window");
+    EXPECT_EQ(TextOf(lines[2]), "running line 2");
+    EXPECT_EQ(ReadAll(folder + L"Mendara-uninstall.1.log"), "kept\r\n");
+}
+
+TEST(UninstallLogTest, ALogThatCannotBeOpenedIsSkipped)
+{
+    enum class Obstacle { MissingFolder, NamesTakenByFolders, HeldWithoutSharing };
+    struct Case {
+        const char* name;
+        const wchar_t* folder;
+        Obstacle obstacle;
+    };
+    const Case cases[] = {
+        {"temporary folder missing", L"missing", Obstacle::MissingFolder},
+        {"both names taken by folders", L"taken", Obstacle::NamesTakenByFolders},
+        {"log held open without sharing", L"held", Obstacle::HeldWithoutSharing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring folder = UseFreshTempFolder(c.folder);
+        std::wstring log = folder + L"Mendara-uninstall.log";
+        HANDLE holder = INVALID_HANDLE_VALUE;
+        switch (c.obstacle) {
+        case Obstacle::MissingFolder:
+            RemoveDirectoryW(folder.c_str());
+            break;
+        case Obstacle::NamesTakenByFolders:
+            CreateDirectoryW(log.c_str(), nullptr);
+            CreateDirectoryW((folder + L"Mendara-uninstall.1.log").c_str(), nullptr);
+            break;
+        case Obstacle::HeldWithoutSharing:
+            holder = CreateFileW(log.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+            break;
+        }
+        UninstallLog::Open(false);
+        for (int i = 0; i < 10; ++i) UninstallLog::Write("line %d", i);
+        UninstallLog::Close();
+        switch (c.obstacle) {
+        case Obstacle::MissingFolder:
+            EXPECT_FALSE(Exists(folder));
+            break;
+        case Obstacle::NamesTakenByFolders:
+            EXPECT_TRUE(GetFileAttributesW(log.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+            break;
+        case Obstacle::HeldWithoutSharing:
+            CloseHandle(holder);
+            EXPECT_EQ(ReadAll(log), "");
+            break;
+        }
+    }
+}
+
+TEST(UninstallLogTest, WritesWithoutOpenOrAfterCloseDoNothing)
+{
+    std::wstring folder = UseFreshTempFolder(L"closed");
+    UninstallLog::Close();
+    UninstallLog::Write("before open");
+    UninstallLog::Open(false);
+    UninstallLog::Write("while open");
+    UninstallLog::Close();
+    UninstallLog::Write("after close");
+    std::vector<std::string> lines = LinesOf(ReadAll(folder + L"Mendara-uninstall.log"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(TextOf(lines[0]), "while open");
+}
+
+TEST(UninstallLogTest, TextsBecomeUtf8)
+{
+    // "卸载" in UTF-16, and as code page 936 bytes (the tests run with ANSI code page 936).
+    EXPECT_EQ(LogText(L"C:\\\x5378\x8F7D\\a.dll"), "C:\\\xE5\x8D\xB8\xE8\xBD\xBD\\a.dll");
+    if (GetACP() == 936) {
+        EXPECT_EQ(LogText("C:\\\xD0\xB6\xD4\xD8\\a.dll"), "C:\\\xE5\x8D\xB8\xE8\xBD\xBD\\a.dll");
+    }
+    EXPECT_EQ(LogText(static_cast<const wchar_t*>(nullptr)), "");
+    EXPECT_EQ(LogText(static_cast<const char*>(nullptr)), "");
+    EXPECT_EQ(LogText(std::string()), "");
+}
+
+}  // namespace
