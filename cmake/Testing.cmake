@@ -44,17 +44,23 @@ function(add_code_page_run name codepage locale)
     ENVIRONMENT "WINE_RUN_LOCALE=${locale};EXPECTED_ANSI_CODE_PAGE=${codepage}")
 endfunction()
 
-# add_fuzz_target(NAME SOURCES file... [LIBS lib...]): a libFuzzer target, run briefly by ctest
-# (FUZZ_SECONDS each) and at length by scripts/fuzz.
+# add_fuzz_target(NAME SOURCES file... [LIBS lib...] [ARGS flag...]): a libFuzzer target, run
+# briefly by ctest (FUZZ_SECONDS each) and at length by scripts/fuzz, both with the target's own
+# libFuzzer flags ARGS (written to fuzz-args/NAME for scripts/fuzz). Undefined behaviour ends a
+# run like a crash.
 set(FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs under ctest")
+set(FUZZ_UBSAN_OPTIONS "halt_on_error=1:print_stacktrace=1")
 function(add_fuzz_target name)
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;ARGS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
   file(MAKE_DIRECTORY ${corpus})
+  list(JOIN F_ARGS " " args_line)
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz-args/${name} "${args_line}\n")
   set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
-  add_test(NAME ${name} COMMAND ${name} -max_total_time=${FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 ${corpus} ${seeds})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 ${F_ARGS}
+           ${corpus} ${seeds})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "UBSAN_OPTIONS=${FUZZ_UBSAN_OPTIONS}")
 endfunction()

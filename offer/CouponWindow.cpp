@@ -2,6 +2,7 @@
 #include "CouponWindow.h"
 
 #include <cwchar>
+#include <initializer_list>
 
 #include "CLabelUI.h"
 #include "Countdown.h"

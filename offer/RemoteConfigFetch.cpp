@@ -183,32 +183,79 @@ std::string ConfigUrl()
     return std::string("http://") + CONFIG_SERVER_HOST + "/config2.txt";
 }
 
+namespace {
+
+// A fetch under way on its own thread, collected once with Wait. One that is never collected is
+// given up when it goes.
+class PendingFetch {
+public:
+    PendingFetch(const char* url, DWORD budgetMs)
+        : m_dwStart(::GetTickCount()), m_dwBudgetMs(budgetMs), m_pJob(std::make_shared<ConfigFetchJob>(url, budgetMs))
+    {
+        auto* ticket = new (std::nothrow) std::shared_ptr<ConfigFetchJob>(m_pJob);
+        if (ticket == nullptr) return;
+        m_thread.Reset(::CreateThread(nullptr, kFetchStackReserve, &ConfigFetchJob::ThreadMain, ticket,
+                                      STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+        if (!m_thread) delete ticket;
+    }
+    ~PendingFetch()
+    {
+        if (!m_bCollected && m_thread) m_pJob->Abandon();
+    }
+    PendingFetch(const PendingFetch&) = delete;
+    PendingFetch& operator=(const PendingFetch&) = delete;
+
+    // Waits for the end of the fetch, at most until the budget counted from its start is gone.
+    RemoteConfigOutcome Wait()
+    {
+        m_bCollected = true;
+        RemoteConfigOutcome outcome;
+        if (!m_thread) {
+            // Without its thread the fetch could not be bounded: the defaults stand.
+            outcome = m_pJob->Outcome();
+            outcome.end = ConfigFetchEnd::NoThread;
+        } else {
+            const DWORD elapsed = ::GetTickCount() - m_dwStart;
+            const DWORD left = elapsed < m_dwBudgetMs ? m_dwBudgetMs - elapsed : 0;
+            outcome = ::WaitForSingleObject(m_thread.Get(), left) == WAIT_OBJECT_0 ? m_pJob->Outcome() : m_pJob->Abandon();
+        }
+        outcome.elapsedMs = ::GetTickCount() - m_dwStart;
+        return outcome;
+    }
+
+private:
+    const DWORD m_dwStart;
+    const DWORD m_dwBudgetMs;
+    std::shared_ptr<ConfigFetchJob> m_pJob;
+    win32::UniqueKernelHandle m_thread;
+    bool m_bCollected = false;
+};
+
+// The fetch of the program's start, begun early and collected by LoadRemoteConfig. Only the
+// window thread touches it.
+std::unique_ptr<PendingFetch>& StartupFetch()
+{
+    static std::unique_ptr<PendingFetch> fetch;
+    return fetch;
+}
+
+}  // namespace
+
 RemoteConfigOutcome FetchConfig(const char* url, unsigned long budgetMs)
 {
-    const DWORD start = ::GetTickCount();
-    auto job = std::make_shared<ConfigFetchJob>(url, budgetMs);
-    auto* ticket = new (std::nothrow) std::shared_ptr<ConfigFetchJob>(job);
-    win32::UniqueKernelHandle thread(ticket == nullptr ? nullptr
-                                                       : ::CreateThread(nullptr, kFetchStackReserve, &ConfigFetchJob::ThreadMain,
-                                                                        ticket, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
-    RemoteConfigOutcome outcome;
-    if (!thread) {
-        // Without its thread the fetch could not be bounded: the defaults stand.
-        delete ticket;
-        outcome.url = url;
-        outcome.end = ConfigFetchEnd::NoThread;
-    } else if (::WaitForSingleObject(thread.Get(), budgetMs) == WAIT_OBJECT_0) {
-        outcome = job->Outcome();
-    } else {
-        outcome = job->Abandon();
-    }
-    outcome.elapsedMs = ::GetTickCount() - start;
-    return outcome;
+    return PendingFetch(url, budgetMs).Wait();
+}
+
+void StartRemoteConfigFetch()
+{
+    if (!StartupFetch()) StartupFetch().reset(new PendingFetch(ConfigUrl().c_str(), kConfigFetchBudgetMs));
 }
 
 RemoteConfigOutcome LoadRemoteConfig(bool& showCoupon, float& uninstallPrice)
 {
-    RemoteConfigOutcome outcome = FetchConfig(ConfigUrl().c_str());
+    StartRemoteConfigFetch();
+    std::unique_ptr<PendingFetch> fetch = std::move(StartupFetch());
+    RemoteConfigOutcome outcome = fetch->Wait();
     ApplyConfigText(outcome.text.c_str(), showCoupon, uninstallPrice);
     outcome.showCoupon = showCoupon;
     outcome.uninstallPrice = uninstallPrice;

@@ -49,6 +49,12 @@ std::string ConfigUrl();
 // acceptable length inside the budget.
 RemoteConfigOutcome FetchConfig(const char* url, unsigned long budgetMs = kConfigFetchBudgetMs);
 
-// Fetches ConfigUrl() and applies the text to the two settings, which keep their values on
-// failure. The outcome carries the settings as they are afterwards.
+// Starts fetching ConfigUrl() at once, so that the fetch runs while the main window is being
+// built; the budget counts from here. Does nothing while such a fetch waits to be collected.
+// Window thread only.
+void StartRemoteConfigFetch();
+
+// Collects the fetch StartRemoteConfigFetch began (or fetches ConfigUrl() now when none was begun)
+// and applies the text to the two settings, which keep their values on failure. The outcome
+// carries the settings as they are afterwards. Window thread only.
 RemoteConfigOutcome LoadRemoteConfig(bool& showCoupon, float& uninstallPrice);

@@ -4,6 +4,7 @@
 #include "SystemHelpers.h"
 #include "UninstallLog.h"
 #include "core/CPaintManagerUI.h"
+#include "offer/RemoteConfigFetch.h"
 #include "win32/CWndShadow.h"
 #include "windows/MainFrameWindow.h"
 
@@ -22,6 +23,9 @@ void WindowRunner::Run()
     const bool stopping = StopRunningProduct();
     UninstallLog::Write("start: stopping tool \"taskkill.exe /f /im Fixora.exe\" %s",
                         stopping ? "started" : "could not be started");
+    // The configuration is fetched while the window is being built; the welcome pane waits for
+    // it before the window first appears.
+    StartRemoteConfigFetch();
 
     CPaintManagerUI::SetInstance(m_hInstance);
     CWndShadow::Initialize(m_hInstance);

@@ -29,6 +29,13 @@ bool IsDotEntry(const wchar_t* name, size_t length)
     return (length == 1 && name[0] == L'.') || (length == 2 && name[0] == L'.' && name[1] == L'.');
 }
 
+bool IsProductName(const wchar_t* name, size_t length)
+{
+    const size_t productLength = wcslen(kProductExe);
+    return length == productLength &&
+           CompareStringOrdinal(name, static_cast<int>(length), kProductExe, static_cast<int>(productLength), TRUE) == CSTR_EQUAL;
+}
+
 bool Exists(const std::wstring& path)
 {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -98,7 +105,8 @@ InstallFolderCheck DirectoryRemover::CheckInstallFolder(const std::wstring& valu
     const std::wstring real = RealLocationOf(FullVerbatimPath(value));
     if (real.empty()) return Refused(check, "the folder's real location cannot be found");
     check.realPath = PlainPath(real);
-    win32::UniqueFileHandle folder = OpenToJudge(real);
+    bool canDelete = false;
+    win32::UniqueFileHandle folder = OpenToJudge(real, canDelete);
     switch (JudgeEntry(folder.Get(), real)) {
     case EntryKind::Folder:
         break;
@@ -142,15 +150,16 @@ void DirectoryRemover::RemoveFolder(const std::wstring& folder)
 {
     // The top of a walk is judged by where its handle really is: a link in its place goes as a link.
     // Links are never followed, so the whole walk stays on this folder's volume.
-    win32::UniqueFileHandle pinned = OpenToJudge(folder);
+    bool canDelete = false;
+    win32::UniqueFileHandle pinned = OpenToJudge(folder, canDelete);
     const EntryKind kind = JudgeEntry(pinned.Get(), folder);
     m_volume = VolumeOf(pinned.Get());
-    RemoveJudged(pinned, kind, folder, 0);
+    RemoveJudged(pinned, canDelete, kind, folder, 0);
 }
 
-void DirectoryRemover::RemoveJudged(win32::UniqueFileHandle& pinned, EntryKind kind, const std::wstring& path, size_t depth)
+void DirectoryRemover::RemoveJudged(win32::UniqueFileHandle& pinned, bool canDelete, EntryKind kind,
+                                    const std::wstring& path, size_t depth)
 {
-    // 1. The entries, while the handle holds the folder.
     switch (kind) {
     case EntryKind::Link:
         pinned.Reset();
@@ -160,20 +169,25 @@ void DirectoryRemover::RemoveJudged(win32::UniqueFileHandle& pinned, EntryKind k
         pinned.Reset();
         RemoveFile(path);
         return;
-    case EntryKind::Folder:
-        RemoveEntries(pinned.Get(), path, depth);
-        break;
     case EntryKind::Unknown:
-        // Missing or not to be judged: no entries, and the folder still goes to the system.
+        // Missing, or nothing could be learnt of it: nothing inside is touched, and the
+        // folder goes to the system for the next restart.
+        pinned.Reset();
+        ScheduleAtRestart(path + L"\\", MOVEFILE_DELAY_UNTIL_REBOOT);
+        return;
+    case EntryKind::Folder:
         break;
     }
+    // 1. The entries, while the handle holds the folder.
+    RemoveEntries(pinned.Get(), path, depth);
+    // 2. The folder itself through the same handle, so that it is the very folder judged; or,
+    //    when it still holds entries or is in use, at the next restart.
+    const bool deleting = canDelete && DeleteThroughHandle(pinned.Get());
     pinned.Reset();
-    // 2. The folder itself, or at the next restart.
-    const std::wstring withBackslash = path + L"\\";
-    if (RemoveDirectoryW(withBackslash.c_str())) {
+    if (deleting && !Exists(path)) {
         ++m_pass.foldersRemoved;
     } else {
-        ScheduleAtRestart(withBackslash, MOVEFILE_DELAY_UNTIL_REBOOT);
+        ScheduleAtRestart(path + L"\\", MOVEFILE_DELAY_UNTIL_REBOOT);
     }
 }
 
@@ -186,6 +200,7 @@ void DirectoryRemover::RemoveEntries(HANDLE folder, const std::wstring& path, si
     LONGLONG* listing = m_listings[depth].data();
     std::wstring entry = path + L"\\";
     const size_t nameStart = entry.size();
+    std::wstring product;
     FILE_INFO_BY_HANDLE_CLASS request = FileIdBothDirectoryRestartInfo;
     while (GetFileInformationByHandleEx(folder, request, listing, kListingUnits * sizeof(LONGLONG))) {
         request = FileIdBothDirectoryInfo;
@@ -200,9 +215,12 @@ void DirectoryRemover::RemoveEntries(HANDLE folder, const std::wstring& path, si
                     // Never entered: the link's target and its contents stay untouched.
                     RemoveFolderLink(entry);
                 } else if (data->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                    win32::UniqueFileHandle child = OpenToJudge(entry);
+                    bool canDelete = false;
+                    win32::UniqueFileHandle child = OpenToJudge(entry, canDelete);
                     const EntryKind kind = JudgeListedEntry(child.Get(), m_volume, data->FileId.QuadPart);
-                    RemoveJudged(child, kind, entry, depth + 1);
+                    RemoveJudged(child, canDelete, kind, entry, depth + 1);
+                } else if (depth == 0 && m_bKeepProductLast && IsProductName(data->FileName, length)) {
+                    product = entry;
                 } else {
                     RemoveFile(entry);
                 }
@@ -211,6 +229,9 @@ void DirectoryRemover::RemoveEntries(HANDLE folder, const std::wstring& path, si
             at += data->NextEntryOffset;
         }
     }
+    // The product's program goes last: a removal cut short leaves a folder that still shows it
+    // is the product's installation, so that the next run may finish it.
+    if (!product.empty()) RemoveFile(product);
 }
 
 void DirectoryRemover::RemoveFile(const std::wstring& file)
@@ -226,13 +247,21 @@ void DirectoryRemover::RemoveFile(const std::wstring& file)
 
 void DirectoryRemover::RemoveFolderLink(const std::wstring& link)
 {
-    // RemoveDirectory removes a junction or directory link without following it; when the
-    // system will not, the link (never its contents) is left for the next restart.
-    if (RemoveDirectoryW(link.c_str())) {
+    // Only through a handle that is the link itself: where the system opens the link's target
+    // instead (as Wine does for Unix links), deleting it would reach outside. What cannot go
+    // that way, the link and never its contents, is left for the next restart.
+    bool canDelete = false;
+    win32::UniqueFileHandle handle = OpenToJudge(link, canDelete);
+    FILE_BASIC_INFO basic = {};
+    const bool isLink = handle && GetFileInformationByHandleEx(handle.Get(), FileBasicInfo, &basic, sizeof basic) &&
+                        (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (isLink && canDelete && DeleteThroughHandle(handle.Get())) {
+        handle.Reset();
         ++m_pass.foldersRemoved;
-    } else {
-        ScheduleAtRestart(link, MOVEFILE_DELAY_UNTIL_REBOOT);
+        return;
     }
+    handle.Reset();
+    ScheduleAtRestart(link, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
 void DirectoryRemover::Pass(const std::wstring& folder)
@@ -263,6 +292,7 @@ void DirectoryRemover::RemoveInstallDirectory()
     }
     if (!m_report.folder.accepted) return;
     const std::wstring folder = VerbatimPath(m_report.folder.realPath);
+    m_bKeepProductLast = true;
 
     // 5-6. First pass.
     m_failedFiles.clear();
@@ -286,6 +316,7 @@ void DirectoryRemover::RemoveInstallDirectory()
     Sleep(100);
     SetCurrentDirectoryW(temp);
     Pass(folder);
+    m_bKeepProductLast = false;
 }
 
 void DirectoryRemover::GiveSecondChance(const std::wstring& file)

@@ -44,7 +44,8 @@ public:
 
 private:
     void RemoveFolder(const std::wstring& folder);
-    void RemoveJudged(win32::UniqueFileHandle& pinned, EntryKind kind, const std::wstring& path, size_t depth);
+    void RemoveJudged(win32::UniqueFileHandle& pinned, bool canDelete, EntryKind kind, const std::wstring& path,
+                      size_t depth);
     void RemoveEntries(HANDLE folder, const std::wstring& path, size_t depth);
     void RemoveFile(const std::wstring& file);
     void RemoveFolderLink(const std::wstring& link);
@@ -54,6 +55,8 @@ private:
     void ScheduleAtRestart(const std::wstring& path, DWORD flags);
 
     std::vector<std::wstring> m_failedFiles;
+    // While the installation folder is walked: its "Fixora.exe" goes after everything else in it.
+    bool m_bKeepProductLast = false;
     // The volume of the folder being walked.
     ULONGLONG m_volume = 0;
     // Listing buffers, one per depth, kept between walks.

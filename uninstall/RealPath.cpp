@@ -47,12 +47,25 @@ std::wstring FullVerbatimPath(const std::wstring& path)
     return VerbatimPath(std::wstring(buffer.data(), length));
 }
 
-win32::UniqueFileHandle OpenToJudge(const std::wstring& verbatimPath)
+win32::UniqueFileHandle OpenToJudge(const std::wstring& verbatimPath, bool& canDelete)
 {
     // No FILE_SHARE_DELETE: while we hold it, the entry cannot be renamed or replaced under us.
-    return win32::UniqueFileHandle(CreateFileW(verbatimPath.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    const DWORD look = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
+    win32::UniqueFileHandle handle(CreateFileW(verbatimPath.c_str(), look | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                               nullptr, OPEN_EXISTING, flags, nullptr));
+    canDelete = handle.IsValid();
+    if (!canDelete && GetLastError() == ERROR_SHARING_VIOLATION)
+        handle.Reset(CreateFileW(verbatimPath.c_str(), look, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, flags, nullptr));
+    return handle;
+}
+
+bool DeleteThroughHandle(HANDLE handle)
+{
+    FILE_DISPOSITION_INFO disposition = {};
+    disposition.DeleteFile = TRUE;
+    return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
 }
 
 std::wstring FinalPathOf(HANDLE handle)

@@ -17,10 +17,15 @@ std::wstring PlainPath(const std::wstring& path);
 // The absolute form of `path` against the current folder, in the verbatim form; empty on failure.
 std::wstring FullVerbatimPath(const std::wstring& path);
 
-// Opens a folder or file to look at it and list it, without following a final link where the
-// system can tell, and without letting anyone delete or rename it while the handle is held (where
-// the file system honours sharing).
-win32::UniqueFileHandle OpenToJudge(const std::wstring& verbatimPath);
+// Opens a folder or file to look at it, list it and delete it through the handle, without
+// following a final link where the system can tell, and without letting anyone delete or rename
+// it while the handle is held (where the file system honours sharing). Where another program
+// holds the folder without allowing deletion, it is opened for looking and listing only, and
+// `canDelete` is false.
+win32::UniqueFileHandle OpenToJudge(const std::wstring& verbatimPath, bool& canDelete);
+// Deletes the entry open as `handle` (with delete access) once the handle is closed: the very
+// object judged, wherever its name now leads. False when the system refuses (a folder not empty).
+bool DeleteThroughHandle(HANDLE handle);
 // Where an open handle really is, in the verbatim form; empty when the system cannot tell.
 std::wstring FinalPathOf(HANDLE handle);
 // The same path, without regard to case.

@@ -1,12 +1,18 @@
 // Toolkit benchmark: (1) opening the skin archive and building every layout with all images
 // decoded, against only inflating the same entries and decoding the same PNGs with zlib and
 // stb_image; (2) painting a full 730x500 main-frame frame, against copying that many pixels three
-// times. Prints both ratios (aims: at most 1.2 and at most 10).
+// times; (3) building and laying out a row of 1,000 to 16,000 siblings, against reading the same
+// layout and creating its controls with their attributes. Prints the ratios (aims: at most 1.2,
+// at most 10) and the build's milliseconds per thousand siblings (aim: at most 20 at 16,000,
+// growing linearly).
 #include "CDialogBuilder.h"
 #include "CHorizontalLayoutUI.h"
+#include "CLabelUI.h"
 #include "CPaintManagerUI.h"
 #include "ShippedLayouts.h"
 #include "COffscreenHostUI.h"
+#include "TextCodec.h"
+#include "XmlReader.h"
 
 #include <zlib.h>
 
@@ -15,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -185,6 +192,40 @@ CControlUI* BuildMainFrame(CPaintManagerUI& manager)
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// A row of labels in a window, each with a name, a text and geometry as the layouts write it;
+// every fourth one floats.
+std::string SiblingsLayout(int count)
+{
+    std::string xml = "<Window size=\"730,500\"><HorizontalLayout name=\"row\">";
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        if (i % 4 == 3)
+            xml += "<Label name=\"s" + n + "\" text=\"" + n + "\" float=\"true\" pos=\"" + std::to_string(i % 700) +
+                   ",10\" width=\"30\" height=\"20\"/>";
+        else
+            xml += "<Label name=\"s" + n + "\" text=\"" + n + "\" width=\"" + std::to_string(i % 3) + "\" height=\"20\"/>";
+    }
+    return xml + "</HorizontalLayout></Window>";
+}
+
+// The fair floor of a build: the layout read, and each element made into its control with its
+// attributes applied, but no tree, no window and no layout.
+size_t ReadAndCreate(const std::string& xml)
+{
+    XmlElement root;
+    if (!ParseXml(reinterpret_cast<const uint8_t*>(xml.data()), xml.size(), root).ok) return 0;
+    size_t made = 0;
+    for (const XmlElement& row : root.children) {
+        for (const XmlElement& e : row.children) {
+            std::unique_ptr<CControlUI> control(CDialogBuilder::CreateBuiltinControl(Utf8ToWide(e.name)));
+            for (const XmlAttribute& a : e.attributes)
+                control->SetAttribute(Utf8ToWide(a.name).c_str(), Utf8ToWide(a.value).c_str());
+            made += control->GetName().size();
+        }
+    }
+    return made;
+}
+
 template <class F>
 double Best(int rounds, F&& f)
 {
@@ -297,5 +338,36 @@ int main(int argc, char** argv)
     std::printf("paint: 730x500 frame %.3f ms, three pixel copies %.3f ms, ratio %.2f (aim <= 10)\n", paint * 1e3,
                 copy * 1e3, paint / copy);
     CPaintManagerUI::Term();
+
+    // 3. Many siblings: built from layout text and laid out at the window's size, then the
+    // window closes (not timed).
+    double perThousandAt1000 = 0;
+    bool met = true;
+    for (int count : {1000, 2000, 4000, 8000, 16000}) {
+        const std::string xml = SiblingsLayout(count);
+        const std::wstring layoutText = Utf8ToWide(xml);
+        const int rounds = count <= 4000 ? 10 : 4;
+        double build = 1e30, floor = 1e30;
+        for (int i = 0; i < rounds; ++i) {
+            CPaintManagerUI window;
+            COffscreenHostUI windowHost(window, &text);
+            window.Init(&windowHost);
+            auto t0 = Clock::now();
+            CDialogBuilder b;
+            if (CControlUI* r = b.Create(layoutText.c_str(), nullptr, nullptr, &window, nullptr)) window.AttachDialog(r);
+            build = std::min(build, Seconds(Clock::now() - t0));
+            sink = sink + (window.FindControl(L"s1") != nullptr);
+            floor = std::min(floor, Best(1, [&] { sink = sink + ReadAndCreate(xml); }));
+        }
+        const double perThousand = build * 1e3 / (count / 1000.0);
+        if (count == 1000) perThousandAt1000 = perThousand;
+        const double growth = perThousand / perThousandAt1000;
+        if (count == 16000) met = perThousand <= 20 && growth <= 2;
+        std::printf("siblings: %5d built and laid out in %8.3f ms (%.3f ms per thousand, x%.2f of the 1,000 rate); "
+                    "read and created %8.3f ms, ratio %.2f\n",
+                    count, build * 1e3, perThousand, growth, floor * 1e3, build / floor);
+    }
+    std::printf("siblings: aim <= 20 ms per thousand at 16,000 and at most twice the rate at 1,000: %s\n",
+                met ? "met" : "missed");
     return 0;
 }

@@ -206,6 +206,24 @@ TEST(RemoteConfigFetch, ServersThatHoldTheFetchMeetTheBudget)
     EXPECT_LT(trickle.receivedLength, trickle.announcedLength);
 }
 
+TEST(RemoteConfigFetch, StartupFetchBegunEarlyIsCollectedOnce)
+{
+    // Nothing listens on the configured port while these tests run: each fetch ends at once.
+    StartRemoteConfigFetch();
+    Sleep(300);
+    bool showCoupon = false;
+    float price = 0.0f;
+    RemoteConfigOutcome early = LoadRemoteConfig(showCoupon, price);
+    EXPECT_EQ(early.url, ConfigUrl());
+    EXPECT_STREQ(ConfigFetchEndName(early.end), ConfigFetchEndName(ConfigFetchEnd::NotOpened));
+    // Its time counts from its start, not from its collection.
+    EXPECT_GE(early.elapsedMs, 300u);
+    // Collected once: the next load fetches anew.
+    RemoteConfigOutcome again = LoadRemoteConfig(showCoupon, price);
+    EXPECT_LT(again.elapsedMs, 300u);
+    EXPECT_FALSE(showCoupon);
+}
+
 TEST(RemoteConfigFetch, UrlNamesTheConfiguredServer)
 {
     EXPECT_EQ(ConfigUrl(), "http://" OFFER_TEST_CONFIGURED_HOST "/config2.txt");

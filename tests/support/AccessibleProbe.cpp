@@ -10,6 +10,8 @@
 
 #include <oleacc.h>
 
+#include "ChildVariant.h"
+
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -59,20 +61,11 @@ HWND WaitForWindow(const wchar_t* windowClass)
     return nullptr;
 }
 
-VARIANT Child(long id)
-{
-    VARIANT v;
-    ::VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = id;
-    return v;
-}
-
 std::wstring Text(IAccessible* acc, long id, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*))
 {
     BSTR text = nullptr;
     std::wstring result;
-    if (SUCCEEDED((acc->*get)(Child(id), &text)) && text) result.assign(text, ::SysStringLen(text));
+    if (SUCCEEDED((acc->*get)(ChildVariant(id), &text)) && text) result.assign(text, ::SysStringLen(text));
     ::SysFreeString(text);
     return Escaped(result);
 }
@@ -112,11 +105,11 @@ std::wstring Describe(IAccessible* acc, long id)
     VARIANT role, state;
     ::VariantInit(&role);
     ::VariantInit(&state);
-    acc->get_accRole(Child(id), &role);
-    acc->get_accState(Child(id), &state);
+    acc->get_accRole(ChildVariant(id), &role);
+    acc->get_accState(ChildVariant(id), &state);
     long x = 0, y = 0, cx = 0, cy = 0;
     std::wstring where = L"-";
-    if (acc->accLocation(&x, &y, &cx, &cy, Child(id)) == S_OK)
+    if (acc->accLocation(&x, &y, &cx, &cy, ChildVariant(id)) == S_OK)
         where = std::to_wstring(x) + L"," + std::to_wstring(y) + L"," + std::to_wstring(cx) + L"," + std::to_wstring(cy);
     std::wstring value = Text(acc, id, &IAccessible::get_accValue);
     return std::to_wstring(id) + L"\t" + RoleName(role.vt == VT_I4 ? role.lVal : -1) + L"\t" +
@@ -159,10 +152,10 @@ int DoDefaultAction(HWND hwnd, const std::wstring& name)
         // A text may carry a button's words too (the window title does).
         VARIANT role;
         ::VariantInit(&role);
-        acc->get_accRole(Child(id), &role);
+        acc->get_accRole(ChildVariant(id), &role);
         if (role.vt != VT_I4 || role.lVal != ROLE_SYSTEM_PUSHBUTTON) continue;
         if (Text(acc, id, &IAccessible::get_accName) != name) continue;
-        HRESULT hr = acc->accDoDefaultAction(Child(id));
+        HRESULT hr = acc->accDoDefaultAction(ChildVariant(id));
         Print(L"action\t" + std::to_wstring(id) + L"\t" + Hex(hr));
         code = SUCCEEDED(hr) ? 0 : 4;
         break;

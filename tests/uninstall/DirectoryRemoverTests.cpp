@@ -1,181 +1,16 @@
 // Removal of real trees in the prefix: what goes, what is moved aside, what is left to the next
 // restart, and what must never be touched.
 #include "DirectoryRemover.h"
-#include "ProtectedFolders.h"
-#include "UninstallTestSupport.h"
+#include "RealPath.h"
+#include "RemovalFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 using namespace uninstall_test;
-
-namespace {
-
-std::wstring CurrentTestName()
-{
-    const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::wstring wide;
-    for (const char* c = name; *c; ++c) wide += (*c == '/') ? L'-' : static_cast<wchar_t>(*c);
-    return wide;
-}
-
-std::wstring UserName()
-{
-    wchar_t buffer[256] = {};
-    GetEnvironmentVariableW(L"USERNAME", buffer, 256);
-    return buffer;
-}
-
-// Removes leftovers of earlier runs from the temporary folder: "<name>.del", "<name>.del1" ...
-void ClearAsideNames(const std::wstring& name)
-{
-    for (int n = 0; n <= 10; ++n) {
-        std::wstring candidate = TempFolder() + name + L".del" + (n == 0 ? L"" : std::to_wstring(n));
-        SetFileAttributesW(candidate.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(candidate.c_str());
-    }
-}
-
-void MakeReadOnly(const std::wstring& path)
-{
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
-}
-
-// Each test works in its own folder with the product's fixed registry values reset around it.
-class RemoveInstallDirectoryTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_root = FreshFolder(CurrentTestName());
-        ClearPendingOperations();
-        SetInstallPath(nullptr);
-    }
-    void TearDown() override
-    {
-        SetInstallPath(nullptr);
-        ClearPendingOperations();
-        SetCurrentDirectoryW(TempFolder().c_str());
-        RemoveTree(m_root);
-    }
-    void PointInstallPathAt(const std::wstring& folder) { SetInstallPath(Narrow(folder).c_str()); }
-
-    std::wstring m_root;
-    DirectoryRemover m_remover;
-};
-
-}  // namespace
-
-TEST(ProtectedFolder, DecisionTable)
-{
-    const ProtectedFolders guarded = {
-        {L"C:\\Program Files", L"C:\\users\\me", L"C:\\users\\me\\Desktop", L"C:\\users\\me\\Temp\\",
-         L"\\\\fs\\home\\me"},
-        {L"C:\\windows"},
-    };
-    struct Case {
-        const wchar_t* path;
-        bool refused;
-    } cases[] = {
-        // Not an absolute folder.
-        {L"", true},
-        {L"relative\\folder", true},
-        {L"C:", true},
-        {L"C:folder", true},
-        {L"\\folder", true},
-        {L"\\\\?\\C:\\Apps\\Mendara", true},
-        {L"\\\\.\\C:\\Apps", true},
-        {L"\\\\fs", true},
-        {L"C:\\Apps\\..\\..\\Apps", true},
-        {L"C:\\Apps\\...\\x", true},
-        // Roots.
-        {L"C:\\", true},
-        {L"c:/", true},
-        {L"\\\\fs\\home", true},
-        {L"\\\\fs\\home\\", true},
-        // Guarded folders, however written.
-        {L"C:\\Windows", true},
-        {L"c:\\WINDOWS\\", true},
-        {L"C:\\Windows\\.", true},
-        {L"C:\\Windows.", true},
-        {L"C:\\Windows \\", true},
-        {L"C:\\Apps\\..\\Windows", true},
-        {L"C:/Program Files/", true},
-        {L"C:\\users\\me\\Temp", true},
-        {L"\\\\fs\\home\\me", true},
-        // Folders that hold a guarded one.
-        {L"C:\\users", true},
-        {L"C:\\users\\me\\Temp\\..", true},
-        {L"\\\\fs\\home\\me\\..", true},
-        // Ordinary installation folders, inside guarded ones or beside them.
-        {L"C:\\Program Files\\Mendara", false},
-        {L"C:/Program Files//Mendara/./", false},
-        {L"C:\\users\\me\\Temp\\build", false},
-        {L"C:\\users\\me\\Desktop\\Mendara\\", false},
-        {L"C:\\users\\other", false},
-        {L"\\\\fs\\home\\apps\\Mendara", false},
-        {L"D:\\Mendara", false},
-        {L"C:\\Windows2", false},
-        {L"C:\\Program", false},
-        {L"C:\\Apps\\Old\\..\\Mendara", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(IsProtectedFolder(c.path, guarded), c.refused) << Narrow(c.path);
-    }
-}
-
-TEST(ProtectedFolder, NormalisedForms)
-{
-    struct Case {
-        const wchar_t* path;
-        const wchar_t* normalised;
-    } cases[] = {
-        {L"C:/a//b/./c/../", L"C:\\a\\b\\"},
-        {L"C:\\a\\b", L"C:\\a\\b\\"},
-        {L"C:\\a. \\b", L"C:\\a\\b\\"},
-        {L"\\\\srv\\sh", L"\\\\srv\\sh\\"},
-        {L"\\\\srv\\sh\\x\\..\\y", L"\\\\srv\\sh\\y\\"},
-        {L"C:\\", L"C:\\"},
-        {L"C:\\a\\..\\..", L""},
-        {L"\\\\srv\\", L""},
-        {L"a\\b", L""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(NormaliseFolderPath(c.path), c.normalised) << Narrow(c.path);
-}
-
-TEST(ProtectedFolder, ShellFoldersOfThisMachine)
-{
-    const ProtectedFolders guarded = GatherProtectedFolders();
-    const std::wstring user = L"C:\\users\\" + UserName();
-    struct Case {
-        std::wstring path;
-        bool refused;
-    } cases[] = {
-        {L"C:\\", true},
-        {L"C:\\windows", true},
-        {L"C:\\windows\\system32", true},
-        {L"C:\\Program Files", true},
-        {L"C:\\Program Files\\Common Files", true},
-        {L"C:\\users", true},
-        {user, true},
-        {user + L"\\Desktop", true},
-        {user + L"\\Documents", true},
-        {user + L"\\AppData", true},
-        {user + L"\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs", true},
-        {user + L"\\Temp", true},
-        {TempFolder(), true},
-        {TempFolder() + L"..", true},
-        {L"C:\\users\\Public", true},
-        {L"C:\\users\\Public\\Desktop", true},
-        {L"C:\\ProgramData", true},
-        {L"C:\\uninstall-tests\\app", false},
-        {L"C:\\Program Files\\Mendara", false},
-        {user + L"\\Temp\\Mendara", false},
-        {user + L"\\AppData\\Roaming\\Mendara", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(IsProtectedFolder(c.path, guarded), c.refused) << Narrow(c.path);
-}
 
 TEST_F(RemoveInstallDirectoryTest, RemovesPlainTreesWhole)
 {
@@ -491,4 +326,215 @@ TEST_F(RemoveInstallDirectoryTest, TooLongFolderGivenToTheWalkIsSafe)
     m_remover.DeleteDirectoryTree(static_cast<const char*>(nullptr));
     m_remover.DeleteDirectoryTree(static_cast<const wchar_t*>(nullptr));
     EXPECT_TRUE(m_remover.FailedFiles().empty());
+}
+
+TEST_F(RemoveInstallDirectoryTest, NamesTheCodePageCannotSpellGoLikeAnyOther)
+{
+    // Korean, emoji, accented Latin, Greek, full-width forms, Cyrillic, and names the narrow
+    // functions would rewrite (trailing dot and space), each as a file and as a folder.
+    const wchar_t* const names[] = {
+        L"\xD55C\xAD6D\xC5B4.txt",          L"\xD83D\xDE00.dat",  L"caf\x00E9-Zo\x00EB.ini",
+        L"\x0395\x03BB\x03BB\x03B7\x03BD\x03B9\x03BA\x03AC", L"\xFF21\xFF22\xFF23", L"\x0416\x0443\x0440\x043D\x0430\x043B",
+        L"\x4E2D\x6587\x540D\x5B57.dll",    L"trailing-dot.",     L"trailing-space ",
+        L"mixed \x00C5\x4E2D\xD55C\xD83D\xDE00",
+    };
+    const std::wstring install = m_root + L"\x5B89\x88C5\x76EE\x5F55\\";
+    WriteTextFile(install + L"Fixora.exe", "program");
+    for (const wchar_t* name : names) {
+        WriteTextFile(VerbatimPath(install + name), "file");
+        WriteTextFile(VerbatimPath(install + L"folder-" + name + L"\\" + name), "inside");
+        WriteTextFile(VerbatimPath(install + name + L"-dir\\deeper\\" + name), "deeper");
+    }
+    for (const wchar_t* name : names) ASSERT_TRUE(Exists(VerbatimPath(install + name))) << Narrow(name);
+    // Look-alikes beside the folder that a lossy conversion would reach instead.
+    WriteTextFile(m_root + L"caf?-Zo?.ini", "beside");
+    WriteTextFile(m_root + L"cafe-Zoe.ini", "beside");
+    PointInstallPathAt(install);
+
+    m_remover.RemoveInstallDirectory();
+
+    EXPECT_TRUE(m_remover.Report().folder.accepted) << m_remover.Report().folder.refusal;
+    EXPECT_FALSE(Exists(install));
+    EXPECT_TRUE(m_remover.FailedFiles().empty());
+    EXPECT_EQ(ReadTextFile(m_root + L"cafe-Zoe.ini"), "beside");
+    // Every file and every folder counted by the first pass.
+    ASSERT_EQ(m_remover.Report().passes.size(), 4u);
+    EXPECT_EQ(m_remover.Report().passes[0].filesRemoved, 1 + 3 * static_cast<int>(std::size(names)));
+    EXPECT_EQ(m_remover.Report().passes[0].foldersRemoved, 1 + 3 * static_cast<int>(std::size(names)));
+    EXPECT_EQ(m_remover.Report().passes[1].filesRemoved, 0);
+}
+
+TEST_F(RemoveInstallDirectoryTest, FullWidthSolidusNamesNeverLeaveTheFolder)
+{
+    // With best-fit mapping to a narrow code page, U+FF3C and U+FF0F would become separators and
+    // these names would climb out of the folder onto the victims beside it.
+    const wchar_t* const climbs[] = {
+        L"a\xFF3C..\xFF3C..\xFF3Cvictim",
+        L"a\xFF0F..\xFF0F..\xFF0Fvictim",
+        L"..\xFF3C..\xFF3Cvictim",
+    };
+    struct Case {
+        const wchar_t* locale;
+        UINT codePage;
+    } cases[] = {{L"zh_CN.UTF-8", 936}, {L"C.UTF-8", 1252}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.locale));
+        ClearPendingOperations();
+        const std::wstring install = m_root + L"install\\";
+        WriteTextFile(install + L"Fixora.exe", "program");
+        WriteTextFile(m_root + L"victim\\precious.txt", "precious");
+        WriteTextFile(m_root + L"victim.txt", "precious");
+        for (const wchar_t* climb : climbs) {
+            WriteTextFile(install + L"sub\\" + climb + L"\\inner.txt", "inside");
+            WriteTextFile(install + L"sub\\" + climb + L".txt", "inside");
+        }
+        PointInstallPathAt(install);
+
+        const RunnerResult result = RunRemovalInProcess(c.locale);
+
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.codePage, c.codePage);
+        EXPECT_TRUE(result.accepted);
+        EXPECT_EQ(result.passes, 4);
+        EXPECT_FALSE(Exists(install));
+        EXPECT_EQ(ReadTextFile(m_root + L"victim\\precious.txt"), "precious");
+        EXPECT_EQ(ReadTextFile(m_root + L"victim.txt"), "precious");
+        for (const std::wstring& source : PendingSources()) EXPECT_EQ(source.compare(0, install.size(), install), 0) << Narrow(source);
+    }
+}
+
+TEST_F(RemoveInstallDirectoryTest, FileWithoutAFreeOrFittingCandidateIsScheduledWhereItIs)
+{
+    struct Case {
+        const char* what;
+        std::wstring name;
+        bool takeEveryCandidate;
+    } cases[] = {
+        // The temporary folder, the name and ".del" do not fit 260 units.
+        {"no candidate fits", std::wstring(245, L'n') + std::to_wstring(GetCurrentProcessId()), false},
+        // ".del" to ".del10" all held by read-only files of earlier runs.
+        {"every candidate taken", L"taken-" + std::to_wstring(GetCurrentProcessId()) + L".dll", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearPendingOperations();
+        ClearAsideNames(c.name);
+        const std::wstring install = m_root + L"install\\";
+        const std::wstring file = install + c.name;
+        WriteTextFile(install + L"Fixora.exe", "program");
+        WriteTextFile(VerbatimPath(file), "locked");
+        MakeReadOnly(VerbatimPath(file));
+        if (c.takeEveryCandidate) {
+            for (int n = 0; n <= 10; ++n) {
+                const std::wstring candidate = TempFolder() + c.name + L".del" + (n == 0 ? L"" : std::to_wstring(n));
+                WriteTextFile(candidate, "earlier");
+                MakeReadOnly(candidate);
+            }
+        }
+        PointInstallPathAt(install);
+
+        m_remover.RemoveInstallDirectory();
+
+        EXPECT_EQ(ReadTextFile(VerbatimPath(file)), "locked");
+        EXPECT_TRUE(m_remover.Report().movedAside.empty());
+        const std::vector<std::wstring> expected = {install, file, install, install, install};
+        EXPECT_EQ(PendingSources(), expected);
+        EXPECT_EQ(m_remover.Report().scheduledAtRestart, expected);
+        SetFileAttributesW(VerbatimPath(file).c_str(), FILE_ATTRIBUTE_NORMAL);
+        ClearAsideNames(c.name);
+        RemoveTree(install);
+    }
+}
+
+TEST_F(RemoveInstallDirectoryTest, FilesMovedAsideAreReported)
+{
+    const std::wstring name = L"\xD55C-aside-" + std::to_wstring(GetCurrentProcessId()) + L".dat";
+    ClearAsideNames(name);
+    const std::wstring install = m_root + L"install\\";
+    WriteTextFile(install + L"Fixora.exe", "program");
+    WriteTextFile(install + L"sub\\" + name, "locked content");
+    MakeReadOnly(install + L"sub\\" + name);
+    PointInstallPathAt(install);
+
+    m_remover.RemoveInstallDirectory();
+
+    const std::wstring aside = TempFolder() + name + L".del";
+    EXPECT_FALSE(Exists(install));
+    EXPECT_EQ(ReadTextFile(aside), "locked content");
+    const RemovalReport& report = m_remover.Report();
+    ASSERT_EQ(report.movedAside.size(), 1u);
+    EXPECT_EQ(report.movedAside[0].from, install + L"sub\\" + name);
+    EXPECT_EQ(report.movedAside[0].to, aside);
+    EXPECT_EQ(report.folder.realPath + L"\\", install);
+    ASSERT_EQ(report.passes.size(), 4u);
+    // The first pass removes Fixora.exe, the second the two folders emptied by the move.
+    EXPECT_EQ(report.passes[0].filesRemoved, 1);
+    EXPECT_EQ(report.passes[0].foldersRemoved, 0);
+    EXPECT_EQ(report.passes[1].foldersRemoved, 2);
+    EXPECT_EQ(PendingSources(), report.scheduledAtRestart);
+    SetFileAttributesW(aside.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(aside.c_str());
+}
+
+TEST_F(RemoveInstallDirectoryTest, StartedInsideTheFolderItGoesWithoutWaitingForTheRestart)
+{
+    const std::wstring install = m_root + L"\x7A0B\x5E8F\\";
+    WriteTextFile(install + L"Fixora.exe", "program");
+    WriteTextFile(install + L"bin\\a.dll", "a");
+    PointInstallPathAt(install);
+    ASSERT_TRUE(SetCurrentDirectoryW((install + L"bin").c_str()));
+
+    m_remover.RemoveInstallDirectory();
+
+    // Our own working folder holds "bin" through the first two passes; the stopping tool, which
+    // runs in the system folder, holds nothing, so the third pass removes what is left.
+    EXPECT_FALSE(Exists(install));
+    ASSERT_EQ(m_remover.Report().passes.size(), 4u);
+    EXPECT_EQ(m_remover.Report().passes[2].foldersRemoved, 2);
+}
+
+TEST_F(RemoveInstallDirectoryTest, FolderSwappedForALinkDuringTheWalkIsNeverFollowed)
+{
+    // Outside the installation: what the links point at. Inside: folders that a second thread
+    // swaps for those links as soon as the walk has begun, after the listing saw plain folders.
+    const std::wstring outside = m_root + L"outside\\";
+    WriteTextFile(outside + L"precious.txt", "precious");
+    WriteTextFile(outside + L"deep\\more.txt", "more");
+    const std::wstring install = m_root + L"install\\";
+    const std::wstring staging = m_root + L"staging\\";
+    const int kSwapped = 40;
+    WriteTextFile(install + L"Fixora.exe", "program");
+    for (int i = 0; i < 200; ++i) WriteTextFile(install + L"file" + std::to_wstring(i) + L".txt", "x");
+    MakeFolders(staging);
+    for (int i = 0; i < kSwapped; ++i) {
+        MakeFolders(install + L"swap" + std::to_wstring(i));
+        ASSERT_EQ(RunUnix("ln -s '" + UnixPath(m_root + L"outside") + "' '" + UnixPath(staging) + "/link" + std::to_string(i) + "'"), 0u);
+    }
+    PointInstallPathAt(install);
+
+    // The swaps are Unix renames: Wine's own rename of a link would move the link's target.
+    // A shell started beforehand waits until the walk has deleted one of the files, then swaps.
+    std::string script = "cd '" + UnixPath(install) + "' && while";
+    for (int i = 0; i < 200; i += 20) script += std::string(i == 0 ? "" : " &&") + " [ -e file" + std::to_string(i) + ".txt ]";
+    script += "; do :; done; for i in $(seq 0 " + std::to_string(kSwapped - 1) + "); do mv swap$i '" + UnixPath(staging) +
+              "/real'$i && mv '" + UnixPath(staging) + "/link'$i swap$i; done";
+    struct Swapper {
+        std::string script;
+        static DWORD WINAPI Run(void* argument)
+        {
+            RunUnix(static_cast<Swapper*>(argument)->script);
+            return 0;
+        }
+    } swapper{script};
+    HANDLE thread = CreateThread(nullptr, 0, Swapper::Run, &swapper, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    Sleep(300);
+
+    m_remover.RemoveInstallDirectory();
+
+    WaitForSingleObject(thread, 60000);
+    CloseHandle(thread);
+    EXPECT_EQ(ReadTextFile(outside + L"precious.txt"), "precious");
+    EXPECT_EQ(ReadTextFile(outside + L"deep\\more.txt"), "more");
+    for (const std::wstring& source : PendingSources()) EXPECT_EQ(source.find(outside), std::wstring::npos) << Narrow(source);
 }

@@ -156,6 +156,17 @@ void SetInstallPath(const char* value)
     RegCloseKey(key);
 }
 
+void SetInstallPathWide(const std::wstring& value)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\LumFixora\\Install", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExW(key, L"Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+}
+
 void ClearPendingOperations()
 {
     HKEY key = nullptr;
@@ -203,6 +214,66 @@ std::vector<std::wstring> PendingSources()
 std::wstring LockHolderProgram()
 {
     return ModuleFolder() + L"uninstall_lock_holder.exe";
+}
+
+namespace {
+
+std::wstring RunnerProgram()
+{
+    return ModuleFolder() + L"uninstall_removal_runner.exe";
+}
+
+HANDLE StartRunner(const std::wstring& resultFile, const std::wstring& startedEvent)
+{
+    std::wstring line = L"\"" + RunnerProgram() + L"\" \"" + resultFile + L"\"";
+    if (!startedEvent.empty()) line += L" " + startedEvent;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    // Without this process's console: a stopping tool that the runner starts just before it is
+    // ended may be left stuck by Wine, and must not hold the output of the test run.
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &startup, &process))
+        return nullptr;
+    CloseHandle(process.hThread);
+    return process.hProcess;
+}
+
+}  // namespace
+
+RunnerResult RunRemovalInProcess(const std::wstring& locale)
+{
+    RunnerResult result;
+    const std::wstring resultFile = TempFolder() + L"removal-runner-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    DeleteFileW(resultFile.c_str());
+    // Wine takes a process's code page from its Unix locale, which only a start from the Unix
+    // side sets: a Windows program started by a Windows program keeps its parent's.
+    const std::string narrowLocale(locale.begin(), locale.end());
+    RunUnix("LANG=" + narrowLocale + " LC_ALL=" + narrowLocale + " wine '" + UnixPath(RunnerProgram()) + "' '" +
+            Narrow(resultFile) + "' </dev/null >/dev/null 2>&1");
+    const std::string line = ReadTextFile(resultFile);
+    DeleteFileW(resultFile.c_str());
+    int accepted = 0;
+    result.finished = std::sscanf(line.c_str(), "%u %d %d", &result.codePage, &result.passes, &accepted) == 3;
+    result.accepted = accepted == 1;
+    return result;
+}
+
+void RunRemovalAndKill(DWORD milliseconds)
+{
+    const std::wstring name = L"removal-runner-started-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE started = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+    const std::wstring resultFile = TempFolder() + L"removal-runner-killed.txt";
+    HANDLE process = StartRunner(resultFile, name);
+    if (process != nullptr) {
+        HANDLE waits[2] = {started, process};
+        if (WaitForMultipleObjects(2, waits, FALSE, 60000) == WAIT_OBJECT_0) {
+            if (WaitForSingleObject(process, milliseconds) == WAIT_TIMEOUT) TerminateProcess(process, 9);
+        }
+        WaitForSingleObject(process, 60000);
+        CloseHandle(process);
+    }
+    CloseHandle(started);
+    DeleteFileW(resultFile.c_str());
 }
 
 FileLockedByOtherProcess::FileLockedByOtherProcess(const std::wstring& file, const std::wstring& program)

@@ -31,6 +31,8 @@ std::string Narrow(const std::wstring& text);
 
 // HKCU "Software\LumFixora\Install" value "Path": set, or removed when `value` is null.
 void SetInstallPath(const char* value);
+// The same value written in UTF-16, for paths the ANSI code page cannot spell.
+void SetInstallPathWide(const std::wstring& value);
 // HKLM "...\Session Manager" value "PendingFileRenameOperations".
 void ClearPendingOperations();
 // Its strings in order (source, target, source, target ...), empty when there is none.
@@ -54,5 +56,19 @@ private:
     HANDLE m_release = nullptr;
     bool m_holding = false;
 };
+
+// What the removal reported from a process of its own (see RemovalRunner.cpp).
+struct RunnerResult {
+    bool finished = false;
+    UINT codePage = 0;
+    int passes = 0;
+    bool accepted = false;
+};
+// Runs RemoveInstallDirectory in a process of its own whose Unix locale (LANG, LC_ALL) is
+// `locale`: "zh_CN.UTF-8" gives the ANSI code page 936, "C.UTF-8" gives 1252.
+RunnerResult RunRemovalInProcess(const std::wstring& locale);
+// Starts the same process (in this process's code page) and ends it `milliseconds` after its
+// removal has begun.
+void RunRemovalAndKill(DWORD milliseconds);
 
 }  // namespace uninstall_test

@@ -5,6 +5,7 @@
 #include "Painter.h"
 #include "UIAttributes.h"
 
+#include <initializer_list>
 #include <utility>
 
 CButtonUI::CButtonUI() { m_uTextStyle = UITEXT_SINGLELINE | UITEXT_VCENTER | UITEXT_CENTER | UITEXT_NOPREFIX; }

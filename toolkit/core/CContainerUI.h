@@ -3,6 +3,7 @@
 
 #include "CControlUI.h"
 
+#include <memory>
 #include <vector>
 
 class CContainerUI : public CControlUI {
@@ -20,6 +21,11 @@ public:
     // Deletes every child.
     virtual void RemoveAll();
     int GetCount() const { return static_cast<int>(m_items.size()); }
+    // While delayed, added children and changes to their geometry do not lay the container out;
+    // the layout builder delays a container while it builds its children and then lays the tree
+    // out once. Ending the delay lays nothing out.
+    void SetLayoutDelayed(bool delayed) { m_bLayoutDelayed = delayed; }
+    bool IsLayoutDelayed() const { return m_bLayoutDelayed; }
     CControlUI* GetItemAt(int index) const;
 
     void SetManager(CPaintManagerUI* manager, CControlUI* parent) override;
@@ -32,6 +38,10 @@ public:
 protected:
     // A floating child sits at the parent's top-left plus its fixed position, with its fixed size.
     void SetFloatPos(CControlUI* child);
+    // Lays the children out in a row (horizontal) or a column: fixed lengths along the axis, the
+    // rest shared; across the axis every child gets the whole extent.
+    void SetFlowPos(const Rect& rc, bool horizontal);
 
-    std::vector<CControlUI*> m_items;
+    std::vector<std::unique_ptr<CControlUI>> m_items;
+    bool m_bLayoutDelayed = false;
 };

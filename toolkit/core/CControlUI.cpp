@@ -61,22 +61,24 @@ void CControlUI::SetFloat(bool floating)
     NeedParentUpdate();
 }
 
+// Geometry that does not change lays nothing out again.
 void CControlUI::SetFixedXY(Point xy)
 {
+    if (m_ptFixedXY == xy) return;
     m_ptFixedXY = xy;
     NeedParentUpdate();
 }
 
 void CControlUI::SetFixedWidth(int cx)
 {
-    if (cx < 0) return;
+    if (cx < 0 || cx == m_cxFixed) return;
     m_cxFixed = cx;
     NeedParentUpdate();
 }
 
 void CControlUI::SetFixedHeight(int cy)
 {
-    if (cy < 0) return;
+    if (cy < 0 || cy == m_cyFixed) return;
     m_cyFixed = cy;
     NeedParentUpdate();
 }
@@ -234,6 +236,9 @@ void CControlUI::Invalidate()
 void CControlUI::NeedParentUpdate()
 {
     if (m_pParent == nullptr) return;
+    // A container being built lays its children out once, when it is placed.
+    const CContainerUI* container = m_pParent->AsContainer();
+    if (container != nullptr && container->IsLayoutDelayed()) return;
     m_pParent->SetPos(m_pParent->GetPos());
     m_pParent->Invalidate();
 }

@@ -7,18 +7,24 @@
 #include "CLabelUI.h"
 #include "CPaintManagerUI.h"
 #include "CProgressUI.h"
+#include "CSliderUI.h"
+#include "CTextUI.h"
 #include "CVerticalLayoutUI.h"
 #include "TextCodec.h"
 #include "UIAttributes.h"
 #include "XmlReader.h"
 
+#include <algorithm>
 #include <cwchar>
+#include <memory>
 
 namespace {
 
 constexpr size_t kMinLayoutSize = 1;
 constexpr size_t kMaxLayoutSize = 4194304;
 constexpr size_t kMaxIncludeSource = 499;
+// How deep files may include one another; a deeper `Include` is skipped like one that cannot be read.
+constexpr size_t kMaxIncludeDepth = 16;
 
 bool IsElement(const XmlElement& e, std::string_view name) { return EqualsNoCaseAscii(e.name, name); }
 
@@ -47,6 +53,17 @@ void RegisterFont(const XmlElement& e, CPaintManagerUI& manager)
     manager.AddFont(id, font, isDefault);
 }
 
+// A file as the archive finds it: "\" read as "/", ASCII letters without case.
+std::wstring IncludeKey(std::wstring_view name)
+{
+    std::wstring key(name);
+    for (wchar_t& c : key) {
+        if (c == L'\\') c = L'/';
+        else if (c >= L'A' && c <= L'Z') c = wchar_t(c - L'A' + L'a');
+    }
+    return key;
+}
+
 }  // namespace
 
 CControlUI* CDialogBuilder::CreateBuiltinControl(const std::wstring& elementName)
@@ -67,6 +84,16 @@ CControlUI* CDialogBuilder::CreateBuiltinControl(const std::wstring& elementName
 CControlUI* CDialogBuilder::Create(STRINGorID xml, const wchar_t* /*type*/, IDialogBuilderCallback* callback,
                                    CPaintManagerUI* manager, CControlUI* parent)
 {
+    m_includeChain.clear();
+    CControlUI* result = Build(xml, callback, manager, parent);
+    // Laid out once now that the tree is whole; a parent that took it has laid it out already.
+    if (result != nullptr && result->GetParent() == nullptr) result->SetPos(result->GetPos());
+    return result;
+}
+
+CControlUI* CDialogBuilder::Build(STRINGorID xml, IDialogBuilderCallback* callback, CPaintManagerUI* manager,
+                                  CControlUI* parent)
+{
     m_pCallback = callback;
     m_sError.clear();
     if (xml.m_lpstr == nullptr || *xml.m_lpstr == 0) {
@@ -74,8 +101,10 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, const wchar_t* /*type*/, IDia
         return nullptr;
     }
     // 1. The bytes: the layout text itself, or a file of the skin archive.
+    const bool isText = xml.m_lpstr[0] == L'<';
+    m_includeChain.push_back(isText ? std::wstring() : IncludeKey(xml.m_lpstr));
     std::vector<uint8_t> bytes;
-    if (xml.m_lpstr[0] == L'<') {
+    if (isText) {
         std::string text = WideToUtf8(xml.m_lpstr);
         bytes.assign(text.begin(), text.end());
     } else {
@@ -104,15 +133,24 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, const wchar_t* /*type*/, IDia
         for (const XmlAttribute& a : root.attributes)
             manager->SetWindowAttribute(Utf8ToWide(a.name).c_str(), Utf8ToWide(a.value).c_str());
     // 4. The elements.
-    CControlUI* result = BuildChildren(root, parent, manager, true);
+    CControlUI* result = BuildChildren(root, parent, manager);
     if (result == nullptr && m_sError.empty()) m_sError = "No control in the layout";
     return result;
 }
 
-CControlUI* CDialogBuilder::BuildChildren(const XmlElement& element, CControlUI* parent, CPaintManagerUI* manager,
-                                          bool isRoot)
+void CDialogBuilder::KeepUnplaced(std::unique_ptr<CControlUI> control, CPaintManagerUI* manager)
+{
+    // A control with no place in the tree (a second top-level control without a parent) may still
+    // be known to the callback that created it: its window keeps it until it goes. Without a
+    // window, nothing else can point at it.
+    if (manager != nullptr) manager->KeepUnplaced(control.release());
+}
+
+CControlUI* CDialogBuilder::BuildChildren(const XmlElement& element, CControlUI* parent, CPaintManagerUI* manager)
 {
     CControlUI* first = nullptr;
+    // The first control of a root without a parent goes to the caller, who owns it from then on.
+    std::unique_ptr<CControlUI> firstUnplaced;
     CContainerUI* container = parent != nullptr ? parent->AsContainer() : nullptr;
     for (const XmlElement& child : element.children) {
         if (IsElement(child, "Font")) continue;
@@ -122,29 +160,44 @@ CControlUI* CDialogBuilder::BuildChildren(const XmlElement& element, CControlUI*
                 if (a.name == "source") source = Utf8ToWide(a.value);
             if (source.size() > kMaxIncludeSource) source.resize(kMaxIncludeSource);
             if (source.empty()) continue;
+            // A file that includes itself, directly or through others, and an include nested too
+            // deep are skipped; the rest of the layout still builds.
+            const std::wstring key = IncludeKey(source);
+            if (m_includeChain.size() > kMaxIncludeDepth ||
+                std::find(m_includeChain.begin(), m_includeChain.end(), key) != m_includeChain.end())
+                continue;
             // An included file's controls join the current parent; without one they have no place.
             CDialogBuilder included;
-            CControlUI* control = included.Create(source.c_str(), nullptr, m_pCallback, manager, parent);
-            if (control != nullptr && container == nullptr) delete control;
+            included.m_includeChain = m_includeChain;
+            CControlUI* control = included.Build(source.c_str(), m_pCallback, manager, parent);
+            if (control != nullptr && container == nullptr) KeepUnplaced(std::unique_ptr<CControlUI>(control), manager);
             continue;
         }
         std::wstring name = Utf8ToWide(child.name);
-        CControlUI* control = CreateBuiltinControl(name);
-        if (control == nullptr && m_pCallback != nullptr) control = m_pCallback->CreateControl(name.c_str());
+        std::unique_ptr<CControlUI> owned(CreateBuiltinControl(name));
+        if (!owned && m_pCallback != nullptr) owned.reset(m_pCallback->CreateControl(name.c_str()));
         // Nothing created: the element and its descendants are skipped.
-        if (control == nullptr) continue;
-        if (manager != nullptr) control->SetManager(manager, parent);
+        if (!owned) continue;
+        CControlUI* control = owned.get();
+        // The parent is set when the control joins it.
+        if (manager != nullptr) control->SetManager(manager, nullptr);
         // Children first, then the control joins its parent, then its attributes in document order.
-        if (!child.children.empty() && control->AsContainer() != nullptr)
-            BuildChildren(child, control, manager, false);
-        bool placed = container != nullptr && container->Add(control);
+        // A container lays its children out once, when it is placed, not once for each of them.
+        if (!child.children.empty() && control->AsContainer() != nullptr) {
+            control->AsContainer()->SetLayoutDelayed(true);
+            BuildChildren(child, control, manager);
+            control->AsContainer()->SetLayoutDelayed(false);
+        }
+        // The container owns what it accepts.
+        if (container != nullptr && container->Add(control)) static_cast<void>(owned.release());
         for (const XmlAttribute& a : child.attributes)
             control->SetAttribute(Utf8ToWide(a.name).c_str(), Utf8ToWide(a.value).c_str());
-        if (first == nullptr) first = control;
-        else if (!placed && isRoot) {
-            // A second top-level control without a parent would belong to nobody.
-            delete control;
+        if (first == nullptr) {
+            first = control;
+            firstUnplaced = std::move(owned);
+        } else if (owned) {
+            KeepUnplaced(std::move(owned), manager);
         }
     }
-    return first;
+    return firstUnplaced ? firstUnplaced.release() : first;
 }

@@ -1,7 +1,9 @@
 // Builds a control tree from a layout file of the skin archive.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 class CControlUI;
 class CPaintManagerUI;
@@ -34,8 +36,13 @@ public:
     static CControlUI* CreateBuiltinControl(const std::wstring& elementName);
 
 private:
-    CControlUI* BuildChildren(const XmlElement& element, CControlUI* parent, CPaintManagerUI* manager, bool isRoot);
+    // Create without the final layout, for a file read through `Include` too.
+    CControlUI* Build(STRINGorID xml, IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent);
+    CControlUI* BuildChildren(const XmlElement& element, CControlUI* parent, CPaintManagerUI* manager);
+    static void KeepUnplaced(std::unique_ptr<CControlUI> control, CPaintManagerUI* manager);
 
     IDialogBuilderCallback* m_pCallback = nullptr;
+    // The files being read, outermost first, as the archive names them; empty for layout text.
+    std::vector<std::wstring> m_includeChain;
     std::string m_sError;
 };

@@ -1,4 +1,4 @@
-// Text controls: the one-line label and the wrapped text block.
+// The one-line label: font, colour, inset and alignment of its text.
 #include "CLabelUI.h"
 
 #include "CPaintManagerUI.h"
@@ -69,13 +69,5 @@ void CLabelUI::PaintText(Painter& painter)
     const Rect& pad = m_rcTextPadding;
     Rect area = m_rcItem.Deflate(pad.left, pad.top, pad.right, pad.bottom);
     if (area.IsEmpty()) return;
-    painter.DrawText(m_sText, m_pManager->GetFont(m_iFont), area, CurrentTextColor(), m_uTextStyle | UITEXT_NOPREFIX);
+    painter.DrawTextIn(m_sText, m_pManager->GetFont(m_iFont), area, CurrentTextColor(), m_uTextStyle | UITEXT_NOPREFIX);
 }
-
-CTextUI::CTextUI()
-{
-    m_uTextStyle = UITEXT_WORDBREAK | UITEXT_NOPREFIX;
-    m_rcTextPadding = {2, 0, 2, 0};
-}
-
-const wchar_t* CTextUI::GetClass() const { return L"Text"; }

@@ -1,4 +1,4 @@
-// Text controls: a one-line label, and the wrapped text block built on it.
+// A one-line text; the wrapped text block and the buttons build on it.
 #pragma once
 
 #include "CControlUI.h"
@@ -29,10 +29,4 @@ protected:
     Color m_dwTextColor{0xFF000000};
     Rect m_rcTextPadding;
     unsigned m_uTextStyle;
-};
-
-class CTextUI : public CLabelUI {
-public:
-    CTextUI();
-    const wchar_t* GetClass() const override;
 };

@@ -94,6 +94,13 @@ std::optional<std::vector<uint8_t>> CPaintManagerUI::LoadResourceFile(std::wstri
     return s.archive->Extract(*narrow, minSize, maxSize);
 }
 
+std::optional<std::vector<uint8_t>> CPaintManagerUI::LoadLooseFile(std::wstring_view path)
+{
+    SharedState& s = Shared();
+    if (s.looseReader == nullptr || path.empty()) return std::nullopt;
+    return s.looseReader(path);
+}
+
 // --- Per window ---
 
 CPaintManagerUI::CPaintManagerUI() : m_alive(std::make_shared<bool>(true)) {}
@@ -103,9 +110,9 @@ CPaintManagerUI::~CPaintManagerUI()
     *m_alive = false;
     // The window is going away: nothing more reaches the host.
     m_pHost = nullptr;
-    CControlUI* root = m_pRoot;
-    m_pRoot = nullptr;
-    delete root;
+    // Reset before the other members go: the controls unregister themselves as they are deleted.
+    m_pRoot.reset();
+    m_unplaced.clear();
 }
 
 void CPaintManagerUI::Init(IWindowHostUI* host) { m_pHost = host; }
@@ -113,16 +120,16 @@ void CPaintManagerUI::Init(IWindowHostUI* host) { m_pHost = host; }
 bool CPaintManagerUI::AttachDialog(CControlUI* root)
 {
     if (root == nullptr) return false;
-    if (m_pRoot != nullptr && m_pRoot != root) {
-        CControlUI* old = m_pRoot;
-        m_pRoot = nullptr;
-        delete old;
-    }
-    m_pRoot = root;
+    if (m_pRoot.get() != root) m_pRoot.reset(root);
     root->SetManager(this, nullptr);
     Size size = m_szClient.cx > 0 || m_szClient.cy > 0 ? m_szClient : m_szInitWindowSize;
     SetClientSize(size);
     return true;
+}
+
+void CPaintManagerUI::KeepUnplaced(CControlUI* control)
+{
+    if (control != nullptr) m_unplaced.emplace_back(control);
 }
 
 CControlUI* CPaintManagerUI::FindControl(const wchar_t* name) const
@@ -130,7 +137,7 @@ CControlUI* CPaintManagerUI::FindControl(const wchar_t* name) const
     if (name == nullptr || *name == 0) return nullptr;
     auto it = m_names.find(name);
     if (it != m_names.end()) return it->second;
-    return m_pRoot != nullptr ? m_pRoot->FindControlByName(name) : nullptr;
+    return m_pRoot ? m_pRoot->FindControlByName(name) : nullptr;
 }
 
 void CPaintManagerUI::RegisterName(CControlUI* control)
@@ -148,16 +155,15 @@ void CPaintManagerUI::UnregisterName(CControlUI* control, const std::wstring& na
 
 void CPaintManagerUI::ReapObjects(CControlUI* control)
 {
-    for (auto it = m_names.begin(); it != m_names.end();) {
-        if (it->second == control) it = m_names.erase(it);
-        else ++it;
-    }
+    // A control is registered under its current name only (SetName moves it).
+    UnregisterName(control, control->GetName());
     if (m_pEventHover == control) m_pEventHover = nullptr;
     if (m_pEventClick == control) m_pEventClick = nullptr;
     if (m_pFocus == control) m_pFocus = nullptr;
     m_firstTabTargets.erase(std::remove(m_firstTabTargets.begin(), m_firstTabTargets.end(), control),
                             m_firstTabTargets.end());
-    if (m_pRoot == control) m_pRoot = nullptr;
+    // The root is being deleted or moved elsewhere by its new owner: forget it without deleting.
+    if (m_pRoot.get() == control) static_cast<void>(m_pRoot.release());
     KillTimers(control);
 }
 
@@ -263,15 +269,18 @@ void CPaintManagerUI::SetWindowAttribute(const wchar_t* name, const wchar_t* val
     if (EqualsNoCaseAscii(n, L"size")) {
         int s[2] = {0, 0};
         ParseIntList(v, s, 2);
-        m_szInitWindowSize = {s[0], s[1]};
+        // A window has no negative size.
+        m_szInitWindowSize = {std::max(s[0], 0), std::max(s[1], 0)};
         if (m_pHost != nullptr) m_pHost->ResizeClient(m_szInitWindowSize);
         SetClientSize(m_szInitWindowSize);
     } else if (EqualsNoCaseAscii(n, L"caption")) {
         m_rcCaption = ParseRectList(v);
     } else if (n == L"layeredimage") {
+        // A child window cannot be layered: the attribute then has no effect.
+        if (m_pHost != nullptr && !m_pHost->CanBeLayered()) return;
         m_bLayered = true;
         m_sLayeredImage = value;
-        m_maskAlpha.clear();
+        m_mask.Reset();
         // Loaded at once, so a missing mask is known before the first paint.
         GetImage(ParseImageString(m_sLayeredImage).sFile);
     } else if (n == L"layeredopacity") {
@@ -279,23 +288,7 @@ void CPaintManagerUI::SetWindowAttribute(const wchar_t* name, const wchar_t* val
     }
 }
 
-const TImageInfoUI* CPaintManagerUI::GetImage(const std::wstring& fileName)
-{
-    if (fileName.empty()) return nullptr;
-    auto it = m_images.find(fileName);
-    if (it != m_images.end()) return it->second.get();
-    // One attempt per name: a failure is remembered and not retried.
-    std::optional<std::vector<uint8_t>> bytes = LoadResourceFile(fileName, 1, SIZE_MAX);
-    if (!bytes && Shared().looseReader != nullptr) bytes = Shared().looseReader(fileName);
-    std::unique_ptr<TImageInfoUI> image;
-    if (bytes && !bytes->empty()) {
-        std::optional<TImageInfoUI> decoded = DecodeImage(bytes->data(), bytes->size());
-        if (decoded) image = std::make_unique<TImageInfoUI>(std::move(*decoded));
-    }
-    const TImageInfoUI* result = image.get();
-    m_images.emplace(fileName, std::move(image));
-    return result;
-}
+const TImageInfoUI* CPaintManagerUI::GetImage(const std::wstring& fileName) { return m_images.Get(fileName); }
 
 void CPaintManagerUI::Invalidate(const Rect& rc)
 {
@@ -317,7 +310,7 @@ Rect CPaintManagerUI::TakeDirtyRect()
 
 CControlUI* CPaintManagerUI::FindControlAt(Point pt) const
 {
-    return m_pRoot != nullptr ? m_pRoot->FindControlAt(pt) : nullptr;
+    return m_pRoot ? m_pRoot->FindControlAt(pt) : nullptr;
 }
 
 void CPaintManagerUI::SendEvent(CControlUI* control, int type, Point pt, unsigned key)
@@ -364,7 +357,8 @@ void CPaintManagerUI::SetFocus(CControlUI* control)
     SendEvent(old, UIEVENT_KILLFOCUS, m_ptLastMouse);
     if (*alive && m_pFocus == control) {
         SendEvent(control, UIEVENT_SETFOCUS, m_ptLastMouse);
-        if (*alive && m_pFocus == control && control != nullptr) RaiseAccessibleEvent(UIACCEVENT_FOCUS, control);
+        // Readers hear of the focus only where the keyboard can take it too (not a clicked text).
+        if (*alive && m_pFocus == control && IsFocusable(control)) RaiseAccessibleEvent(UIACCEVENT_FOCUS, control);
     }
 }
 
@@ -374,7 +368,7 @@ void CPaintManagerUI::MoveFocus(bool forward)
         m_bFocusCue = true;
         if (m_pFocus != nullptr) m_pFocus->Invalidate();
     }
-    CControlUI* next = NextFocus(FocusOrder(m_pRoot), m_pFocus, forward, m_firstTabTargets);
+    CControlUI* next = NextFocus(FocusOrder(m_pRoot.get()), m_pFocus, forward, m_firstTabTargets);
     if (next != nullptr) SetFocus(next);
 }
 
@@ -443,7 +437,8 @@ bool CPaintManagerUI::WantsHandCursor(Point pt)
 bool CPaintManagerUI::IsCaptionPoint(Point pt)
 {
     const Rect& c = m_rcCaption;
-    if (!(pt.x >= c.left && pt.x < m_szClient.cx - c.right && pt.y >= c.top && pt.y < c.bottom)) return false;
+    if (!(pt.x >= c.left && pt.x < (long long)m_szClient.cx - c.right && pt.y >= c.top && pt.y < c.bottom))
+        return false;
     CControlUI* control = FindControlAt(pt);
     if (control == nullptr) return false;
     std::wstring_view kind(control->GetClass());
@@ -454,9 +449,10 @@ bool CPaintManagerUI::IsCaptionPoint(Point pt)
 
 void CPaintManagerUI::SetClientSize(Size size)
 {
+    size = {std::max(size.cx, 0), std::max(size.cy, 0)};
     m_szClient = size;
-    m_maskAlpha.clear();
-    if (m_pRoot != nullptr) m_pRoot->SetPos({0, 0, size.cx, size.cy});
+    m_mask.Reset();
+    if (m_pRoot) m_pRoot->SetPos({0, 0, size.cx, size.cy});
     Invalidate({0, 0, size.cx, size.cy});
 }
 
@@ -473,89 +469,19 @@ void CPaintManagerUI::Render(PixelBufferView target, const Rect& dirty)
     // 1. Start from transparent black, as an off-screen image of a layered window does.
     for (int y = area.top; y < area.bottom; ++y) std::fill(target.Row(y) + area.left, target.Row(y) + area.right, 0u);
     // 2. The tree, children over their parents and later siblings over earlier ones.
-    if (m_pRoot != nullptr && m_pRoot->IsVisible()) {
+    if (m_pRoot && m_pRoot->IsVisible()) {
         Painter painter(target, GetTextRasterizer());
         painter.ClipRect(area);
         m_pRoot->DoPaint(painter, area);
     }
     // 3. A layered window takes its per-pixel alpha from the mask.
-    if (m_bLayered) ApplyMask(target, area);
-}
-
-void CPaintManagerUI::BuildMask(Size size)
-{
-    m_szMask = size;
-    m_maskAlpha.clear();
-    m_maskRuns.clear();
-    TImageStringUI ref = ParseImageString(m_sLayeredImage);
-    const TImageInfoUI* image = GetImage(ref.sFile);
-    if (image == nullptr || size.cx <= 0 || size.cy <= 0) return;
-
-    // Drawn a band of rows at a time, so that a full-colour copy of the mask never exists.
-    constexpr int kBandRows = 16;
-    const size_t width = static_cast<size_t>(size.cx);
-    m_maskAlpha.resize(width * static_cast<size_t>(size.cy));
-    PixelBuffer band(size.cx, kBandRows);
-    for (int top = 0; top < size.cy; top += kBandRows) {
-        PixelBufferView view = band.View();
-        view.height = std::min(kBandRows, size.cy - top);
-        for (int y = 0; y < view.height; ++y) std::fill(view.Row(y), view.Row(y) + view.width, 0u);
-        Painter painter(view);
-        painter.DrawImage(*image, {0, -top, size.cx, size.cy - top}, ref.rcSource, ref.rcCorner);
-        for (int y = 0; y < view.height; ++y) {
-            uint8_t* alpha = &m_maskAlpha[static_cast<size_t>(top + y) * width];
-            const PremultipliedBgra* row = view.Row(y);
-            for (int x = 0; x < size.cx; ++x) alpha[x] = static_cast<uint8_t>(row[x] >> 24);
+    if (m_bLayered) {
+        const Size size{target.width, target.height};
+        if (!m_mask.IsBuiltFor(size)) {
+            TImageStringUI ref = ParseImageString(m_sLayeredImage);
+            m_mask.Build(GetImage(ref.sFile), ref.rcSource, ref.rcCorner, size);
         }
-    }
-
-    // Each row as runs of clear (0), opaque (255) and partial (1) alpha.
-    m_maskRuns.assign(static_cast<size_t>(size.cy), {});
-    for (int y = 0; y < size.cy; ++y) {
-        const uint8_t* alpha = &m_maskAlpha[static_cast<size_t>(y) * width];
-        auto& runs = m_maskRuns[static_cast<size_t>(y)];
-        for (int x = 0; x < size.cx; ++x) {
-            int kind = alpha[x] == 0 ? 0 : alpha[x] == 255 ? 255 : 1;
-            if (runs.empty() || runs.back().alpha != kind) runs.push_back({x, x + 1, kind});
-            else runs.back().x1 = x + 1;
-        }
-    }
-}
-
-void CPaintManagerUI::ApplyMask(PixelBufferView target, const Rect& area)
-{
-    const Size size{target.width, target.height};
-    if (m_maskAlpha.empty() || m_szMask != size) BuildMask(size);
-    for (int y = area.top; y < area.bottom; ++y) {
-        PremultipliedBgra* row = target.Row(y);
-        if (m_maskAlpha.empty()) {
-            // Without a mask image the window stays opaque.
-            for (int x = area.left; x < area.right; ++x) row[x] |= 0xFF000000u;
-            continue;
-        }
-        const uint8_t* mask = &m_maskAlpha[static_cast<size_t>(y) * static_cast<size_t>(size.cx)];
-        // Masks are mostly runs of clear and opaque pixels: those need no arithmetic.
-        for (const MaskRun& run : m_maskRuns[static_cast<size_t>(y)]) {
-            int x0 = std::max(run.x0, area.left);
-            int x1 = std::min(run.x1, area.right);
-            if (x0 >= x1) continue;
-            if (run.alpha == 0) {
-                std::fill(row + x0, row + x1, 0u);
-            } else if (run.alpha == 255) {
-                for (int x = x0; x < x1; ++x) row[x] |= 0xFF000000u;
-            } else {
-                for (int x = x0; x < x1; ++x) {
-                    // Colour times A / 255, two channels at a time.
-                    uint32_t a = mask[x];
-                    uint32_t px = row[x];
-                    uint32_t rb = (px & 0x00FF00FFu) * a + 0x00800080u;
-                    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-                    uint32_t g = ((px >> 8) & 0xFFu) * a + 0x80u;
-                    g = ((g + (g >> 8)) >> 8) & 0xFFu;
-                    row[x] = (a << 24) | (g << 8) | rb;
-                }
-            }
-        }
+        m_mask.Apply(target, area);
     }
 }
 

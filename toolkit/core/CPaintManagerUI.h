@@ -4,6 +4,8 @@
 
 #include "AccessibleTree.h"
 #include "Geometry.h"
+#include "ImageCache.h"
+#include "LayeredMask.h"
 #include "PixelBuffer.h"
 #include "TextRasterizer.h"
 
@@ -69,6 +71,8 @@ public:
     // size lies in [minSize, maxSize].
     static std::optional<std::vector<uint8_t>> LoadResourceFile(std::wstring_view name, size_t minSize,
                                                                 size_t maxSize);
+    // A file relative to the current folder, through the loose-file reader when one is set.
+    static std::optional<std::vector<uint8_t>> LoadLooseFile(std::wstring_view path);
 
     // --- Per window ---
     // A null host is a manager without a window (no window attributes, no timers).
@@ -76,7 +80,10 @@ public:
     IWindowHostUI* GetHost() const { return m_pHost; }
     // Makes the control the root (the manager owns it) and lays it out over the client area.
     bool AttachDialog(CControlUI* root);
-    CControlUI* GetRoot() const { return m_pRoot; }
+    CControlUI* GetRoot() const { return m_pRoot.get(); }
+    // Takes a control that a layout built but could not place in the tree; it is neither shown
+    // nor laid out, and is deleted with the window.
+    void KeepUnplaced(CControlUI* control);
     CControlUI* FindControl(const wchar_t* name) const;
 
     bool AddNotifier(INotifyUI* notifier);
@@ -168,11 +175,10 @@ private:
         unsigned nHostId;
     };
     void SendEvent(CControlUI* control, int type, Point pt, unsigned key = 0);
-    void BuildMask(Size size);
-    void ApplyMask(PixelBufferView target, const Rect& area);
 
     IWindowHostUI* m_pHost = nullptr;
-    CControlUI* m_pRoot = nullptr;
+    std::unique_ptr<CControlUI> m_pRoot;
+    std::vector<std::unique_ptr<CControlUI>> m_unplaced;
     ITextRasterizerUI* m_pTextRasterizer = nullptr;
     std::vector<INotifyUI*> m_notifiers;
     std::vector<TimerInfo> m_timers;
@@ -180,23 +186,14 @@ private:
     std::map<std::wstring, CControlUI*> m_names;
     std::map<int, TFontInfoUI> m_fonts;
     TFontInfoUI m_defaultFont;
-    std::map<std::wstring, std::unique_ptr<TImageInfoUI>> m_images;  // null entry: failed once
+    ImageCache m_images;
     Size m_szInitWindowSize;
     Size m_szClient;
     Rect m_rcCaption;
     bool m_bLayered = false;
     std::wstring m_sLayeredImage;
     int m_nLayeredOpacity = 255;
-    // The layered image's alpha over the client area, a byte a pixel; empty while not yet made
-    // or without a mask image. Only its alpha is used, so no colour copy of it is kept.
-    std::vector<uint8_t> m_maskAlpha;
-    Size m_szMask;
-    struct MaskRun {
-        int x0;
-        int x1;
-        int alpha;  // 0, 255, or 1 for partial alpha
-    };
-    std::vector<std::vector<MaskRun>> m_maskRuns;  // per row of the mask
+    LayeredMask m_mask;
     Rect m_rcDirty;
     CControlUI* m_pEventHover = nullptr;
     CControlUI* m_pEventClick = nullptr;

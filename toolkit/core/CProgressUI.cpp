@@ -1,4 +1,4 @@
-// The progress bar and the slider: range, value and the fill drawn to the filled width.
+// The progress bar: range, value and the fill drawn to the filled width.
 #include "CProgressUI.h"
 
 #include "CPaintManagerUI.h"
@@ -65,25 +65,4 @@ void CProgressUI::PaintStatusImage(Painter& painter)
     Rect fill = FillRect(m_rcItem, m_nMin, m_nMax, m_nValue);
     if (fill.IsEmpty()) return;
     DrawImage(painter, m_foreImage, fill);
-}
-
-CSliderUI::CSliderUI() { m_cyFixed = 12; }
-
-const wchar_t* CSliderUI::GetClass() const { return L"Slider"; }
-
-void CSliderUI::SetAttribute(const wchar_t* name, const wchar_t* value)
-{
-    if (name == nullptr) return;
-    if (value == nullptr) value = L"";
-    std::wstring_view n(name);
-    // The thumb is drawn only from thumb images; kept so a layout may give them.
-    if (n == L"thumbimage") {
-        SetImageRef(m_thumbImage, value);
-    } else if (n == L"thumbsize") {
-        int v[2] = {0, 0};
-        ParseIntList(value, v, 2);
-        m_szThumb = {v[0], v[1]};
-    } else {
-        CProgressUI::SetAttribute(name, value);
-    }
 }

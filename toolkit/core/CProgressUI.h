@@ -1,4 +1,4 @@
-// A horizontal value bar; the slider is a progress bar with a (never drawn here) thumb.
+// A horizontal value bar: range, value and a fill image drawn to the filled width.
 #pragma once
 
 #include "CLabelUI.h"
@@ -31,15 +31,4 @@ protected:
     int m_nMax = 100;
     int m_nValue = 0;
     TImageRefUI m_foreImage;
-};
-
-class CSliderUI : public CProgressUI {
-public:
-    CSliderUI();
-    const wchar_t* GetClass() const override;
-    void SetAttribute(const wchar_t* name, const wchar_t* value) override;
-
-protected:
-    Size m_szThumb{10, 10};
-    TImageRefUI m_thumbImage;
 };

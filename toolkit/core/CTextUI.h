@@ -1,4 +1,10 @@
-// A block of wrapped text (declared with the label it derives from).
+// A block of text: top-left, words wrapped at the right edge, line breaks honoured.
 #pragma once
 
 #include "CLabelUI.h"
+
+class CTextUI : public CLabelUI {
+public:
+    CTextUI();
+    const wchar_t* GetClass() const override;
+};

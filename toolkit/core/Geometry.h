@@ -2,7 +2,15 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
+
+// A 64-bit sum or difference brought back into the int range: geometry saturates at its ends
+// instead of wrapping, so a rectangle never turns inside out.
+constexpr int SaturateInt(long long value)
+{
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
 
 struct Point {
     int x = 0;
@@ -19,17 +27,21 @@ struct Size {
 };
 
 // A rectangle that includes its left and top edges and excludes its right and bottom edges:
-// right = left + width, bottom = top + height.
+// right = left + width, bottom = top + height. Sums saturate at the ends of the int range.
 struct Rect {
     int left = 0;
     int top = 0;
     int right = 0;
     int bottom = 0;
 
-    static Rect FromSize(int x, int y, int width, int height) { return {x, y, x + width, y + height}; }
+    // A negative size counts as 0.
+    static Rect FromSize(int x, int y, int width, int height)
+    {
+        return {x, y, SaturateInt((long long)x + std::max(width, 0)), SaturateInt((long long)y + std::max(height, 0))};
+    }
 
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
+    int Width() const { return SaturateInt((long long)right - left); }
+    int Height() const { return SaturateInt((long long)bottom - top); }
     Size GetSize() const { return {Width(), Height()}; }
     bool IsEmpty() const { return right <= left || bottom <= top; }
     bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
@@ -46,8 +58,20 @@ struct Rect {
         if (o.IsEmpty()) return *this;
         return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
     }
-    Rect Offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
-    Rect Deflate(int l, int t, int r, int b) const { return {left + l, top + t, right - r, bottom - b}; }
+    Rect Offset(int dx, int dy) const
+    {
+        return {SaturateInt((long long)left + dx), SaturateInt((long long)top + dy), SaturateInt((long long)right + dx),
+                SaturateInt((long long)bottom + dy)};
+    }
+    // Insets that meet leave an empty rectangle at the far edge, never an inverted one.
+    Rect Deflate(int l, int t, int r, int b) const
+    {
+        Rect d{SaturateInt((long long)left + l), SaturateInt((long long)top + t), SaturateInt((long long)right - r),
+               SaturateInt((long long)bottom - b)};
+        d.right = std::max(d.right, d.left);
+        d.bottom = std::max(d.bottom, d.top);
+        return d;
+    }
 
     friend bool operator==(const Rect& a, const Rect& b)
     {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -78,6 +79,15 @@ inline bool ConvertRun(PremultipliedBgra* pixels, size_t n)
     return true;
 }
 
+// The two borders of one axis (left and right, or top and bottom) cut to a length: each at least
+// 0, the first at most the length, the second at most what the first leaves.
+Size ClampCorners(int first, int second, int length)
+{
+    const int a = std::min(std::max(first, 0), std::max(length, 0));
+    const int b = std::min(std::max(second, 0), std::max(length, 0) - a);
+    return {a, b};
+}
+
 }  // namespace
 
 void TImageInfoUI::PixelsFree::operator()(PremultipliedBgra* p) const { stbi_image_free(p); }
@@ -86,8 +96,15 @@ std::optional<TImageInfoUI> DecodeImage(const uint8_t* data, size_t size)
 {
     if (data == nullptr || size == 0 || size > 0x7FFFFFFF) return std::nullopt;
     int w = 0, h = 0, channels = 0;
+    // An image too large to draw is not decoded at all.
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels) || w <= 0 || h <= 0 ||
+        !CheckedPixelCount(w, h))
+        return std::nullopt;
     stbi_uc* rgba = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
-    if (rgba == nullptr) return std::nullopt;
+    if (rgba == nullptr || !CheckedPixelCount(w, h)) {
+        stbi_image_free(rgba);
+        return std::nullopt;
+    }
     TImageInfoUI image;
     image.nWidth = w;
     image.nHeight = h;
@@ -103,32 +120,36 @@ std::optional<TImageInfoUI> DecodeImage(const uint8_t* data, size_t size)
     return image;
 }
 
+std::pair<int, int> RoundRectRowSpan(const Rect& rc, int cx, int cy, int y)
+{
+    const long long w = (long long)rc.right - rc.left;
+    const long long h = (long long)rc.bottom - rc.top;
+    // The ellipse never exceeds the rectangle; below 2 pixels the region is a plain rectangle.
+    const long long ex = std::min<long long>(std::llabs(cx), w);
+    const long long ey = std::min<long long>(std::llabs(cy), h);
+    if (ex < 2 || ey < 2) return {rc.left, rc.right};
+    const double a = ex / 2.0;
+    const double b = ey / 2.0;
+    const double yc = ((long long)y - rc.top) + 0.5;
+    double dy = 0;
+    if (yc < b) dy = b - yc;
+    else if (yc > h - b) dy = yc - (h - b);
+    if (dy <= 0) return {rc.left, rc.right};
+    const double t = dy / b;
+    const double dx = a * std::sqrt(std::max(0.0, 1.0 - t * t));
+    // A pixel is inside when its centre lies inside the corner ellipse.
+    long long inset = static_cast<long long>(std::ceil(a - dx - 0.5));
+    inset = std::max(0LL, std::min(inset, (w + 1) / 2));
+    const int first = SaturateInt(rc.left + inset);
+    return {first, std::max(first, SaturateInt(rc.right - inset))};
+}
+
 std::vector<std::pair<int, int>> RoundRectSpans(const Rect& rc, int cx, int cy)
 {
-    int w = rc.Width();
-    int h = rc.Height();
     std::vector<std::pair<int, int>> spans;
-    if (w <= 0 || h <= 0) return spans;
-    spans.assign(static_cast<size_t>(h), {rc.left, rc.right});
-    // The ellipse never exceeds the rectangle; below 2 pixels the region is a plain rectangle.
-    cx = std::min(std::abs(cx), w);
-    cy = std::min(std::abs(cy), h);
-    if (cx < 2 || cy < 2) return spans;
-    double a = cx / 2.0;
-    double b = cy / 2.0;
-    for (int y = 0; y < h; ++y) {
-        double yc = y + 0.5;
-        double dy = 0;
-        if (yc < b) dy = b - yc;
-        else if (yc > h - b) dy = yc - (h - b);
-        if (dy <= 0) continue;
-        double t = dy / b;
-        double dx = a * std::sqrt(std::max(0.0, 1.0 - t * t));
-        // A pixel is inside when its centre lies inside the corner ellipse.
-        int inset = static_cast<int>(std::ceil(a - dx - 0.5));
-        inset = std::max(0, std::min(inset, (w + 1) / 2));
-        spans[static_cast<size_t>(y)] = {rc.left + inset, std::max(rc.left + inset, rc.right - inset)};
-    }
+    if (rc.IsEmpty() || !CheckedPixelCount(1, rc.Height())) return spans;
+    spans.reserve(static_cast<size_t>(rc.Height()));
+    for (int y = rc.top; y < rc.bottom; ++y) spans.push_back(RoundRectRowSpan(rc, cx, cy, y));
     return spans;
 }
 
@@ -150,7 +171,7 @@ uint8_t Painter::Coverage(int x, int y) const
 {
     if (m_clip.mask.empty()) return 1;
     const Rect& b = m_clip.bounds;
-    return m_clip.mask[static_cast<size_t>(y - b.top) * b.Width() + (x - b.left)];
+    return m_clip.mask[static_cast<size_t>(y - b.top) * static_cast<size_t>(b.Width()) + static_cast<size_t>(x - b.left)];
 }
 
 bool Painter::IsInClip(int x, int y) const { return m_clip.bounds.Contains({x, y}) && Coverage(x, y) != 0; }
@@ -159,7 +180,8 @@ void Painter::ClipRect(const Rect& rc)
 {
     Rect bounds = m_clip.bounds.Intersect(rc);
     if (!m_clip.mask.empty() && !bounds.IsEmpty()) {
-        std::vector<uint8_t> mask(static_cast<size_t>(bounds.Width()) * bounds.Height());
+        std::vector<uint8_t> mask(CheckedPixelCount(bounds.Width(), bounds.Height()).value_or(0));
+        if (mask.empty()) bounds = Rect{};  // a target too large to clip in draws nothing
         size_t i = 0;
         for (int y = bounds.top; y < bounds.bottom; ++y)
             for (int x = bounds.left; x < bounds.right; ++x) mask[i++] = Coverage(x, y);
@@ -178,11 +200,12 @@ void Painter::ClipRoundRect(const Rect& rc, int cx, int cy)
         m_clip.mask.clear();
         return;
     }
-    std::vector<std::pair<int, int>> spans = RoundRectSpans(rc, cx, cy);
-    std::vector<uint8_t> mask(static_cast<size_t>(bounds.Width()) * bounds.Height());
+    // Only the rows inside the clip: the rectangle itself may be far larger than the target.
+    std::vector<uint8_t> mask(CheckedPixelCount(bounds.Width(), bounds.Height()).value_or(0));
+    if (mask.empty()) bounds = Rect{};  // a target too large to clip in draws nothing
     size_t i = 0;
     for (int y = bounds.top; y < bounds.bottom; ++y) {
-        const auto& span = spans[static_cast<size_t>(y - rc.top)];
+        const std::pair<int, int> span = RoundRectRowSpan(rc, cx, cy, y);
         for (int x = bounds.left; x < bounds.right; ++x)
             mask[i++] = (x >= span.first && x < span.second && Coverage(x, y) != 0) ? 1 : 0;
     }
@@ -211,16 +234,19 @@ void Painter::StretchPiece(const TImageInfoUI& image, const Rect& src, const Rec
 {
     Rect area = dst.Intersect(m_clip.bounds);
     if (area.IsEmpty()) return;
-    const int sw = src.Width(), sh = src.Height(), dw = dst.Width(), dh = dst.Height();
+    // 64-bit: a destination may reach across the whole int range. The source lies in the image.
+    const long long sw = src.Width(), sh = src.Height();
+    const long long dw = (long long)dst.right - dst.left, dh = (long long)dst.bottom - dst.top;
     // Nearest source column for each destination column: stretching replicates pixels.
     std::vector<int> columns(static_cast<size_t>(area.Width()));
     for (int x = area.left; x < area.right; ++x)
-        columns[static_cast<size_t>(x - area.left)] = src.left + static_cast<int>((long long)(x - dst.left) * sw / dw);
+        columns[static_cast<size_t>(x - area.left)] = src.left + static_cast<int>(((long long)x - dst.left) * sw / dw);
     bool masked = !m_clip.mask.empty();
     if (sw == dw && sh == dh && !masked) {
         // Unscaled: straight row copies or blends.
         for (int y = area.top; y < area.bottom; ++y) {
-            const PremultipliedBgra* srow = image.Row(src.top + y - dst.top) + (src.left + area.left - dst.left);
+            const PremultipliedBgra* srow =
+                image.Row(static_cast<int>(src.top + ((long long)y - dst.top))) + (columns[0]);
             PremultipliedBgra* drow = m_target.Row(y) + area.left;
             const int n = area.Width();
             if (!blend) {
@@ -232,7 +258,7 @@ void Painter::StretchPiece(const TImageInfoUI& image, const Rect& src, const Rec
         return;
     }
     for (int y = area.top; y < area.bottom; ++y) {
-        int sy = src.top + static_cast<int>((long long)(y - dst.top) * sh / dh);
+        int sy = src.top + static_cast<int>(((long long)y - dst.top) * sh / dh);
         const PremultipliedBgra* srow = image.Row(sy);
         PremultipliedBgra* drow = m_target.Row(y);
         for (int x = area.left; x < area.right; ++x) {
@@ -255,12 +281,17 @@ void Painter::DrawImage(const TImageInfoUI& image, const Rect& dest, const Rect&
     src.bottom = std::min(src.bottom, image.nHeight);
     if (src.IsEmpty()) return;
     // 2. Nine pieces: corners keep their size, edges and centre stretch; empty pieces are skipped.
-    const int cl = std::max(corners.left, 0), ct = std::max(corners.top, 0);
-    const int cr = std::max(corners.right, 0), cb = std::max(corners.bottom, 0);
-    const int sx[4] = {src.left, src.left + cl, src.right - cr, src.right};
-    const int sy[4] = {src.top, src.top + ct, src.bottom - cb, src.bottom};
-    const int dx[4] = {dest.left, dest.left + cl, dest.right - cr, dest.right};
-    const int dy[4] = {dest.top, dest.top + ct, dest.bottom - cb, dest.bottom};
+    // Corners are cut to the source part, so that no piece reads outside it, and again to the
+    // destination, so that no piece is drawn outside it; a corner cut only in the destination
+    // is squeezed into what is left of it.
+    const Size srcCorners[2] = {ClampCorners(corners.left, corners.right, src.Width()),
+                                ClampCorners(corners.top, corners.bottom, src.Height())};
+    const Size dstCorners[2] = {ClampCorners(srcCorners[0].cx, srcCorners[0].cy, dest.Width()),
+                                ClampCorners(srcCorners[1].cx, srcCorners[1].cy, dest.Height())};
+    const int sx[4] = {src.left, src.left + srcCorners[0].cx, src.right - srcCorners[0].cy, src.right};
+    const int sy[4] = {src.top, src.top + srcCorners[1].cx, src.bottom - srcCorners[1].cy, src.bottom};
+    const int dx[4] = {dest.left, dest.left + dstCorners[0].cx, dest.right - dstCorners[0].cy, dest.right};
+    const int dy[4] = {dest.top, dest.top + dstCorners[1].cx, dest.bottom - dstCorners[1].cy, dest.bottom};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             Rect s{sx[col], sy[row], sx[col + 1], sy[row + 1]};
@@ -271,22 +302,24 @@ void Painter::DrawImage(const TImageInfoUI& image, const Rect& dest, const Rect&
     }
 }
 
-void Painter::DrawText(const std::wstring& text, const TFontInfoUI& font, const Rect& box, Color color,
-                       unsigned format)
+void Painter::DrawTextIn(const std::wstring& text, const TFontInfoUI& font, const Rect& box, Color color,
+                         unsigned format)
 {
     if (m_pText == nullptr || text.empty() || box.IsEmpty()) return;
     Rect area = box.Intersect(m_clip.bounds);
     if (area.IsEmpty()) return;
+    // A box too large to rasterise draws nothing; a mask of another size is not used.
+    const std::optional<size_t> pixels = CheckedPixelCount(box.Width(), box.Height());
+    if (!pixels || (long long)box.right - box.left != box.Width() || (long long)box.bottom - box.top != box.Height())
+        return;
     CoverageMask mask;
     m_pText->RasterizeText(text, font, box.GetSize(), format, mask);
-    if (mask.width != box.Width() || mask.height != box.Height() ||
-        mask.alpha.size() != static_cast<size_t>(mask.width) * mask.height)
-        return;
+    if (mask.width != box.Width() || mask.height != box.Height() || mask.alpha.size() != *pixels) return;
     // Text is drawn without alpha: only the RGB of the colour counts.
     bool masked = !m_clip.mask.empty();
     for (int y = area.top; y < area.bottom; ++y) {
         PremultipliedBgra* row = m_target.Row(y);
-        const uint8_t* cov = mask.alpha.data() + static_cast<size_t>(y - box.top) * mask.width;
+        const uint8_t* cov = mask.alpha.data() + static_cast<size_t>(y - box.top) * static_cast<size_t>(mask.width);
         for (int x = area.left; x < area.right; ++x) {
             uint32_t c = cov[x - box.left];
             if (c == 0 || (masked && Coverage(x, y) == 0)) continue;

@@ -50,7 +50,7 @@ public:
     // corners unscaled, edges and centre stretched. Opaque images are copied, others composited.
     void DrawImage(const TImageInfoUI& image, const Rect& dest, const Rect& source, const Rect& corners);
     // Text in the RGB of `color` through the rasteriser's coverage of the box.
-    void DrawText(const std::wstring& text, const TFontInfoUI& font, const Rect& box, Color color, unsigned format);
+    void DrawTextIn(const std::wstring& text, const TFontInfoUI& font, const Rect& box, Color color, unsigned format);
 
     PixelBufferView Target() const { return m_target; }
 
@@ -70,3 +70,5 @@ private:
 
 // The row spans of a rounded rectangle: for each row of rc, [first, last) columns inside.
 std::vector<std::pair<int, int>> RoundRectSpans(const Rect& rc, int cx, int cy);
+// The span of one row y of rc.
+std::pair<int, int> RoundRectRowSpan(const Rect& rc, int cx, int cy, int y);

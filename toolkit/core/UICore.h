@@ -9,4 +9,6 @@
 #include "CLabelUI.h"
 #include "CPaintManagerUI.h"
 #include "CProgressUI.h"
+#include "CSliderUI.h"
+#include "CTextUI.h"
 #include "CVerticalLayoutUI.h"

@@ -21,6 +21,8 @@ public:
     // The layout's `size`: resize the window without moving, activating or reordering it.
     virtual void ResizeClient(Size size) = 0;
     virtual ITextRasterizerUI* GetTextRasterizer() = 0;
+    // Whether the window may become a layered window (a child window may not).
+    virtual bool CanBeLayered() const { return true; }
     // Runs the task on the window's thread, after the tasks posted before it. Safe from any thread;
     // this is how another thread changes controls.
     virtual void PostTask(std::function<void()> task) = 0;

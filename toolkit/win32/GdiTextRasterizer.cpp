@@ -1,6 +1,8 @@
 // GDI text into coverage: white text on black in a DIB section, grey level taken as coverage.
 #include "GdiTextRasterizer.h"
 
+#include "PixelBuffer.h"
+
 #include <algorithm>
 #include <cwchar>
 
@@ -8,9 +10,12 @@ LOGFONTW GdiTextRasterizer::MakeLogFont(const TFontInfoUI& font)
 {
     LOGFONTW lf{};
     ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
-    // Face names hold at most 31 characters and the terminator.
-    std::wcsncpy(lf.lfFaceName, font.sFontName.c_str(), LF_FACESIZE - 1);
-    lf.lfFaceName[LF_FACESIZE - 1] = L'\0';
+    // Face names hold at most 31 characters and the terminator. A font without a face (the
+    // default font when a layout declares none) keeps the system's.
+    if (!font.sFontName.empty()) {
+        std::wcsncpy(lf.lfFaceName, font.sFontName.c_str(), LF_FACESIZE - 1);
+        lf.lfFaceName[LF_FACESIZE - 1] = L'\0';
+    }
     lf.lfHeight = -font.iSize;  // negative: character height, without internal leading
     lf.lfWidth = 0;
     lf.lfWeight = font.bBold ? FW_BOLD : FW_NORMAL;
@@ -36,9 +41,11 @@ HFONT GdiTextRasterizer::GetFont(const TFontInfoUI& font)
 void GdiTextRasterizer::RasterizeText(const std::wstring& text, const TFontInfoUI& font, Size box, unsigned format,
                                       CoverageMask& coverage)
 {
-    coverage.width = std::max(box.cx, 0);
-    coverage.height = std::max(box.cy, 0);
-    coverage.alpha.assign(static_cast<size_t>(coverage.width) * coverage.height, 0);
+    // A box too large to draw in gets an empty mask, which the painter does not use.
+    const std::optional<size_t> boxPixels = CheckedPixelCount(std::max(box.cx, 0), std::max(box.cy, 0));
+    coverage.width = boxPixels ? std::max(box.cx, 0) : 0;
+    coverage.height = boxPixels ? std::max(box.cy, 0) : 0;
+    coverage.alpha.assign(boxPixels.value_or(0), 0);
     if (coverage.width == 0 || coverage.height == 0 || text.empty()) return;
 
     BITMAPINFO bi{};

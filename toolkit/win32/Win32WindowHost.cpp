@@ -74,9 +74,17 @@ void Win32WindowHost::Detach()
             quitCode = msg.wParam;
             continue;
         }
-        if (msg.message == taskMessage) delete reinterpret_cast<std::function<void()>*>(msg.lParam);
+        if (msg.message == taskMessage) {
+            std::unique_ptr<std::function<void()>> dropped(reinterpret_cast<std::function<void()>*>(msg.lParam));
+        }
     }
     if (quit) ::PostQuitMessage(static_cast<int>(quitCode));
+}
+
+bool Win32WindowHost::CanBeLayered() const
+{
+    HWND hwnd = m_hWnd.load();
+    return hwnd && (::GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) == 0;
 }
 
 bool Win32WindowHost::IsLayered() const
@@ -125,11 +133,11 @@ void Win32WindowHost::ResizeClient(Size size)
 void Win32WindowHost::PostTask(std::function<void()> task)
 {
     if (!task) return;
-    auto* heapTask = new std::function<void()>(std::move(task));
+    auto heapTask = std::make_unique<std::function<void()>>(std::move(task));
     HWND hwnd = m_hWnd.load();
-    if (!hwnd || !::PostMessageW(hwnd, TaskMessage(), 0, reinterpret_cast<LPARAM>(heapTask))) {
-        delete heapTask;  // no window to run it on
-    }
+    // The window procedure takes the task over; without a window to run it on it goes here.
+    if (hwnd && ::PostMessageW(hwnd, TaskMessage(), 0, reinterpret_cast<LPARAM>(heapTask.get())))
+        static_cast<void>(heapTask.release());
 }
 
 void Win32WindowHost::RaiseAccessibleEvent(UIAccessibleEvent event, CControlUI* control)

@@ -48,6 +48,7 @@ public:
     void KillTimer(unsigned id) override;
     void ResizeClient(Size size) override;
     ITextRasterizerUI* GetTextRasterizer() override { return &m_text; }
+    bool CanBeLayered() const override;
     void PostTask(std::function<void()> task) override;
     // As a WinEvent on the window's client object, with the control's child id.
     void RaiseAccessibleEvent(UIAccessibleEvent event, CControlUI* control) override;

@@ -1,6 +1,8 @@
 // TrueType text for the preview tool, through stb_truetype.
 #include "TrueTypeTextRasterizer.h"
 
+#include "PixelBuffer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -46,10 +48,12 @@ struct Line {
 void TrueTypeTextRasterizer::RasterizeText(const std::wstring& text, const TFontInfoUI& font, Size box,
                                            unsigned format, CoverageMask& coverage)
 {
-    coverage.width = box.cx;
-    coverage.height = box.cy;
-    coverage.alpha.assign(static_cast<size_t>(std::max(0, box.cx)) * std::max(0, box.cy), 0);
-    if (box.cx <= 0 || box.cy <= 0) return;
+    // A box too large to draw in gets an empty mask, which the painter does not use.
+    const std::optional<size_t> pixels = CheckedPixelCount(box.cx, box.cy);
+    coverage.width = pixels ? box.cx : 0;
+    coverage.height = pixels ? box.cy : 0;
+    coverage.alpha.assign(pixels.value_or(0), 0);
+    if (coverage.width <= 0 || coverage.height <= 0) return;
     auto plot = [&](int x, int y, int value) {
         if (x < 0 || y < 0 || x >= box.cx || y >= box.cy) return;
         uint8_t& a = coverage.alpha[static_cast<size_t>(y) * box.cx + x];

@@ -191,6 +191,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "skin-preview: the layout gives no window size\n");
         return 1;
     }
+    if (!CheckedPixelCount(size.cx, size.cy)) {
+        std::fprintf(stderr, "skin-preview: the window size %dx%d is too large to render\n", size.cx, size.cy);
+        return 1;
+    }
     PixelBuffer buffer(size.cx, size.cy);
     manager.Render(buffer.View(), {0, 0, size.cx, size.cy});
     std::vector<uint8_t> rgba(static_cast<size_t>(size.cx) * size.cy * 4);

@@ -141,6 +141,84 @@ TEST(CDialogBuilder, IncludesJoinTheParentAtTheirPlace)
     delete root;
 }
 
+TEST(CDialogBuilder, IncludeCyclesAndDeepIncludesAreSkipped)
+{
+    // A chain of files, each naming the next: the first 16 includes are read, the 17th is not.
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> chain = {
+        {"f0.xml", Bytes("<Window><VerticalLayout name=\"v\"><Label name=\"l0\"/><Include source=\"f1.xml\"/>"
+                         "<Label name=\"end\"/></VerticalLayout></Window>")}};
+    std::wstring chained = L"v[l0";
+    for (int i = 1; i < 20; ++i) {
+        chain.push_back({"f" + std::to_string(i) + ".xml",
+                         Bytes("<Window><Label name=\"l" + std::to_string(i) + "\"/><Include source=\"f" +
+                               std::to_string(i + 1) + ".xml\"/></Window>")});
+        if (i <= 16) chained += L",l" + std::to_wstring(i);
+    }
+    chained += L",end]";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+        const wchar_t* expectedTree;
+    } cases[] = {
+        {"a file that includes itself, named in other letters",
+         {{"self.xml", Bytes("<Window><HorizontalLayout name=\"r\"><Label name=\"a\"/><Include source=\"SELF.XML\"/>"
+                             "<Label name=\"b\"/></HorizontalLayout></Window>")}},
+         L"r[a,b]"},
+        {"two files that include each other",
+         {{"a.xml", Bytes("<Window><HorizontalLayout name=\"r\"><Label name=\"x\"/><Include source=\"b.xml\"/>"
+                          "<Label name=\"y\"/></HorizontalLayout></Window>")},
+          {"b.xml", Bytes("<Window><Label name=\"bb\"/><Include source=\"a.xml\"/>"
+                          "<Label name=\"bc\"/></Window>")}},
+         L"r[x,bb,bc,y]"},
+        {"the same file twice side by side is no cycle",
+         {{"main.xml", Bytes("<Window><HorizontalLayout name=\"r\"><Include source=\"p.xml\"/><Include source=\"p.xml\"/>"
+                             "</HorizontalLayout></Window>")},
+          {"p.xml", Bytes("<Window><Label name=\"p\"/></Window>")}},
+         L"r[p,p]"},
+        {"a chain deeper than 16 includes", chain, chained.c_str()},
+    };
+    for (const Case& c : cases) {
+        ScopedSkin skin(c.files);
+        CPaintManagerUI manager;
+        CDialogBuilder builder;
+        const std::wstring first = Utf8ToWide(c.files.front().first);
+        CControlUI* root = builder.Create(first.c_str(), nullptr, nullptr, &manager, nullptr);
+        ASSERT_NE(root, nullptr) << c.name << ": " << builder.GetLastError();
+        EXPECT_EQ(Names(root), c.expectedTree) << c.name;
+        delete root;
+    }
+}
+
+TEST(CDialogBuilder, ControlsWithoutAPlaceLiveAsLongAsTheirWindow)
+{
+    // The callback keeps what it creates, as the main frame keeps its panes; a second top-level
+    // control, or one an included file yields with nowhere to go, must not be deleted under it.
+    class KeepingCallback : public IDialogBuilderCallback {
+    public:
+        CControlUI* CreateControl(const wchar_t* pstrClass) override
+        {
+            created.push_back(new CHorizontalLayoutUI);
+            created.back()->SetName(pstrClass);
+            return created.back();
+        }
+        std::vector<CControlUI*> created;
+    };
+    ScopedSkin skin({{"main.xml", Bytes("<Window><Label name=\"a\"/><Pane/><Include source=\"part.xml\"/></Window>")},
+                     {"part.xml", Bytes("<Window><Inner/></Window>")}});
+    CPaintManagerUI manager;
+    KeepingCallback callback;
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(L"main.xml", nullptr, &callback, &manager, nullptr);
+    ASSERT_NE(root, nullptr);
+    manager.AttachDialog(root);
+    ASSERT_EQ(callback.created.size(), 2u);
+    EXPECT_EQ(callback.created[0]->GetName(), L"Pane");
+    EXPECT_EQ(callback.created[1]->GetName(), L"Inner");
+    EXPECT_EQ(callback.created[0]->GetParent(), nullptr);
+    static_cast<CContainerUI*>(callback.created[0])->Add(new CLabelUI);
+    EXPECT_EQ(manager.GetRoot(), root);
+}
+
 TEST(CDialogBuilder, Fonts)
 {
     struct Case {

@@ -362,3 +362,42 @@ TEST(CPaintManagerUI, DeletedControlsAreForgotten)
     // The button that moved into the freed space is found there.
     EXPECT_EQ(w.manager.FindControlAt({10, 10})->GetName(), L"gap");
 }
+
+TEST(CPaintManagerUI, LayeredImageHasNoEffectOnAChildWindow)
+{
+    // The mask is clear everywhere: a top-level window shows nothing, a child window its content.
+    for (bool child : {false, true}) {
+        ScopedSkin skin({{"w.xml", Bytes("<Window size=\"4,2\" layeredimage=\"clear.png\" layeredopacity=\"10\">"
+                                         "<Control bkcolor=\"#FF336699\"/></Window>")},
+                         {"clear.png", MakePng(1, 1, {0x00000000})}});
+        CPaintManagerUI manager;
+        TestHost host(&manager);
+        host.canBeLayered = !child;
+        manager.Init(&host);
+        CDialogBuilder builder;
+        CControlUI* root = builder.Create(L"w.xml", nullptr, nullptr, &manager, nullptr);
+        ASSERT_NE(root, nullptr);
+        manager.AttachDialog(root);
+        EXPECT_EQ(manager.IsLayered(), !child);
+        EXPECT_EQ(manager.GetLayeredImage().empty(), child);
+        PixelBuffer frame(4, 2);
+        manager.Render(frame.View(), {0, 0, 4, 2});
+        EXPECT_EQ(frame.At(3, 1), child ? 0xFF336699u : 0u) << (child ? "child" : "top-level");
+    }
+}
+
+TEST(CPaintManagerUI, ManyNamedControlsAreForgottenOneByOne)
+{
+    // Deleting a control looks its own name up; the other names stay findable.
+    std::string xml = "<Window><HorizontalLayout name=\"row\">";
+    for (int i = 0; i < 2000; ++i) xml += "<Label name=\"l" + std::to_string(i) + "\"/>";
+    xml += "</HorizontalLayout></Window>";
+    Window w(xml);
+    auto* row = static_cast<CContainerUI*>(w.manager.FindControl(L"row"));
+    ASSERT_NE(row, nullptr);
+    for (int i = 0; i < 2000; i += 2) EXPECT_TRUE(row->Remove(w.manager.FindControl((L"l" + std::to_wstring(i)).c_str())));
+    EXPECT_EQ(row->GetCount(), 1000);
+    EXPECT_EQ(w.manager.FindControl(L"l0"), nullptr);
+    EXPECT_EQ(w.manager.FindControl(L"l1"), row->GetItemAt(0));
+    EXPECT_EQ(w.manager.FindControl(L"l1999"), row->GetItemAt(999));
+}

@@ -135,6 +135,18 @@ TEST_F(Keyboard, AButtonFocusedByTheMouseIsNotPressedOnceItsPageIsHidden)
     EXPECT_EQ(clicks.size(), 1u);
 }
 
+TEST_F(Keyboard, ADisabledButtonTakesNoClickUntilEnabled)
+{
+    CControlUI* off = Find(L"off");
+    const Rect r = off->GetPos();
+    for (bool enabled : {false, true}) {
+        off->SetEnabled(enabled);
+        manager.OnLButtonDown({r.left + 1, r.top + 1});
+        manager.OnLButtonUp({r.left + 1, r.top + 1});
+    }
+    EXPECT_EQ(clicks, (std::vector<std::wstring>{L"off"}));
+}
+
 TEST_F(Keyboard, TheFocusCueIsDrawnOnlyAfterTheKeyboardWasUsed)
 {
     CButtonUI* a = static_cast<CButtonUI*>(Find(L"a"));

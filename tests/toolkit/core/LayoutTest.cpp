@@ -113,6 +113,30 @@ TEST(Layout, FlowAndFloatingExamples)
          "<Window><HorizontalLayout><Label width=\"80\"/><Label width=\"80\"/><Label name=\"a\"/>"
          "</HorizontalLayout></Window>",
          {100, 50}, L"a", {160, 0, 160, 50}},
+        // Sums beyond the int range saturate at its end; every rectangle stays ordered.
+        {"two fixed widths whose sum exceeds the int range: the first",
+         "<Window><HorizontalLayout><Label name=\"a\" width=\"2000000000\"/><Label name=\"b\" width=\"2000000000\"/>"
+         "<Label name=\"c\"/></HorizontalLayout></Window>",
+         {100, 50}, L"a", {0, 0, 2000000000, 50}},
+        {"two fixed widths whose sum exceeds the int range: the second",
+         "<Window><HorizontalLayout><Label name=\"a\" width=\"2000000000\"/><Label name=\"b\" width=\"2000000000\"/>"
+         "<Label name=\"c\"/></HorizontalLayout></Window>",
+         {100, 50}, L"b", {2000000000, 0, 2147483647, 50}},
+        {"two fixed heights whose sum exceeds the int range: a flexible child after them",
+         "<Window><VerticalLayout><Label height=\"2000000000\"/><Label height=\"2000000000\"/>"
+         "<Label name=\"c\"/></VerticalLayout></Window>",
+         {100, 50}, L"c", {0, 2147483647, 100, 2147483647}},
+        {"a floating child at the end of the int range",
+         "<Window><HorizontalLayout><Label name=\"a\" float=\"true\" pos=\"2147483647,0\" width=\"10\" height=\"10\"/>"
+         "</HorizontalLayout></Window>",
+         {100, 50}, L"a", {2147483647, 0, 2147483647, 10}},
+        {"a floating child in a parent far off",
+         "<Window><VerticalLayout><HorizontalLayout height=\"2147483647\"/><HorizontalLayout>"
+         "<Label name=\"a\" float=\"true\" pos=\"-5,2147483647\" width=\"2147483647\" height=\"2147483647\"/>"
+         "</HorizontalLayout></VerticalLayout></Window>",
+         {100, 50}, L"a", {-5, 2147483647, 2147483642, 2147483647}},
+        {"a window size that is negative", "<Window size=\"-10,-20\"><HorizontalLayout name=\"a\"/></Window>",
+         {-10, -20}, L"a", {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         auto built = BuildText(c.xml, c.client);
@@ -120,6 +144,63 @@ TEST(Layout, FlowAndFloatingExamples)
         CControlUI* control = built->manager.FindControl(c.control);
         ASSERT_NE(control, nullptr) << c.name;
         EXPECT_EQ(Describe(control->GetPos()), Describe(c.expected)) << c.name;
+    }
+}
+
+namespace {
+
+// Counts how often it is laid out.
+class CountingControl : public CControlUI {
+public:
+    void SetPos(const Rect& rc) override
+    {
+        ++layouts;
+        CControlUI::SetPos(rc);
+    }
+    int layouts = 0;
+};
+
+class CountingCallback : public IDialogBuilderCallback {
+public:
+    CControlUI* CreateControl(const wchar_t* pstrClass) override
+    {
+        if (std::wstring(pstrClass) != L"Counted") return nullptr;
+        counted.push_back(new CountingControl);
+        return counted.back();
+    }
+    std::vector<CountingControl*> counted;
+};
+
+}  // namespace
+
+TEST(Layout, BuildingLaysEachChildOutOnceWhateverTheirNumber)
+{
+    // Every sibling sets geometry three times; each is laid out a fixed number of times, not once
+    // for each sibling added or changed before it.
+    for (int siblings : {10, 1000}) {
+        std::string xml = "<Window size=\"730,500\"><HorizontalLayout name=\"row\"><VerticalLayout name=\"col\">";
+        for (int i = 0; i < siblings; ++i)
+            xml += i % 2 ? "<Counted float=\"true\" pos=\"" + std::to_string(i) + ",0\" width=\"5\" height=\"5\"/>"
+                         : "<Counted width=\"3\" height=\"" + std::to_string(i % 7 + 1) + "\" visible=\"true\"/>";
+        xml += "</VerticalLayout></HorizontalLayout></Window>";
+        CPaintManagerUI manager;
+        TestHost host(&manager);
+        manager.Init(&host);
+        CountingCallback callback;
+        CDialogBuilder builder;
+        const std::wstring text = Utf8ToWide(xml);
+        CControlUI* root = builder.Create(text.c_str(), nullptr, &callback, &manager, nullptr);
+        ASSERT_NE(root, nullptr);
+        manager.AttachDialog(root);
+        ASSERT_EQ(callback.counted.size(), size_t(siblings));
+        int most = 0;
+        for (const CountingControl* c : callback.counted) most = std::max(most, c->layouts);
+        EXPECT_LE(most, 3) << siblings << " siblings";
+        EXPECT_EQ(Describe(callback.counted[0]->GetPos()), Describe({0, 0, 730, 1})) << siblings;
+        EXPECT_EQ(Describe(callback.counted[1]->GetPos()), Describe({1, 0, 6, 5})) << siblings;
+        // A change after the build lays the parent out again at once.
+        callback.counted[0]->SetFixedHeight(9);
+        EXPECT_EQ(Describe(callback.counted[2]->GetPos()), Describe({0, 9, 730, 12})) << siblings;
     }
 }
 

@@ -1,10 +1,11 @@
-// Pixels: colour fills, nine-piece images, state images, slider fill, text colours and flags,
-// rounded clips and the layered mask.
+// Pixels: colour fills, nine-piece images, state images, slider fill and thumb, text colours and
+// flags, rounded clips and the layered mask; and sizes and corners no image or buffer can hold.
 #include "CButtonUI.h"
 #include "CDialogBuilder.h"
 #include "CLabelUI.h"
 #include "CPaintManagerUI.h"
 #include "CProgressUI.h"
+#include "CSliderUI.h"
 #include "Painter.h"
 #include "ShippedLayouts.h"
 #include "SkinFixture.h"
@@ -403,4 +404,163 @@ TEST(Painter, TextWithAlphaInItsColourPaintsOpaque)
     ASSERT_TRUE(scene.Build(L"l.xml"));
     scene.Paint();
     EXPECT_EQ(Hex(scene.At(1, 1)), Hex(0xFFFF0000));
+}
+
+TEST(Painter, CornersAreCutToTheSourceAndToTheDestination)
+{
+    // Drawn into the middle of a 20x20 buffer, so that anything painted outside the destination shows.
+    TImageInfoUI image = CoordinateImage();
+    struct Case {
+        const char* name;
+        Rect dest;
+        Rect source;
+        Rect corners;
+        std::vector<std::pair<Point, uint32_t>> probes;
+    } cases[] = {
+        {"corners larger than the source: the whole image is the top-left corner",
+         {5, 5, 15, 15}, {}, {10, 10, 10, 10},
+         {{{5, 5}, Coordinate(0, 0)}, {{10, 10}, Coordinate(5, 5)}, {{11, 11}, 0}, {{14, 14}, 0}}},
+        {"a part smaller than its corners", {5, 5, 15, 15}, {1, 1, 3, 3}, {4, 4, 4, 4},
+         {{{5, 5}, Coordinate(1, 1)}, {{6, 6}, Coordinate(2, 2)}, {{7, 7}, 0}}},
+        {"corners larger than the destination: the first takes it, the second gets the rest",
+         {5, 5, 9, 9}, {}, {3, 3, 3, 3},
+         {{{5, 5}, Coordinate(0, 0)}, {{7, 7}, Coordinate(2, 2)}, {{8, 8}, Coordinate(3, 3)}, {{9, 9}, 0}}},
+        {"corners beyond the int range", {5, 5, 15, 15}, {0, 0, 6, 6}, {2147483647, 2147483647, 2147483647, 2147483647},
+         {{{5, 5}, Coordinate(0, 0)}, {{10, 10}, Coordinate(5, 5)}, {{12, 12}, 0}}},
+        {"negative corners count as none", {5, 5, 17, 17}, {}, {-8, -8, -8, -8},
+         {{{5, 5}, Coordinate(0, 0)}, {{16, 16}, Coordinate(5, 5)}}},
+    };
+    for (const Case& c : cases) {
+        PixelBuffer buffer(20, 20);
+        Painter painter(buffer.View());
+        painter.DrawImage(image, c.dest, c.source, c.corners);
+        for (const auto& probe : c.probes)
+            EXPECT_EQ(Hex(buffer.At(probe.first.x, probe.first.y)), Hex(probe.second))
+                << c.name << " at " << probe.first.x << "," << probe.first.y;
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(buffer.At(i, 0), 0u) << c.name;
+            EXPECT_EQ(buffer.At(0, i), 0u) << c.name;
+            EXPECT_EQ(buffer.At(i, 19), 0u) << c.name;
+            EXPECT_EQ(buffer.At(19, i), 0u) << c.name;
+        }
+    }
+}
+
+TEST(Painter, LayeredMaskWithCornersLargerThanItsImage)
+{
+    // A 2x2 mask image, opaque at the top left only, with corners of 40 over an 8x8 window.
+    ScopedSkin skin({{"w.xml", Bytes("<Window size=\"8,8\" layeredimage=\"file='m.png' corner='40,40,40,40'\">"
+                                      "<Control bkcolor=\"#FFFFFFFF\"/></Window>")},
+                     {"m.png", MakePng(2, 2, {0xFF000000, 0x00000000, 0x00000000, 0x00000000})}});
+    Scene scene;
+    ASSERT_TRUE(scene.Build(L"w.xml"));
+    scene.Paint();
+    EXPECT_EQ(Hex(scene.At(0, 0)), Hex(0xFFFFFFFF));
+    EXPECT_EQ(Hex(scene.At(1, 0)), Hex(0));
+    EXPECT_EQ(Hex(scene.At(7, 7)), Hex(0));
+}
+
+TEST(Painter, GeometryAtTheEndsOfTheIntRangeDrawsWithinTheTarget)
+{
+    ScopedSkin skin({{"g.xml",
+                      Bytes("<Window size=\"16,16\"><HorizontalLayout>"
+                            "<Control name=\"a\" width=\"2000000000\" bkcolor=\"#FF0000FF\"/>"
+                            "<Control name=\"b\" width=\"2000000000\" bkcolor=\"#FFFF0000\"/>"
+                            "<Control name=\"far\" float=\"true\" pos=\"2147483647,0\" width=\"2147483647\" "
+                            "height=\"4\" bkimage=\"file='c.png' corner='1,1,1,1'\"/>"
+                            "<Text name=\"all\" float=\"true\" pos=\"-1000000000,-1000000000\" width=\"2147483647\" "
+                            "height=\"2147483647\" "
+                            "text=\"t\" borderround=\"2147483647,-2147483648\" textpadding=\"-2147483648,0,2147483647,0\" "
+                            "bkimage=\"file='c.png' corner='3,3,3,3'\"/>"
+                            "</HorizontalLayout></Window>")},
+                     {"c.png", MakePng(6, 6, Solid(6, 6, 0xFF00FF00))}});
+    Scene scene;
+    ASSERT_TRUE(scene.Build(L"g.xml"));
+    scene.Paint();
+    // The first child fills the window; the rest lies beyond it or is clipped to it.
+    for (const wchar_t* name : {L"a", L"b", L"far", L"all"}) {
+        const Rect& rc = scene.manager.FindControl(name)->GetPos();
+        EXPECT_LE(rc.left, rc.right) << name;
+        EXPECT_LE(rc.top, rc.bottom) << name;
+    }
+    EXPECT_EQ(scene.manager.FindControl(L"b")->GetPos().left, 2000000000);
+    EXPECT_EQ(scene.manager.FindControl(L"b")->GetPos().right, 2147483647);
+}
+
+TEST(Painter, ImpossibleTextBoxesDrawNothing)
+{
+    // 65536 x 65537 pixels: the byte count wraps in 32 bits to 65536; such a box is not rasterised.
+    struct Case {
+        const char* name;
+        std::string size;
+        bool drawn;
+    } cases[] = {
+        {"a box of 2^32 + 2^16 pixels", "width=\"65536\" height=\"65537\"", false},
+        {"a box of 2^31 + 1 pixels", "width=\"2147483647\" height=\"1\"", false},
+        {"a box of 8196 x 8200 pixels inside its padding", "width=\"8200\" height=\"8200\"", false},
+        {"a box of 2 x 6 pixels inside its padding", "width=\"6\" height=\"6\"", true},
+    };
+    for (const Case& c : cases) {
+        ScopedSkin skin({{"t.xml", Bytes("<Window size=\"8,8\"><HorizontalLayout><Text float=\"true\" pos=\"0,0\" " +
+                                          c.size + " text=\"huge\" textcolor=\"#FFFF0000\"/></HorizontalLayout></Window>")}});
+        Scene scene;
+        ASSERT_TRUE(scene.Build(L"t.xml")) << c.name;
+        scene.Paint();
+        EXPECT_EQ(scene.host.text.calls.size(), c.drawn ? 1u : 0u) << c.name;
+        EXPECT_EQ(Hex(scene.At(2, 1)), Hex(c.drawn ? 0xFFFF0000 : 0)) << c.name;
+    }
+}
+
+TEST(Painter, PixelCountsAreCheckedBeforeTheyBecomeSizes)
+{
+    struct Case {
+        int width;
+        int height;
+        std::optional<size_t> expected;
+    } cases[] = {
+        {0, 0, size_t(0)},
+        {730, 500, size_t(365000)},
+        {8192, 8192, size_t(67108864)},
+        {8192, 8193, std::nullopt},
+        {65536, 65537, std::nullopt},
+        {2147483647, 2147483647, std::nullopt},
+        {-1, 10, std::nullopt},
+        {10, -2147483647 - 1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CheckedPixelCount(c.width, c.height), c.expected) << c.width << "x" << c.height;
+        PixelBuffer buffer(c.width, c.height);
+        const bool held = c.expected.has_value();
+        EXPECT_EQ(buffer.Width(), held ? c.width : 0) << c.width << "x" << c.height;
+        EXPECT_EQ(buffer.Height(), held ? c.height : 0) << c.width << "x" << c.height;
+    }
+}
+
+TEST(Painter, SliderThumbStandsAtTheValue)
+{
+    // A 4x2 red thumb on a 20x6 slider from 0 to 100: it travels over the 16 pixels the bar leaves.
+    struct Case {
+        int value;
+        int left;
+    } cases[] = {{0, 0}, {50, 8}, {100, 16}, {150, 16}, {-5, 0}};
+    for (const Case& c : cases) {
+        ScopedSkin skin({{"s.xml", Bytes("<Window size=\"20,6\"><Slider height=\"6\" value=\"" + std::to_string(c.value) +
+                                          "\" thumbimage=\"t.png\" thumbsize=\"4,2\"/></Window>")},
+                         {"t.png", MakePng(1, 1, {0xFFFF0000})}});
+        Scene scene;
+        ASSERT_TRUE(scene.Build(L"s.xml"));
+        scene.Paint();
+        for (int x = 0; x < 20; ++x) {
+            const bool inThumb = x >= c.left && x < c.left + 4;
+            EXPECT_EQ(Hex(scene.At(x, 2)), Hex(inThumb ? 0xFFFF0000 : 0)) << c.value << " at " << x;
+            EXPECT_EQ(Hex(scene.At(x, 3)), Hex(inThumb ? 0xFFFF0000 : 0)) << c.value << " at " << x;
+            EXPECT_EQ(Hex(scene.At(x, 1)), Hex(0)) << c.value << " at " << x;
+            EXPECT_EQ(Hex(scene.At(x, 4)), Hex(0)) << c.value << " at " << x;
+        }
+    }
+    // A thumb wider than the bar stands at its left end; a reversed range reads as min to min + 1.
+    EXPECT_EQ(CSliderUI::ThumbRect({0, 0, 20, 6}, {4, 2}, 0, 100, 50), (Rect{8, 2, 12, 4}));
+    EXPECT_EQ(CSliderUI::ThumbRect({0, 0, 20, 6}, {30, 2}, 0, 100, 50), (Rect{0, 2, 30, 4}));
+    EXPECT_EQ(CSliderUI::ThumbRect({0, 0, 20, 6}, {4, 2}, 100, 0, 100), (Rect{0, 2, 4, 4}));
+    EXPECT_EQ(CSliderUI::ThumbRect({0, 0, 20, 6}, {4, 2}, 100, 0, 101), (Rect{16, 2, 20, 4}));
 }

@@ -52,6 +52,7 @@ public:
     }
     ITextRasterizerUI* GetTextRasterizer() override { return &text; }
     void PostTask(std::function<void()> task) override { tasks.push_back(std::move(task)); }
+    bool CanBeLayered() const override { return canBeLayered; }
     void RaiseAccessibleEvent(UIAccessibleEvent event, CControlUI* control) override
     {
         accessibleEvents.emplace_back(event, control);
@@ -64,6 +65,7 @@ public:
     std::vector<std::function<void()>> tasks;
     std::vector<std::pair<UIAccessibleEvent, CControlUI*>> accessibleEvents;
     RecordingTextRasterizer text;
+    bool canBeLayered = true;  // false: a child window
 
 private:
     CPaintManagerUI* m_pManager;

@@ -155,4 +155,36 @@ TEST(GdiTextRasterizer, TextIsCutAtTheBox)
     }
 }
 
+TEST(GdiTextRasterizer, WithoutAFaceTheSystemFaceStays)
+{
+    // The default font of a window whose layouts declare none has no face name.
+    LOGFONTW system{};
+    ASSERT_NE(::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(system), &system), 0);
+    ASSERT_NE(system.lfFaceName[0], L'\0');
+    TFontInfoUI none;
+    LOGFONTW lf = GdiTextRasterizer::MakeLogFont(none);
+    EXPECT_STREQ(lf.lfFaceName, system.lfFaceName);
+    EXPECT_EQ(lf.lfHeight, -12);
+    GdiTextRasterizer text;
+    CoverageMask mask;
+    text.RasterizeText(L"Hello", none, {60, 20}, UITEXT_SINGLELINE | UITEXT_VCENTER, mask);
+    EXPECT_GT(Measure(mask).pixels, 0);
+}
+
+TEST(GdiTextRasterizer, BoxesTooLargeToHoldGiveAnEmptyMask)
+{
+    // 65536 x 65537 pixels wrap to 65536 bytes in 32 bits; no mask of either size comes back.
+    struct Case {
+        Size box;
+        bool empty;
+    } cases[] = {{{65536, 65537}, true}, {{2147483647, 2}, true}, {{40, 10}, false}};
+    GdiTextRasterizer text;
+    for (const Case& c : cases) {
+        CoverageMask mask;
+        text.RasterizeText(L"Hello", Font(12), c.box, UITEXT_SINGLELINE, mask);
+        EXPECT_EQ(mask.width == 0 && mask.height == 0 && mask.alpha.empty(), c.empty) << c.box.cx << "x" << c.box.cy;
+        EXPECT_EQ(mask.alpha.size(), static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height));
+    }
+}
+
 }  // namespace

@@ -105,6 +105,33 @@ TEST(WindowImplBase, LayeredWindowShowsItsMaskOnScreen)
     }
 }
 
+TEST(WindowImplBase, LayeredImageHasNoEffectOnAChildWindow)
+{
+    // The layered layout as a child of a plain window: where its mask is transparent the child
+    // shows its own content, not black.
+    TestSkinWindow parent(L"PlainWindow.xml");
+    ASSERT_NE(parent.CreateAt(kX, kY), nullptr);
+    TestSkinWindow child(L"LayeredWindow.xml");
+    ASSERT_NE(child.Create(parent.GetHWND(), L"child", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, 0, nullptr), nullptr);
+    EXPECT_EQ(::GetWindowLongPtrW(child.GetHWND(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    parent.ShowWindow(true, false);
+    ASSERT_TRUE(WaitForPixel(kX + 5, kY + 5, kBackground));
+    struct Probe {
+        int x, y;
+        unsigned rgb;
+        const char* what;
+    } probes[] = {
+        {5, 60, kBackground, "under the opaque half of the mask"},
+        {105, 45, kBackground, "under the transparent half of the mask"},
+        {150, 85, kBackground, "far into the transparent half"},
+        {20, 60, kNormal, "the child's button"},
+    };
+    for (const Probe& p : probes) {
+        EXPECT_TRUE(PumpUntil([&] { return NearColor(ScreenPixel(kX + p.x, kY + p.y), p.rgb); }, 3000))
+            << p.what << ": got " << std::hex << ScreenPixel(kX + p.x, kY + p.y);
+    }
+}
+
 TEST(WindowImplBase, PlainWindowIsPaintedFromItsImage)
 {
     TestSkinWindow window(L"PlainWindow.xml");

@@ -1,0 +1,180 @@
+// Fuzz target for the whole path from skin bytes to pixels: any bytes as the skin archive; each
+// layout in it is built, laid out at its window size and rendered into a frame with the layered
+// mask, with the panes the main frame would load and a click in the middle of the window.
+#include "CDialogBuilder.h"
+#include "CHorizontalLayoutUI.h"
+#include "COffscreenHostUI.h"
+#include "CPaintManagerUI.h"
+#include "PixelBuffer.h"
+#include "ZipArchive.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+namespace {
+
+// A screen's worth: larger windows are shown cut to this size, as a real screen would.
+constexpr int kMaxClientSide = 2048;
+constexpr size_t kMaxLayoutsPerInput = 4;
+
+bool EndsWithXml(std::string_view name)
+{
+    if (name.size() < 4) return false;
+    std::string tail(name.substr(name.size() - 4));
+    for (char& c : tail)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return tail == ".xml";
+}
+
+// Covers every pixel of the box a little, as glyphs would, in exactly the size asked for.
+class FillTextRasterizer : public ITextRasterizerUI {
+public:
+    void RasterizeText(const std::wstring& text, const TFontInfoUI&, Size box, unsigned, CoverageMask& coverage) override
+    {
+        coverage.width = std::max(box.cx, 0);
+        coverage.height = std::max(box.cy, 0);
+        coverage.alpha.assign(static_cast<size_t>(coverage.width) * static_cast<size_t>(coverage.height),
+                              static_cast<uint8_t>(text.size() * 37));
+    }
+};
+
+// Unknown elements become panes that load the file of their own name, as the main frame's do.
+class PaneCallback : public IDialogBuilderCallback {
+public:
+    CControlUI* CreateControl(const wchar_t* pstrClass) override
+    {
+        auto* pane = new CHorizontalLayoutUI;
+        panes.emplace_back(pane, std::wstring(pstrClass) + L".xml");
+        return pane;
+    }
+    std::vector<std::pair<CHorizontalLayoutUI*, std::wstring>> panes;
+};
+
+void RenderWindow(std::string_view file)
+{
+    CPaintManagerUI manager;
+    FillTextRasterizer text;
+    COffscreenHostUI host(manager, &text);
+    manager.Init(&host);
+    PaneCallback callback;
+    CDialogBuilder builder;
+    const std::wstring name(file.begin(), file.end());
+    CControlUI* root = builder.Create(name.c_str(), nullptr, &callback, &manager, nullptr);
+    if (root == nullptr) return;
+    manager.AttachDialog(root);
+    // The panes are created during the build and load their layouts afterwards; the tree owns them.
+    for (const auto& pane : callback.panes) {
+        CDialogBuilder paneBuilder;
+        if (CControlUI* content = paneBuilder.Create(pane.second.c_str(), nullptr, nullptr, &manager, nullptr))
+            pane.first->Add(content);
+    }
+    Size size = manager.GetClientSize();
+    size.cx = std::min(std::max(size.cx, 0), kMaxClientSide);
+    size.cy = std::min(std::max(size.cy, 0), kMaxClientSide);
+    if (size != manager.GetClientSize()) manager.SetClientSize(size);
+    if (size.cx == 0 || size.cy == 0) return;
+    PixelBuffer frame(size.cx, size.cy);
+    manager.Render(frame.View(), frame.View().Bounds());
+    const Point centre{size.cx / 2, size.cy / 2};
+    manager.OnMouseMove(centre);
+    manager.OnLButtonDown(centre);
+    manager.OnLButtonUp(centre);
+    manager.IsCaptionPoint(centre);
+    manager.Render(frame.View(), manager.TakeDirtyRect());
+}
+
+void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A ZIP archive of stored entries, with their true CRCs, so that mutated contents still open.
+std::vector<uint8_t> StoredZip(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries)
+{
+    std::vector<uint8_t> out, directory;
+    for (const auto& entry : entries) {
+        const uint32_t offset = static_cast<uint32_t>(out.size());
+        const uint32_t crc = static_cast<uint32_t>(
+            crc32(0, entry.second.data(), static_cast<uInt>(entry.second.size())));
+        const uint32_t size = static_cast<uint32_t>(entry.second.size());
+        const uint32_t nameSize = static_cast<uint32_t>(entry.first.size());
+        PutLe(out, 0x04034b50, 4);
+        PutLe(out, 20, 2), PutLe(out, 0, 2), PutLe(out, 0, 2), PutLe(out, 0, 2), PutLe(out, 0, 2);
+        PutLe(out, crc, 4), PutLe(out, size, 4), PutLe(out, size, 4);
+        PutLe(out, nameSize, 2), PutLe(out, 0, 2);
+        out.insert(out.end(), entry.first.begin(), entry.first.end());
+        out.insert(out.end(), entry.second.begin(), entry.second.end());
+        PutLe(directory, 0x02014b50, 4);
+        PutLe(directory, 20, 2), PutLe(directory, 20, 2), PutLe(directory, 0, 2), PutLe(directory, 0, 2);
+        PutLe(directory, 0, 2), PutLe(directory, 0, 2);
+        PutLe(directory, crc, 4), PutLe(directory, size, 4), PutLe(directory, size, 4);
+        PutLe(directory, nameSize, 2), PutLe(directory, 0, 2), PutLe(directory, 0, 2);
+        PutLe(directory, 0, 2), PutLe(directory, 0, 2), PutLe(directory, 0, 4);
+        PutLe(directory, offset, 4);
+        directory.insert(directory.end(), entry.first.begin(), entry.first.end());
+    }
+    const uint32_t directoryOffset = static_cast<uint32_t>(out.size());
+    out.insert(out.end(), directory.begin(), directory.end());
+    PutLe(out, 0x06054b50, 4);
+    PutLe(out, 0, 2), PutLe(out, 0, 2);
+    PutLe(out, static_cast<uint32_t>(entries.size()), 2), PutLe(out, static_cast<uint32_t>(entries.size()), 2);
+    PutLe(out, static_cast<uint32_t>(directory.size()), 4), PutLe(out, directoryOffset, 4);
+    PutLe(out, 0, 2);
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CPaintManagerUI::Term();
+    if (!CPaintManagerUI::SetResourceZip(data, static_cast<unsigned>(size))) return 0;
+    const ZipArchive* zip = CPaintManagerUI::GetResourceZip();
+    size_t built = 0;
+    for (size_t i = 0; i < zip->GetEntryCount() && built < kMaxLayoutsPerInput; ++i) {
+        const std::string_view name = zip->GetEntryName(i);
+        if (!EndsWithXml(name) || name.size() > 255) continue;
+        RenderWindow(name);
+        ++built;
+    }
+    CPaintManagerUI::Term();
+    return 0;
+}
+
+// Mostly mutates one entry's contents (a layout more often than an image) and packs the archive
+// again with true checksums; sometimes mutates the archive's own bytes.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed)
+{
+    std::minstd_rand random(seed);
+    const std::optional<ZipArchive> zip = ZipArchive::Open(data, size);
+    if (!zip || zip->GetEntryCount() == 0 || random() % 8 == 0) return LLVMFuzzerMutate(data, size, maxSize);
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
+    std::vector<size_t> layouts;
+    for (size_t i = 0; i < zip->GetEntryCount(); ++i) {
+        const std::string name(zip->GetEntryName(i));
+        std::optional<std::vector<uint8_t>> bytes = zip->Extract(name, 0, SIZE_MAX);
+        if (EndsWithXml(name)) layouts.push_back(entries.size());
+        entries.emplace_back(name, bytes ? std::move(*bytes) : std::vector<uint8_t>());
+    }
+    size_t pick = random() % entries.size();
+    if (!layouts.empty() && random() % 4 != 0) pick = layouts[random() % layouts.size()];
+    std::vector<uint8_t>& content = entries[pick].second;
+    const size_t used = content.size();
+    content.resize(used + 64 + used / 4);
+    content.resize(LLVMFuzzerMutate(content.data(), used, content.size()));
+    const std::vector<uint8_t> packed = StoredZip(entries);
+    if (packed.size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);
+    std::memcpy(data, packed.data(), packed.size());
+    return packed.size();
+}

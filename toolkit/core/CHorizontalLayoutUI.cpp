@@ -1,0 +1,6 @@
+// The row: flowing children left to right.
+#include "CHorizontalLayoutUI.h"
+
+const wchar_t* CHorizontalLayoutUI::GetClass() const { return L"HorizontalLayout"; }
+
+void CHorizontalLayoutUI::SetPos(const Rect& rc) { SetFlowPos(rc, true); }
