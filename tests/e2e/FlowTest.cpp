@@ -58,6 +58,18 @@ protected:
     void Start(const std::string& workingFolder = {})
     {
         m_program = StartUninstaller({}, workingFolder);
+        WaitForMain();
+    }
+
+    // Starts the uninstaller as given in `argv` (from another folder, or under another locale).
+    void StartAs(const std::vector<std::string>& argv, const std::string& workingFolder)
+    {
+        m_program = Process(argv, workingFolder);
+        WaitForMain();
+    }
+
+    void WaitForMain()
+    {
         ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 30s, &m_main)) << "the main window did not appear";
         std::this_thread::sleep_for(500ms);
     }
@@ -397,6 +409,56 @@ TEST_F(FlowTest, ProgressMovesAndCloseWaitsForTheEndOfTheRemoval)
     std::optional<int> code = m_program.WaitExit(20s);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
+}
+
+TEST_F(FlowTest, UninstallRemovesEveryNameAndNothingBesideTheFolder)
+{
+    // Names the ANSI code page cannot spell, and names whose full-width solidus a best-fit
+    // conversion would turn into a separator that climbs out of the folder onto the victim.
+    const char* const names[] = {
+        "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4.dll",  // Korean
+        "\xF0\x9F\x98\x80.dat",                 // emoji
+        "caf\xC3\xA9-Zo\xC3\xAB.ini",            // accented Latin
+        "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC",  // Greek
+        "a\xEF\xBC\xBC..\xEF\xBC\xBC..\xEF\xBC\xBC..\xEF\xBC\xBCvictim",  // a＼..＼..＼..＼victim
+        "a\xEF\xBC\x8F..\xEF\xBC\x8F..\xEF\xBC\x8F..\xEF\xBC\x8Fvictim",  // a／..／..／..／victim
+    };
+    struct Case {
+        const char* what;
+        const char* folder;  // below C:\Program Files, in UTF-8
+        const char* locale;  // the uninstaller's own
+    } cases[] = {
+        {"Chinese installation folder", "\xE7\xBE\x8E\xE8\xBE\xBE\xE6\x8B\x89 \xE5\xB7\xA5\xE5\x85\xB7", "zh_CN.UTF-8"},
+        {"code page 1252", "Mendara", "C.UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallMendara();
+        const std::string folder = DriveC() + "/Program Files/" + c.folder;
+        if (folder != InstallFolder()) e2e::Run({"mv", InstallFolder(), folder});
+        RegSet(kInstallKey, "Path", std::string("C:\\Program Files\\") + c.folder);
+        const std::string victim = DriveC() + "/Program Files/victim";
+        e2e::Run({"mkdir", "-p", victim});
+        std::ofstream(victim + "/precious.txt") << "precious";
+        std::ofstream(DriveC() + "/Program Files/victim.txt") << "precious";
+        for (const char* name : names) {
+            e2e::Run({"mkdir", "-p", folder + "/data/sub/" + name + "/deeper"});
+            std::ofstream(folder + "/data/sub/" + name + "/deeper/" + name) << "x";
+            std::ofstream(folder + "/data/sub/" + name + ".txt") << "x";
+        }
+
+        StartAs({"env", std::string("LANG=") + c.locale, std::string("LC_ALL=") + c.locale, "wine", folder + "/uninst.exe"},
+                folder);
+        ClickMain(255, 403);
+        EXPECT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
+
+        EXPECT_FALSE(RegKeyPresent(kUninstallEntry));
+        EXPECT_FALSE(FileExists(folder));
+        EXPECT_EQ(ReadFile(victim + "/precious.txt"), "precious");
+        EXPECT_EQ(ReadFile(DriveC() + "/Program Files/victim.txt"), "precious");
+        m_program.Kill();
+        e2e::Run({"rm", "-rf", folder, victim, DriveC() + "/Program Files/victim.txt"});
+    }
 }
 
 }  // namespace

@@ -213,3 +213,44 @@ TEST(UninstallWorker, RealRunRemovesTheProductAndNothingElse)
     SetCurrentDirectoryW(TempFolder().c_str());
     RemoveTree(root);
 }
+
+TEST(UninstallWorker, StartMenuFolderReachesTheRemovalInItsOwnText)
+{
+    // A Start menu in a profile whose name code page 936 cannot spell, and the look-alike that a
+    // conversion to the code page would lead to.
+    const char* kUserShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    const std::wstring root = FreshFolder(L"worker-start-menu");
+    const std::wstring startMenu = root + L"Zo\x00EB \x0395\xD55C\\Start Menu";
+    WriteTextFile(startMenu + L"\\Mendara\\Mendara.lnk", "start");
+    WriteTextFile(root + L"Zoe E\\Start Menu\\Mendara\\Mendara.lnk", "look-alike");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    wchar_t previous[MAX_PATH] = {};
+    DWORD size = sizeof previous;
+    DWORD type = 0;
+    const bool hadPrevious =
+        RegQueryValueExW(key, L"Start Menu", nullptr, &type, reinterpret_cast<BYTE*>(previous), &size) == ERROR_SUCCESS;
+    RegSetValueExW(key, L"Start Menu", 0, REG_SZ, reinterpret_cast<const BYTE*>(startMenu.c_str()),
+                   static_cast<DWORD>((startMenu.size() + 1) * sizeof(wchar_t)));
+    ResetProductRegistry();
+
+    RecordingSite recorded;
+    RunUninstall(recorded);
+    RemovingSite removing;
+    RunUninstall(removing);
+
+    if (hadPrevious) {
+        RegSetValueExW(key, L"Start Menu", 0, type, reinterpret_cast<const BYTE*>(previous), size);
+    } else {
+        RegDeleteValueW(key, L"Start Menu");
+    }
+    RegCloseKey(key);
+    EXPECT_EQ(recorded.wideFolders, std::vector<std::wstring>(1, startMenu + L"\\Mendara\\"));
+    EXPECT_FALSE(Exists(startMenu + L"\\Mendara"));
+    EXPECT_TRUE(Exists(startMenu));
+    EXPECT_EQ(ReadTextFile(root + L"Zoe E\\Start Menu\\Mendara\\Mendara.lnk"), "look-alike");
+    ClearPendingOperations();
+    RemoveTree(root);
+}
