@@ -2,6 +2,7 @@
 // input over every page and the offer, and the accessible tree, its default actions and its
 // WinEvents read from another process by the probe program.
 #include "Harness.h"
+#include "InstalledProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const char kMainKey[] = "HKCU\\Software\\LumFixora\\Main";
-const char kInstallKey[] = "HKCU\\Software\\LumFixora\\Install";
-const char kUninstallEntry[] = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\LumFixora";
-const char kOfferOn[] = "[config]\r\nshowcoupon=1\r\nuninstprice=19.9\r\n[configEnd]\r\n";
 const char kMain[] = "Main";
 const char kCoupon[] = "Main_CouponWindow";
 constexpr unsigned kCueDark = 0x1A1A1A;  // the outer line of the focus cue
@@ -127,25 +124,26 @@ protected:
 
     bool CueAt(int x, int y) { return ColorNear(TakeScreenshot().Pixel(m_main.x + x, m_main.y + y), kCueDark, 12); }
 
-    void ExpectNothingRemoved()
-    {
-        EXPECT_TRUE(RegKeyPresent(kUninstallEntry));
-        EXPECT_EQ(RegQuery(kInstallKey, "Version"), std::optional<std::string>("2.3.1"));
-        EXPECT_TRUE(FileExists(InstallFolder() + "/plugins/cleaner/module1.dll"));
-    }
 
-    void ExpectRemoved()
-    {
-        EXPECT_FALSE(RegKeyPresent(kUninstallEntry));
-        EXPECT_FALSE(FileExists(InstallFolder()));
-        EXPECT_FALSE(FileExists(UserFolder() + "/Desktop/Mendara.lnk"));
-    }
 
     void ExpectQuits()
     {
         std::optional<int> code = m_program.WaitExit(20s);
         ASSERT_TRUE(code.has_value());
         EXPECT_EQ(*code, 0);
+    }
+
+    // Kept: the program quits with the coupon recorded; declined: the uninstall runs to its end.
+    void ExpectOfferAnswered(bool accepted)
+    {
+        if (accepted) {
+            ExpectQuits();
+            EXPECT_EQ(RegQuery(kMainKey, "uninstCoupon"), std::optional<std::string>("1"));
+            ExpectNothingRemoved();
+        } else {
+            EXPECT_TRUE(WaitShown("再见", 60s)) << "the uninstall did not run to its end";
+            ExpectRemoved();
+        }
     }
 
     std::unique_ptr<ConfigServer> m_server;
@@ -257,14 +255,7 @@ TEST_F(AccessTest, TheOfferIsAnsweredByKeyboard)
         EXPECT_EQ(Focused(kCoupon), "立即使用");
         for (size_t i = 1; i < c.keys.size(); ++i) Press(c.keys[i]);
         PointAtMain();
-        if (c.accepted) {
-            ExpectQuits();
-            EXPECT_EQ(RegQuery(kMainKey, "uninstCoupon"), std::optional<std::string>("1"));
-            ExpectNothingRemoved();
-        } else {
-            EXPECT_TRUE(WaitShown("再见", 60s)) << "the uninstall did not run to its end";
-            ExpectRemoved();
-        }
+        ExpectOfferAnswered(c.accepted);
         m_program.Kill();
     }
 }
@@ -371,14 +362,7 @@ TEST_F(AccessTest, AReaderSeesTheOfferHearsItsCountdownSeldomAndAnswersIt)
         }
 
         ASSERT_TRUE(AccessibleDefaultAction(kCoupon, c.button));
-        if (c.accepted) {
-            ExpectQuits();
-            EXPECT_EQ(RegQuery(kMainKey, "uninstCoupon"), std::optional<std::string>("1"));
-            ExpectNothingRemoved();
-        } else {
-            EXPECT_TRUE(WaitShown("再见", 60s)) << "the uninstall did not run to its end";
-            ExpectRemoved();
-        }
+        ExpectOfferAnswered(c.accepted);
         m_program.Kill();
     }
 }

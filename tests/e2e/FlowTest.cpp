@@ -1,6 +1,7 @@
 // The uninstall flow as a user meets it: the welcome page, the retention offer and its answers,
 // the progress page, the finish page, and what an uninstall leaves behind.
 #include "Harness.h"
+#include "InstalledProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const char kMainKey[] = "HKCU\\Software\\LumFixora\\Main";
-const char kInstallKey[] = "HKCU\\Software\\LumFixora\\Install";
-const char kUninstallEntry[] = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\LumFixora";
-const char kOfferOn[] = "[config]\r\nshowcoupon=1\r\nuninstprice=19.9\r\n[configEnd]\r\n";
-const char kOfferOff[] = "[config]\r\nshowcoupon=0\r\nuninstprice=19.9\r\n[configEnd]\r\n";
 
 enum class Page { Welcome, Progress, Finish, Unknown };
 
@@ -126,13 +122,6 @@ protected:
         return true;
     }
 
-    void ExpectNothingRemoved()
-    {
-        EXPECT_TRUE(RegKeyPresent(kUninstallEntry));
-        EXPECT_EQ(RegQuery(kInstallKey, "Version"), std::optional<std::string>("2.3.1"));
-        EXPECT_TRUE(FileExists(InstallFolder() + "/plugins/cleaner/module1.dll"));
-        EXPECT_TRUE(FileExists(UserFolder() + "/Desktop/Mendara.lnk"));
-    }
 
     std::unique_ptr<ConfigServer> m_server;
     Process m_program;

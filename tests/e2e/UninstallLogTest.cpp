@@ -1,6 +1,7 @@
 // The uninstall log as support reads it after real runs: a file in use, a refused installation
 // folder, a configuration server that answers 404, and a second start beside a running one.
 #include "Harness.h"
+#include "InstalledProduct.h"
 
 #include "ProductVersion.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const char kInstallKey[] = "HKCU\\Software\\LumFixora\\Install";
 // "数据.dat": a name outside ASCII, so the log shows that paths keep their letters.
 const char kLockedName[] = "\xE6\x95\xB0\xE6\x8D\xAE.dat";
 const char kLockedWindowsPath[] = "C:\\Program Files\\Mendara\\data\\\xE6\x95\xB0\xE6\x8D\xAE.dat";
