@@ -163,12 +163,14 @@ void DirectoryRemover::DeleteDirectoryTree(const wchar_t* folder)
 }
 
 // One folder on the walk's stack, held open from its judgment until it is removed or left: its
-// path is the first `pathLength` units of m_path, its entries are m_entries[next, end).
+// paths are the first `pathLength` units of m_path and `objectLength` of m_objectPath, its
+// entries are m_entries[next, end).
 struct DirectoryRemover::WalkFolder {
     HANDLE handle;
     win32::UniqueFileHandle owned;  // empty for the top folder, which its caller holds
     bool canDelete;
     size_t pathLength;
+    size_t objectLength;
     size_t firstEntry;
     size_t next;
     size_t end;
@@ -218,8 +220,7 @@ void DirectoryRemover::RemoveJudged(win32::UniqueFileHandle& top, bool canDelete
     // Every name below is reached from this handle; the system's own path of it is what the
     // entries below must resolve to.
     m_path = path;
-    m_topLength = path.size();
-    m_topObject = ObjectPathOf(top.Get());
+    m_objectPath = ObjectPathOf(top.Get());
     m_entries.clear();
     m_names.clear();
     m_bTopRemoved = false;
@@ -259,8 +260,8 @@ bool DirectoryRemover::EnterFolder(std::vector<WalkFolder>& stack, HANDLE folder
         LeaveUnlisted(m_path, error);
         return false;
     }
-    stack.push_back(WalkFolder{folder, std::move(owned), canDelete, m_path.size(), firstEntry, firstEntry, m_entries.size(),
-                               firstName, kNoEntry, false});
+    stack.push_back(WalkFolder{folder, std::move(owned), canDelete, m_path.size(), m_objectPath.size(), firstEntry, firstEntry,
+                               m_entries.size(), firstName, kNoEntry, false});
     return true;
 }
 
@@ -284,6 +285,7 @@ void DirectoryRemover::LeaveFolder(std::vector<WalkFolder>& stack)
     stack.pop_back();
     if (stack.empty()) return;
     m_path.resize(stack.back().pathLength);
+    m_objectPath.resize(stack.back().objectLength);
     if (!removed) stack.back().kept = true;
 }
 
@@ -314,7 +316,7 @@ void DirectoryRemover::SetEntryPaths(const ListedEntry& entry)
 {
     // The entry's path, and where the system must say its handle is: right below its folder.
     m_entryPath.assign(m_path).append(1, L'\\').append(m_names, entry.nameStart, entry.nameLength);
-    m_entryObject.assign(m_topObject).append(m_entryPath, m_topLength, std::wstring::npos);
+    m_entryObject.assign(m_objectPath).append(1, L'\\').append(m_names, entry.nameStart, entry.nameLength);
 }
 
 bool DirectoryRemover::RemoveFile(HANDLE folder, const ListedEntry& entry)
@@ -371,7 +373,8 @@ bool DirectoryRemover::RemoveListedFolder(std::vector<WalkFolder>& stack, const 
         // Listed as a link: never entered, so its target and the target's contents stay untouched.
         return !RemoveFolderLink(child.Get(), canDelete, child && IsObjectAt(child.Get(), m_entryObject), m_entryPath);
     }
-    const EntryKind kind = child ? JudgeListedEntry(child.Get(), m_entryObject, entry.id) : EntryKind::Unknown;
+    std::wstring at;
+    const EntryKind kind = child ? JudgeListedEntry(child.Get(), m_entryObject, entry.id, &at) : EntryKind::Unknown;
     if (kind == EntryKind::Unknown) {
         if (child) error = ERROR_INVALID_HANDLE;
         LeaveUnlisted(m_entryPath, error);
@@ -381,10 +384,13 @@ bool DirectoryRemover::RemoveListedFolder(std::vector<WalkFolder>& stack, const 
         // Not the folder listed: a link put in its place, or another object under its name.
         return !RemoveFolderLink(child.Get(), canDelete, IsObjectAt(child.Get(), m_entryObject), m_entryPath);
     }
+    // Its entries are judged against where the system says it is.
     m_path = m_entryPath;
+    m_objectPath = at;
     const HANDLE folder = child.Get();
     if (EnterFolder(stack, folder, std::move(child), canDelete)) return false;
     m_path.resize(stack.back().pathLength);
+    m_objectPath.resize(stack.back().objectLength);
     return true;
 }
 

@@ -81,13 +81,12 @@ private:
     // The installation folder, held from its check to the end of the last pass, or until a pass
     // has removed it.
     win32::UniqueFileHandle m_held;
-    // The walk's state, kept between walks: the path of the folder being walked (verbatim), the
-    // system's own path of the top folder (see ObjectPathOf) and the length of the top's path;
-    // the entry at hand in both forms; the entries of every folder on the stack, their names in
-    // one pool; one buffer for listing; whether the top folder went.
+    // The walk's state, kept between walks: the path of the folder being walked, verbatim and as
+    // the system gives it (see ObjectPathOf); the entry at hand in both forms; the entries of
+    // every folder on the stack, their names in one pool; one buffer for listing; whether the
+    // top folder went.
     std::wstring m_path;
-    std::wstring m_topObject;
-    size_t m_topLength = 0;
+    std::wstring m_objectPath;
     std::wstring m_entryPath;
     std::wstring m_entryObject;
     std::vector<ListedEntry> m_entries;

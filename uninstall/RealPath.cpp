@@ -4,6 +4,7 @@
 
 #include <winternl.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -160,15 +161,16 @@ EntryKind JudgeEntry(HANDLE handle, const std::wstring& expected)
     return KindOf(identity.attributes);
 }
 
-EntryKind JudgeListedEntry(HANDLE handle, const std::wstring& expectedObject, LONGLONG listedId)
+EntryKind JudgeListedEntry(HANDLE handle, const std::wstring& expectedObject, LONGLONG listedId, std::wstring* at)
 {
     Identity identity;
     if (handle == INVALID_HANDLE_VALUE || !IdentityOf(handle, identity)) return EntryKind::Unknown;
     if (KindOf(identity.attributes) == EntryKind::Link) return EntryKind::Link;
     if (identity.id != listedId) return EntryKind::Link;
-    const std::wstring at = ObjectPathOf(handle);
-    if (at.empty()) return EntryKind::Unknown;
-    if (!SamePath(at, expectedObject)) return EntryKind::Link;
+    std::wstring place = ObjectPathOf(handle);
+    if (place.empty()) return EntryKind::Unknown;
+    if (!SameObjectPath(place, expectedObject)) return EntryKind::Link;
+    if (at != nullptr) at->swap(place);
     return KindOf(identity.attributes);
 }
 
@@ -235,10 +237,34 @@ std::wstring ObjectPathOf(HANDLE handle)
     return std::wstring();
 }
 
-bool IsObjectAt(HANDLE handle, const std::wstring& expectedObject)
+bool SameObjectPath(const std::wstring& at, const std::wstring& expectedObject)
 {
-    const std::wstring at = ObjectPathOf(handle);
-    return !at.empty() && SamePath(at, expectedObject);
+    // Name by name, each without its trailing dots and spaces: Wine reports a name that ends in
+    // dots without them, and one that ends in spaces without them where it is the last.
+    size_t i = 0;
+    size_t j = 0;
+    for (;;) {
+        const size_t iEnd = std::min(at.find(L'\\', i), at.size());
+        const size_t jEnd = std::min(expectedObject.find(L'\\', j), expectedObject.size());
+        size_t iLast = iEnd;
+        size_t jLast = jEnd;
+        while (iLast > i && (at[iLast - 1] == L'.' || at[iLast - 1] == L' ')) --iLast;
+        while (jLast > j && (expectedObject[jLast - 1] == L'.' || expectedObject[jLast - 1] == L' ')) --jLast;
+        if (CompareStringOrdinal(at.c_str() + i, static_cast<int>(iLast - i), expectedObject.c_str() + j,
+                                 static_cast<int>(jLast - j), TRUE) != CSTR_EQUAL)
+            return false;
+        if (iEnd == at.size() || jEnd == expectedObject.size()) return iEnd == at.size() && jEnd == expectedObject.size();
+        i = iEnd + 1;
+        j = jEnd + 1;
+    }
+}
+
+bool IsObjectAt(HANDLE handle, const std::wstring& expectedObject, std::wstring* at)
+{
+    std::wstring place = ObjectPathOf(handle);
+    if (place.empty() || !SameObjectPath(place, expectedObject)) return false;
+    if (at != nullptr) at->swap(place);
+    return true;
 }
 
 bool IsSameObject(HANDLE a, HANDLE b)

@@ -43,10 +43,10 @@ enum class EntryKind { Unknown, Folder, Link, File };
 EntryKind JudgeEntry(HANDLE handle, const std::wstring& expected);
 // Judges the entry open as `handle` against what its folder's listing said of it: a folder only
 // when it is a plain folder, the very object listed (same file identity) and where the system
-// says `expectedObject` is (see ObjectPathOf). An entry swapped for a link after the listing
+// says `expectedObject` is (see IsObjectAt). An entry swapped for a link after the listing
 // resolves to another object or elsewhere. Nothing here depends on the volume's serial number,
-// which the system does not always report the same.
-EntryKind JudgeListedEntry(HANDLE handle, const std::wstring& expectedObject, LONGLONG listedId);
+// which the system does not always report the same. `at`, when given, receives where it is.
+EntryKind JudgeListedEntry(HANDLE handle, const std::wstring& expectedObject, LONGLONG listedId, std::wstring* at = nullptr);
 
 // Opens `name`, an entry of the folder open as `folder`, relative to that handle: no rename of
 // the folder or of anything above it, and no link put in their place, can lead the open
@@ -64,9 +64,15 @@ win32::UniqueFileHandle OpenToLook(const std::wstring& verbatimPath);
 // Where the system says the open entry is, in its own form ("\??\C:\..." under Wine,
 // "\Device\HarddiskVolume1\..." on Windows), at any length; empty when it cannot tell.
 std::wstring ObjectPathOf(HANDLE handle);
-// Whether the open entry is `expectedObject` in that form: not a link's target reached through
-// the name, nor something the name leads to through a folder renamed and replaced above it.
-bool IsObjectAt(HANDLE handle, const std::wstring& expectedObject);
+// Whether the open entry is `expectedObject` in that form, its folder's path as the system gave it
+// followed by the entry's listed name: not a link's target reached through the name, nor
+// something the name leads to through a folder renamed and replaced above it. `at`, when given,
+// receives where it is.
+bool IsObjectAt(HANDLE handle, const std::wstring& expectedObject, std::wstring* at = nullptr);
+// The comparison IsObjectAt makes: name by name without regard to case, each name without its
+// trailing dots and spaces, which Wine leaves out of the paths it reports. (Names that differ
+// only there are one to Wine; where links are opened as links, the handle is the entry itself.)
+bool SameObjectPath(const std::wstring& at, const std::wstring& expectedObject);
 // Whether two handles are open on the same object, at the same place.
 bool IsSameObject(HANDLE a, HANDLE b);
 // Whether the handle was opened with the right to delete what it is open on.
