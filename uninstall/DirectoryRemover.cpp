@@ -8,6 +8,7 @@
 #include "shell/UninstallLog.h"
 #include "toolkit/win32/Win32Handles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 
@@ -176,11 +177,12 @@ struct DirectoryRemover::WalkFolder {
     size_t end;
     size_t firstName;
     size_t product;  // "Fixora.exe", held back to go last
-    // Something in it stays, so that it cannot go now. Known from the walk itself: the system's
-    // refusal to delete a folder that is not empty cannot be relied on (Wine, asked a second
-    // time through the same handle, accepts and then leaves the folder).
-    bool kept;
+    // The worst outcome among its entries. Known from the walk itself: the system's refusal to
+    // delete a folder that is not empty cannot be relied on (Wine has been seen to accept it
+    // for such a folder, through a handle held since an earlier pass, and then leave it).
+    Outcome worst;
 };
+
 
 void DirectoryRemover::RemoveFolder(const std::wstring& folder)
 {
@@ -261,7 +263,7 @@ bool DirectoryRemover::EnterFolder(std::vector<WalkFolder>& stack, HANDLE folder
         return false;
     }
     stack.push_back(WalkFolder{folder, std::move(owned), canDelete, m_path.size(), m_objectPath.size(), firstEntry, firstEntry,
-                               m_entries.size(), firstName, kNoEntry, false});
+                               m_entries.size(), firstName, kNoEntry, Outcome::Removed});
     return true;
 }
 
@@ -270,14 +272,18 @@ void DirectoryRemover::LeaveFolder(std::vector<WalkFolder>& stack)
     WalkFolder& folder = stack.back();
     // The product's program goes last: a removal cut short leaves a folder that still shows it
     // is the product's installation, so that the next run may finish it.
-    if (folder.product != kNoEntry && !RemoveFile(folder.handle, m_entries[folder.product])) folder.kept = true;
+    if (folder.product != kNoEntry) folder.worst = std::max(folder.worst, RemoveFile(folder.handle, m_entries[folder.product]));
     // The folder itself through its own handle, so that it is the very folder judged; or, when
-    // it still holds entries or is in use, at the next restart.
-    const bool removed = !folder.kept && folder.canDelete && DeleteThroughHandle(folder.handle);
-    if (removed) {
+    // what it holds may go at the next restart, then; what stays for good keeps it here.
+    Outcome outcome = Outcome::Removed;
+    if (folder.worst == Outcome::Removed && folder.canDelete && DeleteThroughHandle(folder.handle)) {
         ++m_pass.foldersRemoved;
         if (stack.size() == 1) m_bTopRemoved = true;
+    } else if (folder.worst == Outcome::Stays) {
+        outcome = Outcome::Stays;
+        UninstallLog::Write("removal: folder \"%s\" left in place: not everything in it can go", LogText(PlainPath(m_path)).c_str());
     } else {
+        outcome = Outcome::Kept;
         ScheduleAtRestart(m_path + L"\\", MOVEFILE_DELAY_UNTIL_REBOOT);
     }
     m_entries.resize(folder.firstEntry);
@@ -286,7 +292,7 @@ void DirectoryRemover::LeaveFolder(std::vector<WalkFolder>& stack)
     if (stack.empty()) return;
     m_path.resize(stack.back().pathLength);
     m_objectPath.resize(stack.back().objectLength);
-    if (!removed) stack.back().kept = true;
+    stack.back().worst = std::max(stack.back().worst, outcome);
 }
 
 void DirectoryRemover::RemoveEntries(std::vector<WalkFolder>& stack)
@@ -303,11 +309,12 @@ void DirectoryRemover::RemoveEntries(std::vector<WalkFolder>& stack)
         const ListedEntry entry = m_entries[index];
         if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
             // Entered at once when it is a folder to walk; its own leaving tells its parent.
-            if (RemoveListedFolder(stack, entry)) stack.back().kept = true;
+            const Outcome outcome = RemoveListedFolder(stack, entry);
+            stack.back().worst = std::max(stack.back().worst, outcome);
         } else if (stack.size() == 1 && m_bKeepProductLast && IsProductName(m_names.data() + entry.nameStart, entry.nameLength)) {
             folder.product = index;
-        } else if (!RemoveFile(folder.handle, entry)) {
-            folder.kept = true;
+        } else {
+            folder.worst = std::max(folder.worst, RemoveFile(folder.handle, entry));
         }
     }
 }
@@ -319,7 +326,7 @@ void DirectoryRemover::SetEntryPaths(const ListedEntry& entry)
     m_entryObject.assign(m_objectPath).append(1, L'\\').append(m_names, entry.nameStart, entry.nameLength);
 }
 
-bool DirectoryRemover::RemoveFile(HANDLE folder, const ListedEntry& entry)
+DirectoryRemover::Outcome DirectoryRemover::RemoveFile(HANDLE folder, const ListedEntry& entry)
 {
     SetEntryPaths(entry);
     DWORD error = ERROR_SUCCESS;
@@ -330,7 +337,7 @@ bool DirectoryRemover::RemoveFile(HANDLE folder, const ListedEntry& entry)
             // Made a folder since it was listed: the next pass lists it as one.
             UninstallLog::Write("removal: \"%s\" became a folder since it was listed, left to the next pass",
                                 LogText(PlainPath(m_entryPath)).c_str());
-            return false;
+            return Outcome::Kept;
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
         case ERROR_INVALID_NAME:
@@ -340,7 +347,7 @@ bool DirectoryRemover::RemoveFile(HANDLE folder, const ListedEntry& entry)
             UninstallLog::Write("removal: file \"%s\" cannot be opened under its listed name, error %lu",
                                 LogText(PlainPath(m_entryPath)).c_str(), error);
             if (m_bFinalPass) ScheduleAtRestart(m_entryPath, kAsideFlags);
-            return false;
+            return Outcome::Kept;
         default:
             break;
         }
@@ -350,19 +357,19 @@ bool DirectoryRemover::RemoveFile(HANDLE folder, const ListedEntry& entry)
         // what it leads to.
         UninstallLog::Write("removal: \"%s\" left in place: a link, or no longer the entry that was listed",
                             LogText(PlainPath(m_entryPath)).c_str());
-        return false;
+        return Outcome::Stays;
     } else if (DeleteThroughHandle(file.Get())) {
         ++m_pass.filesRemoved;
-        return true;
+        return Outcome::Removed;
     } else {
         error = GetLastError();
     }
     m_failedFiles.push_back(PlainPath(m_entryPath));
     UninstallLog::Write("removal: file \"%s\" not deleted, error %lu", LogText(m_failedFiles.back()).c_str(), error);
-    return false;
+    return Outcome::Kept;
 }
 
-bool DirectoryRemover::RemoveListedFolder(std::vector<WalkFolder>& stack, const ListedEntry& entry)
+DirectoryRemover::Outcome DirectoryRemover::RemoveListedFolder(std::vector<WalkFolder>& stack, const ListedEntry& entry)
 {
     SetEntryPaths(entry);
     bool canDelete = false;
@@ -371,27 +378,30 @@ bool DirectoryRemover::RemoveListedFolder(std::vector<WalkFolder>& stack, const 
         OpenFolderEntry(stack.back().handle, m_names.data() + entry.nameStart, entry.nameLength, canDelete, error);
     if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         // Listed as a link: never entered, so its target and the target's contents stay untouched.
-        return !RemoveFolderLink(child.Get(), canDelete, child && IsObjectAt(child.Get(), m_entryObject), m_entryPath);
+        return RemoveFolderLink(child.Get(), canDelete, child && IsObjectAt(child.Get(), m_entryObject), m_entryPath)
+                   ? Outcome::Removed
+                   : Outcome::Stays;
     }
     std::wstring at;
     const EntryKind kind = child ? JudgeListedEntry(child.Get(), m_entryObject, entry.id, &at) : EntryKind::Unknown;
     if (kind == EntryKind::Unknown) {
         if (child) error = ERROR_INVALID_HANDLE;
         LeaveUnlisted(m_entryPath, error);
-        return true;
+        return Outcome::Stays;
     }
     if (kind != EntryKind::Folder) {
         // Not the folder listed: a link put in its place, or another object under its name.
-        return !RemoveFolderLink(child.Get(), canDelete, IsObjectAt(child.Get(), m_entryObject), m_entryPath);
+        return RemoveFolderLink(child.Get(), canDelete, IsObjectAt(child.Get(), m_entryObject), m_entryPath) ? Outcome::Removed
+                                                                                                            : Outcome::Stays;
     }
     // Its entries are judged against where the system says it is.
     m_path = m_entryPath;
     m_objectPath = at;
     const HANDLE folder = child.Get();
-    if (EnterFolder(stack, folder, std::move(child), canDelete)) return false;
+    if (EnterFolder(stack, folder, std::move(child), canDelete)) return Outcome::Removed;
     m_path.resize(stack.back().pathLength);
     m_objectPath.resize(stack.back().objectLength);
-    return true;
+    return Outcome::Stays;
 }
 
 bool DirectoryRemover::RemoveFolderLink(HANDLE link, bool canDelete, bool atListedPlace, const std::wstring& path)

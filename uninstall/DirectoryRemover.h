@@ -56,15 +56,19 @@ private:
         LONGLONG id;
     };
     struct WalkFolder;
+    // What became of an entry: gone; still there but possibly gone at the next restart (in use,
+    // or left to the system); or there for good (a link that cannot go as the link, a folder
+    // that cannot be listed), so that the folders above it cannot go either.
+    enum class Outcome { Removed, Kept, Stays };
 
     void RemoveFolder(const std::wstring& folder);
     void RemoveJudged(win32::UniqueFileHandle& top, bool canDelete, EntryKind kind, const std::wstring& path);
     bool EnterFolder(std::vector<WalkFolder>& stack, HANDLE folder, win32::UniqueFileHandle owned, bool canDelete);
     void LeaveFolder(std::vector<WalkFolder>& stack);
     void RemoveEntries(std::vector<WalkFolder>& stack);
-    bool RemoveFile(HANDLE folder, const ListedEntry& entry);
+    Outcome RemoveFile(HANDLE folder, const ListedEntry& entry);
     bool RemoveFolderLink(HANDLE link, bool canDelete, bool atListedPlace, const std::wstring& path);
-    bool RemoveListedFolder(std::vector<WalkFolder>& stack, const ListedEntry& entry);
+    Outcome RemoveListedFolder(std::vector<WalkFolder>& stack, const ListedEntry& entry);
     void SetEntryPaths(const ListedEntry& entry);
     void LeaveUnlisted(const std::wstring& folder, DWORD error);
     void Pass(const std::wstring& folder, bool finalPass);
