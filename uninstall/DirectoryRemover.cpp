@@ -183,7 +183,6 @@ struct DirectoryRemover::WalkFolder {
     Outcome worst;
 };
 
-
 void DirectoryRemover::RemoveFolder(const std::wstring& folder)
 {
     // The top of a walk is judged by where its handle really is: a link in its place goes as a link.
