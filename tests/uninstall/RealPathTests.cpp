@@ -44,6 +44,32 @@ TEST(RealPath, PathsAtOrBelowAFolder)
     for (const Case& c : cases) EXPECT_EQ(IsAtOrBelow(c.path, c.folder), c.below) << Narrow(c.path);
 }
 
+TEST(RealPath, ObjectPathsAreComparedNameByName)
+{
+    struct Case {
+        const wchar_t* at;        // as the system reports it
+        const wchar_t* expected;  // the folder's path and the listed name
+        bool same;
+    } cases[] = {
+        {L"\\??\\C:\\a\\b", L"\\??\\C:\\a\\b", true},
+        {L"\\??\\C:\\A\\B", L"\\??\\c:\\a\\b", true},
+        // Wine leaves out trailing dots, and trailing spaces of the last name.
+        {L"\\??\\C:\\a\\dot", L"\\??\\C:\\a\\dot.", true},
+        {L"\\??\\C:\\dir\\b", L"\\??\\C:\\dir.\\b", true},
+        {L"\\??\\C:\\a\\space", L"\\??\\C:\\a\\space ", true},
+        {L"\\??\\C:\\space \\b", L"\\??\\C:\\space \\b", true},
+        // Anywhere else is elsewhere: another folder, one level up or down, another name.
+        {L"\\??\\C:\\outside\\b", L"\\??\\C:\\a\\b", false},
+        {L"\\??\\C:\\b", L"\\??\\C:\\a\\b", false},
+        {L"\\??\\C:\\a\\x\\b", L"\\??\\C:\\a\\b", false},
+        {L"\\??\\C:\\a\\bb", L"\\??\\C:\\a\\b", false},
+        {L"\\??\\C:\\a\\b.x", L"\\??\\C:\\a\\b", false},
+        {L"\\??\\D:\\a\\b", L"\\??\\C:\\a\\b", false},
+        {L"", L"\\??\\C:\\a\\b", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SameObjectPath(c.at, c.expected), c.same) << Narrow(c.at) << " / " << Narrow(c.expected);
+}
+
 TEST_F(RemoveInstallDirectoryTest, EntriesAreJudgedByTheirHandles)
 {
     WriteTextFile(m_root + L"real\\inner\\file.txt", "x");
