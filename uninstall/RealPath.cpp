@@ -259,12 +259,10 @@ bool SameObjectPath(const std::wstring& at, const std::wstring& expectedObject)
     }
 }
 
-bool IsObjectAt(HANDLE handle, const std::wstring& expectedObject, std::wstring* at)
+bool IsObjectAt(HANDLE handle, const std::wstring& expectedObject)
 {
-    std::wstring place = ObjectPathOf(handle);
-    if (place.empty() || !SameObjectPath(place, expectedObject)) return false;
-    if (at != nullptr) at->swap(place);
-    return true;
+    const std::wstring place = ObjectPathOf(handle);
+    return !place.empty() && SameObjectPath(place, expectedObject);
 }
 
 bool IsSameObject(HANDLE a, HANDLE b)

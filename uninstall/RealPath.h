@@ -1,5 +1,6 @@
-// Paths as the file system itself sees them: the verbatim long-path form, and the real location of
-// an open folder or file, with every junction and link on its way resolved.
+// Paths as the file system itself sees them: the verbatim long-path form, the real location of an
+// open folder or file with every junction and link on its way resolved, and the opens relative to
+// a folder's handle that a walk of a tree is made of.
 #pragma once
 
 #include "toolkit/win32/Win32Handles.h"
@@ -66,9 +67,8 @@ win32::UniqueFileHandle OpenToLook(const std::wstring& verbatimPath);
 std::wstring ObjectPathOf(HANDLE handle);
 // Whether the open entry is `expectedObject` in that form, its folder's path as the system gave it
 // followed by the entry's listed name: not a link's target reached through the name, nor
-// something the name leads to through a folder renamed and replaced above it. `at`, when given,
-// receives where it is.
-bool IsObjectAt(HANDLE handle, const std::wstring& expectedObject, std::wstring* at = nullptr);
+// something the name leads to through a folder renamed and replaced above it.
+bool IsObjectAt(HANDLE handle, const std::wstring& expectedObject);
 // The comparison IsObjectAt makes: name by name without regard to case, each name without its
 // trailing dots and spaces, which Wine leaves out of the paths it reports. (Names that differ
 // only there are one to Wine; where links are opened as links, the handle is the entry itself.)
