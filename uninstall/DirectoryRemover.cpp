@@ -159,7 +159,6 @@ void DirectoryRemover::DeleteDirectoryTree(const wchar_t* folder)
     if (full.empty()) return;
     // Links in the parent path are resolved once here; below, every entry is judged on its own.
     const std::wstring real = RealLocationOf(full);
-    m_bFinalPass = true;
     RemoveFolder(real.empty() ? WithoutFinalBackslash(full) : real);
 }
 
