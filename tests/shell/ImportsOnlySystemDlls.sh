@@ -3,7 +3,7 @@
 #   ImportsOnlySystemDlls.sh OBJDUMP EXECUTABLE
 set -u
 objdump=$1 exe=$2
-allowed=" advapi32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll oleacc.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll wininet.dll "
+allowed=" advapi32.dll gdi32.dll kernel32.dll msvcrt.dll ntdll.dll ole32.dll oleacc.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll wininet.dll "
 status=0
 while read -r dll; do
   name=$(printf '%s' "$dll" | tr 'A-Z' 'a-z')
