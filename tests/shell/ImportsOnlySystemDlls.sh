@@ -5,6 +5,7 @@
 set -u
 objdump=$1 exe=$2
 allowed=" advapi32.dll gdi32.dll kernel32.dll msvcrt.dll ntdll.dll ole32.dll shell32.dll shlwapi.dll user32.dll wininet.dll "
+on_demand=" oleacc.dll oleaut32.dll "
 status=0
 while read -r dll; do
   name=$(printf '%s' "$dll" | tr 'A-Z' 'a-z')
