@@ -659,6 +659,8 @@ TEST_F(RemoveInstallDirectoryTest, FolderPutInTheCheckedPlaceAfterTheFirstPassIs
                 return 0;
             }
         } swap{install, replacement, c.fromUnix};
+        // The log of an earlier run would start the swap before the check.
+        DeleteFileW((TempFolder() + L"Mendara-uninstall.log").c_str());
         HANDLE thread = CreateThread(nullptr, 0, Swap::Run, &swap, 0, nullptr);
         ASSERT_NE(thread, nullptr);
 
