@@ -337,33 +337,69 @@ void Painter::FilterPiece(const TImageInfoUI& image, const Rect& src, const Rect
 {
     Rect area = dst.Intersect(m_clip.bounds);
     if (area.IsEmpty()) return;
-    const AxisTaps xs = FilterTaps(src.Width(), (long long)dst.right - dst.left, area.left, area.Width(), dst.left);
-    const AxisTaps ys = FilterTaps(src.Height(), (long long)dst.bottom - dst.top, area.top, area.Height(), dst.top);
-    const bool masked = !m_clip.mask.empty();
-    for (int y = area.top; y < area.bottom; ++y) {
-        const size_t yi = static_cast<size_t>(y - area.top);
-        PremultipliedBgra* drow = m_target.Row(y);
-        for (int x = area.left; x < area.right; ++x) {
-            if (masked && Coverage(x, y) == 0) continue;
-            const size_t xi = static_cast<size_t>(x - area.left);
-            // Premultiplied channels, weights of 256 x 256: at most 255 << 16 per channel.
-            uint32_t b = 0, g = 0, r = 0, a = 0;
-            for (int ty = 0; ty < ys.count[yi]; ++ty) {
-                const size_t yt = static_cast<size_t>(ys.first[yi] + ty);
-                const PremultipliedBgra* srow = image.Row(src.top + ys.index[yt]);
-                for (int tx = 0; tx < xs.count[xi]; ++tx) {
-                    const size_t xt = static_cast<size_t>(xs.first[xi] + tx);
-                    const uint32_t w = xs.weight[xt] * ys.weight[yt];
-                    const PremultipliedBgra p = srow[src.left + xs.index[xt]];
-                    b += (p & 0xFFu) * w;
-                    g += ((p >> 8) & 0xFFu) * w;
-                    r += ((p >> 16) & 0xFFu) * w;
-                    a += (p >> 24) * w;
+    const Size size = dst.GetSize();
+    // 1. The whole piece at its destination size, filtered once and kept with the image; a piece
+    // too large to keep is filtered for the visible part only.
+    constexpr size_t kMaxKeptPixels = size_t(4) << 20;
+    constexpr size_t kMaxKeptPieces = 16;
+    const std::optional<size_t> pixels = CheckedPixelCount(size.cx, size.cy);
+    const bool keep = pixels && *pixels <= kMaxKeptPixels && (long long)dst.right - dst.left == size.cx &&
+                      (long long)dst.bottom - dst.top == size.cy;
+    const Rect part = keep ? Rect{0, 0, size.cx, size.cy} : area.Offset(-dst.left, -dst.top);
+    const TImageInfoUI::FilteredPiece* piece = nullptr;
+    TImageInfoUI::FilteredPiece made;
+    if (keep) {
+        for (const TImageInfoUI::FilteredPiece& p : image.filtered)
+            if (p.rcSource == src && p.szDest == size) piece = &p;
+    }
+    if (piece == nullptr) {
+        const AxisTaps xs = FilterTaps(src.Width(), size.cx, part.left, part.Width(), 0);
+        const AxisTaps ys = FilterTaps(src.Height(), size.cy, part.top, part.Height(), 0);
+        made.rcSource = src;
+        made.szDest = part.GetSize();
+        made.pixels.resize(static_cast<size_t>(part.Width()) * static_cast<size_t>(part.Height()));
+        PremultipliedBgra* out = made.pixels.data();
+        for (int yi = 0; yi < part.Height(); ++yi) {
+            for (int xi = 0; xi < part.Width(); ++xi) {
+                // Premultiplied channels, weights of 256 x 256: at most 255 << 16 per channel.
+                uint32_t b = 0, g = 0, r = 0, a = 0;
+                for (int ty = 0; ty < ys.count[static_cast<size_t>(yi)]; ++ty) {
+                    const size_t yt = static_cast<size_t>(ys.first[static_cast<size_t>(yi)] + ty);
+                    const PremultipliedBgra* srow = image.Row(src.top + ys.index[yt]) + src.left;
+                    for (int tx = 0; tx < xs.count[static_cast<size_t>(xi)]; ++tx) {
+                        const size_t xt = static_cast<size_t>(xs.first[static_cast<size_t>(xi)] + tx);
+                        const uint32_t w = xs.weight[xt] * ys.weight[yt];
+                        const PremultipliedBgra p = srow[xs.index[xt]];
+                        b += (p & 0xFFu) * w;
+                        g += ((p >> 8) & 0xFFu) * w;
+                        r += ((p >> 16) & 0xFFu) * w;
+                        a += (p >> 24) * w;
+                    }
                 }
+                *out++ = (((a + 32768u) >> 16) << 24) | (((r + 32768u) >> 16) << 16) | (((g + 32768u) >> 16) << 8) |
+                         ((b + 32768u) >> 16);
             }
-            const PremultipliedBgra s = (((a + 32768u) >> 16) << 24) | (((r + 32768u) >> 16) << 16) |
-                                        (((g + 32768u) >> 16) << 8) | ((b + 32768u) >> 16);
-            drow[x] = blend ? SourceOver(drow[x], s) : s;
+        }
+        if (keep) {
+            if (image.filtered.size() >= kMaxKeptPieces) image.filtered.erase(image.filtered.begin());
+            image.filtered.push_back(std::move(made));
+            piece = &image.filtered.back();
+        } else {
+            piece = &made;
+        }
+    }
+    // 2. Copied or composited into the clip, as a piece at its own size is.
+    const bool masked = !m_clip.mask.empty();
+    const size_t stride = static_cast<size_t>(piece->szDest.cx);
+    // The piece's pixels start at the destination pixel (dst.left + part.left, dst.top + part.top).
+    const long long originX = (long long)dst.left + part.left, originY = (long long)dst.top + part.top;
+    for (int y = area.top; y < area.bottom; ++y) {
+        const PremultipliedBgra* srow = piece->pixels.data() + static_cast<size_t>(y - originY) * stride;
+        PremultipliedBgra* drow = m_target.Row(y) + area.left;
+        const PremultipliedBgra* from = srow + static_cast<size_t>(area.left - originX);
+        for (int i = 0; i < area.Width(); ++i) {
+            if (masked && Coverage(area.left + i, y) == 0) continue;
+            drow[i] = blend ? SourceOver(drow[i], from[i]) : from[i];
         }
     }
 }

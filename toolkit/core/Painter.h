@@ -25,6 +25,15 @@ struct TImageInfoUI {
 
     const PremultipliedBgra* Row(int y) const { return pPixels.get() + static_cast<size_t>(y) * nWidth; }
     PremultipliedBgra At(int x, int y) const { return Row(y)[x]; }
+
+    // Parts of the image filtered to another size, kept for the next frame, which draws them at
+    // the same sizes: a window at 150 % filters each picture once, not on every repaint.
+    struct FilteredPiece {
+        Rect rcSource;
+        Size szDest;
+        std::vector<PremultipliedBgra> pixels;
+    };
+    mutable std::vector<FilteredPiece> filtered;  // the most recently made last
 };
 
 // Decodes a PNG (or another format stb_image reads) from memory.
