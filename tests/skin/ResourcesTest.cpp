@@ -88,8 +88,8 @@ TEST(ProgramResources, Manifest)
     ASSERT_FALSE(manifest.empty());
     const char* const parts[] = {
         "level=\"requireAdministrator\" uiAccess=\"false\"",
-        "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\" processorArchitecture=\"x86\" "
-        "publicKeyToken=\"6595b64144ccf1df\" language=\"*\"",
+        ("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\" processorArchitecture=\"x86\" "
+         "publicKeyToken=\"6595b64144ccf1df\" language=\"*\""),
         // Sharp at every display scale: per-monitor aware where the system knows it, system aware before.
         "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>",
         "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2, PerMonitor</dpiAwareness>",
