@@ -337,15 +337,16 @@ void Painter::FilterPiece(const TImageInfoUI& image, const Rect& src, const Rect
 {
     Rect area = dst.Intersect(m_clip.bounds);
     if (area.IsEmpty()) return;
-    const Size size = dst.GetSize();
+    // 64-bit: a destination may reach across the whole int range.
+    const long long dstWidth = (long long)dst.right - dst.left, dstHeight = (long long)dst.bottom - dst.top;
     // 1. The whole piece at its destination size, filtered once and kept with the image; a piece
-    // too large to keep is filtered for the visible part only.
+    // too large to keep is filtered for the visible part only. `span` is where the pixels made go.
     constexpr size_t kMaxKeptPixels = size_t(4) << 20;
     constexpr size_t kMaxKeptPieces = 16;
+    const Size size = dst.GetSize();
     const std::optional<size_t> pixels = CheckedPixelCount(size.cx, size.cy);
-    const bool keep = pixels && *pixels <= kMaxKeptPixels && (long long)dst.right - dst.left == size.cx &&
-                      (long long)dst.bottom - dst.top == size.cy;
-    const Rect part = keep ? Rect{0, 0, size.cx, size.cy} : area.Offset(-dst.left, -dst.top);
+    const bool keep = pixels && *pixels <= kMaxKeptPixels && dstWidth == size.cx && dstHeight == size.cy;
+    const Rect span = keep ? dst : area;
     const TImageInfoUI::FilteredPiece* piece = nullptr;
     TImageInfoUI::FilteredPiece made;
     if (keep) {
@@ -353,14 +354,14 @@ void Painter::FilterPiece(const TImageInfoUI& image, const Rect& src, const Rect
             if (p.rcSource == src && p.szDest == size) piece = &p;
     }
     if (piece == nullptr) {
-        const AxisTaps xs = FilterTaps(src.Width(), size.cx, part.left, part.Width(), 0);
-        const AxisTaps ys = FilterTaps(src.Height(), size.cy, part.top, part.Height(), 0);
+        const AxisTaps xs = FilterTaps(src.Width(), dstWidth, span.left, span.Width(), dst.left);
+        const AxisTaps ys = FilterTaps(src.Height(), dstHeight, span.top, span.Height(), dst.top);
         made.rcSource = src;
-        made.szDest = part.GetSize();
-        made.pixels.resize(static_cast<size_t>(part.Width()) * static_cast<size_t>(part.Height()));
+        made.szDest = span.GetSize();
+        made.pixels.resize(static_cast<size_t>(span.Width()) * static_cast<size_t>(span.Height()));
         PremultipliedBgra* out = made.pixels.data();
-        for (int yi = 0; yi < part.Height(); ++yi) {
-            for (int xi = 0; xi < part.Width(); ++xi) {
+        for (int yi = 0; yi < span.Height(); ++yi) {
+            for (int xi = 0; xi < span.Width(); ++xi) {
                 // Premultiplied channels, weights of 256 x 256: at most 255 << 16 per channel.
                 uint32_t b = 0, g = 0, r = 0, a = 0;
                 for (int ty = 0; ty < ys.count[static_cast<size_t>(yi)]; ++ty) {
@@ -388,15 +389,14 @@ void Painter::FilterPiece(const TImageInfoUI& image, const Rect& src, const Rect
             piece = &made;
         }
     }
-    // 2. Copied or composited into the clip, as a piece at its own size is.
+    // 2. Copied or composited into the clip, as a piece at its own size is. The piece's pixels
+    // start at span's corner, and span holds the whole area.
     const bool masked = !m_clip.mask.empty();
     const size_t stride = static_cast<size_t>(piece->szDest.cx);
-    // The piece's pixels start at the destination pixel (dst.left + part.left, dst.top + part.top).
-    const long long originX = (long long)dst.left + part.left, originY = (long long)dst.top + part.top;
     for (int y = area.top; y < area.bottom; ++y) {
-        const PremultipliedBgra* srow = piece->pixels.data() + static_cast<size_t>(y - originY) * stride;
+        const PremultipliedBgra* from = piece->pixels.data() + static_cast<size_t>(y - span.top) * stride +
+                                        static_cast<size_t>(area.left - span.left);
         PremultipliedBgra* drow = m_target.Row(y) + area.left;
-        const PremultipliedBgra* from = srow + static_cast<size_t>(area.left - originX);
         for (int i = 0; i < area.Width(); ++i) {
             if (masked && Coverage(area.left + i, y) == 0) continue;
             drow[i] = blend ? SourceOver(drow[i], from[i]) : from[i];

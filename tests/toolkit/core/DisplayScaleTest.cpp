@@ -165,3 +165,30 @@ TEST(DisplayScale, PicturesAtAnotherSizeAreFilteredSmoothly)
         EXPECT_LE(greys, 2);
     }
 }
+
+// A picture filtered into a destination far larger than the target (a layout can place a control
+// across the whole coordinate range) paints the visible part and reads nothing beyond its pixels.
+TEST(DisplayScale, AFilteredPictureInAHugeDestinationPaintsOnlyWhatShows)
+{
+    const auto png = MakePng(4, 6, Solid(4, 6, 0xFF336699));
+    const std::optional<TImageInfoUI> image = DecodeImage(png.data(), png.size());
+    ASSERT_TRUE(image.has_value());
+    struct Case {
+        const char* name;
+        Rect dest;  // device pixels
+    } cases[] = {
+        {"reaching far up and down", {0, -2147483640, 20, 2147483647}},
+        {"reaching far left and right", {-2147483640, 2, 2147483647, 14}},
+        {"ending just inside", {-2147483000, -2147483000, 10, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelBuffer frame(20, 16);
+        Painter painter(frame.View(), nullptr, DisplayScale(144));
+        painter.DrawImageDevice(*image, c.dest, {}, {}, {}, true);
+        const Rect shown = c.dest.Intersect({0, 0, 20, 16});
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 20; ++x)
+                ASSERT_EQ(frame.At(x, y), shown.Contains({x, y}) ? 0xFF336699u : 0u) << x << "," << y;
+    }
+}
