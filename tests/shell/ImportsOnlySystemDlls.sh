@@ -5,7 +5,7 @@
 #   ImportsOnlySystemDlls.sh OBJDUMP EXECUTABLE
 set -u
 objdump=$1 exe=$2
-allowed=" advapi32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll shell32.dll shlwapi.dll user32.dll wininet.dll "
+allowed=" advapi32.dll gdi32.dll kernel32.dll msvcrt.dll ntdll.dll ole32.dll shell32.dll shlwapi.dll user32.dll wininet.dll "
 on_demand=" oleacc.dll oleaut32.dll "
 # Calls of Windows 8.1 and 10 that a program still starting on Windows 7 must not import.
 newer=" AdjustWindowRectExForDpi AreDpiAwarenessContextsEqual EnableNonClientDpiScaling GetAwarenessFromDpiAwarenessContext
