@@ -50,7 +50,7 @@ protected:
         m_program = StartUninstaller();
         ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 30s, &m_main)) << "the main window did not appear";
         PointAtMain();
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(WaitForFirstFrame(m_main)) << "the main window was not drawn";
     }
 
     // Without a window manager the X keyboard focus follows the pointer: keys reach the window
@@ -250,7 +250,7 @@ TEST_F(AccessTest, TheOfferIsAnsweredByKeyboard)
         WindowGeometry coupon;
         ASSERT_TRUE(WaitForWindowOfSize("Mendara", 451, 448, 10s, &coupon)) << "the offer did not open";
         PointAtCoupon(coupon);
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(WaitForFirstFrame(coupon)) << "the offer was not drawn";
         Press(c.keys[0]);
         EXPECT_EQ(Focused(kCoupon), "立即使用");
         for (size_t i = 1; i < c.keys.size(); ++i) Press(c.keys[i]);
@@ -327,7 +327,7 @@ TEST_F(AccessTest, AReaderSeesTheOfferHearsItsCountdownSeldomAndAnswersIt)
         ASSERT_TRUE(AccessibleDefaultAction(kMain, "卸载"));
         WindowGeometry coupon;
         ASSERT_TRUE(WaitForWindowOfSize("Mendara", 451, 448, 10s, &coupon)) << "the offer did not open";
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(WaitForFirstFrame(coupon)) << "the offer was not drawn";
         std::vector<AccessibleNode> nodes = AccessibleTree(kCoupon);
         ExpectTree(nodes, {
             {"真的要离开了吗？", "statictext", 0, 40, 451, 40, false},

@@ -59,6 +59,7 @@ std::string EndSessionExe();            // the built tool that ends a program's 
 std::string SourceRoot();               // the repository
 std::string InstallFolder();            // <prefix>/drive_c/Program Files/Mendara
 std::string LockHolderExe();            // the built helper that holds a file open without sharing
+std::string ForeignMessagesExe();       // the built tool that sends the program's messages from outside
 std::string UninstallLog();             // the user's temporary folder's Mendara-uninstall.log
 std::string PreviousUninstallLog();     // ... and Mendara-uninstall.1.log
 
@@ -112,6 +113,10 @@ std::optional<WindowGeometry> FindWindowOfSize(const std::string& title, int wid
 bool WaitForWindowOfSize(const std::string& title, int width, int height, std::chrono::milliseconds timeout,
                          WindowGeometry* geometry = nullptr);
 int CountWindows(const std::string& title);
+// Waits until the window's first frame is on screen: its area shows more than one colour and
+// looks the same in two screenshots in a row. What a test looks at or clicks is then there, on a
+// busy machine as on an idle one, where a fixed pause would only guess.
+bool WaitForFirstFrame(const WindowGeometry& window, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 bool WaitForWindow(const std::string& title, std::chrono::milliseconds timeout, WindowGeometry* geometry = nullptr);
 
 // Real pointer and keyboard input on the display.

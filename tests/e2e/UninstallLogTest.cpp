@@ -62,7 +62,7 @@ protected:
     {
         m_program = StartUninstaller();
         ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 30s, &m_main)) << "the main window did not appear";
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(WaitForFirstFrame(m_main)) << "the main window was not drawn";
     }
 
     // "welcome_normal_uninst" (no offer is made in these runs), then the close button once the

@@ -170,9 +170,10 @@ TEST(RemoteConfigFetch, OutcomeRecordsWhatHappened)
 
 TEST(RemoteConfigFetch, ServersThatHoldTheFetchMeetTheBudget)
 {
-    // The budget is measured around the call, as the main window waits for it, with a little for
-    // the clock's granularity and the scheduler.
-    const DWORD kSlack = 400;
+    // The budget is measured around the call, as the main window waits for it, with a second for
+    // the clock's granularity and a busy machine's scheduler: the servers below hold the fetch for
+    // a minute or for ever, so that still tells a bounded fetch from one that is not.
+    const DWORD kSlack = 1000;
     struct Case {
         const char* name;
         std::string url;

@@ -10,9 +10,6 @@
 #include <vector>
 
 namespace {
-// Sent to the window by Invalidate when called off the window thread, where SetTimer cannot be used.
-constexpr UINT kInvalidateMessage = WM_APP + 0x3A1;
-
 Point ClientPointFromLParam(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 
 win32::UniqueRegion RegionFromRects(const std::vector<Rect>& rects)

@@ -22,6 +22,9 @@ public:
     static constexpr UINT_PTR kPushTimerId = 1;
     static constexpr UINT_PTR kManagerTimerBase = 0x10000;
     static constexpr UINT kPushDelayMs = 10;
+    // Posted to the window by Invalidate when called off the window thread, where SetTimer cannot
+    // be used. It carries nothing.
+    static constexpr UINT kInvalidateMessage = WM_APP + 0x3A1;
 
     Win32WindowHost() = default;
     ~Win32WindowHost() override;

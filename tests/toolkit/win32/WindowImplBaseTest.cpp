@@ -334,17 +334,19 @@ TEST(WindowImplBase, AWakeUpWithAMadeUpParameterRunsNothingButTheQueuedTasks)
         {"unmapped address", 0xDEADBEEF, static_cast<LPARAM>(0xDEADBEEF)},
         {"address of a live task", static_cast<WPARAM>(strayAddress), strayAddress},
     };
-    std::vector<int> order;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const size_t before = order.size();
-        window.PostTask([&order, before] { order.push_back(static_cast<int>(before)); });
+        // The program's task, two forged wake-ups, then a last task: once that one has run, every
+        // message posted before it has been handled.
+        std::vector<const char*> ran;
+        window.PostTask([&ran] { ran.push_back("queued"); });
         ASSERT_TRUE(::PostMessageW(hwnd, Win32WindowHost::TaskMessage(), c.wParam, c.lParam));
         ASSERT_TRUE(::PostMessageW(hwnd, Win32WindowHost::TaskMessage(), c.wParam, c.lParam));
-        EXPECT_TRUE(PumpUntil([&] { return order.size() == before + 1; }));
-        PumpMessages(20);
-        ASSERT_EQ(order.size(), before + 1) << "a task ran twice";
-        EXPECT_EQ(order.back(), static_cast<int>(before));
+        ASSERT_TRUE(::PostMessageW(hwnd, Win32WindowHost::kInvalidateMessage, c.wParam, c.lParam));
+        window.PostTask([&ran] { ran.push_back("last"); });
+        EXPECT_TRUE(PumpUntil([&] { return !ran.empty() && ran.back() == std::string("last"); }));
+        ASSERT_EQ(ran.size(), 2u) << "a task ran twice, or not at all";
+        EXPECT_STREQ(ran[0], "queued");
         EXPECT_FALSE(strayRan);
         EXPECT_TRUE(static_cast<bool>(*stray)) << "the stray task was touched";
     }
