@@ -204,6 +204,7 @@ std::string ProgramFilesFolder() { return DriveC() + "/" + ProgramFilesName(); }
 std::string InstallFolderWindows() { return ProgramFilesWindows() + "\\Mendara"; }
 std::string InstallFolder() { return ProgramFilesFolder() + "/Mendara"; }
 std::string LockHolderExe() { return LOCK_HOLDER_EXE; }
+std::string ForeignMessagesExe() { return FOREIGN_MESSAGES_EXE; }
 std::string UninstallLog() { return UserFolder() + "/Temp/Mendara-uninstall.log"; }
 std::string PreviousUninstallLog() { return UserFolder() + "/Temp/Mendara-uninstall.1.log"; }
 
@@ -468,6 +469,25 @@ int RegionDifference(const Screenshot& a, const Screenshot& b, int left, int top
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x) count += a.Pixel(x, y) != b.Pixel(x, y);
     return count;
+}
+
+bool WaitForFirstFrame(const WindowGeometry& window, std::chrono::milliseconds timeout)
+{
+    const int right = window.x + window.width;
+    const int bottom = window.y + window.height;
+    Screenshot previous;
+    return WaitUntil(
+        [&] {
+            Screenshot shot = TakeScreenshot();
+            const unsigned corner = shot.Pixel(window.x, window.y);
+            bool drawn = false;
+            for (int y = window.y; y < bottom && !drawn; y += 4)
+                for (int x = window.x; x < right && !drawn; x += 4) drawn = shot.Pixel(x, y) != corner;
+            const bool still = !previous.rgb.empty() && RegionDifference(previous, shot, window.x, window.y, right, bottom) == 0;
+            previous = std::move(shot);
+            return drawn && still;
+        },
+        timeout, std::chrono::milliseconds(100));
 }
 
 std::string ReadFile(const std::string& path)

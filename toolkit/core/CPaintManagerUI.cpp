@@ -515,7 +515,7 @@ void CPaintManagerUI::Render(PixelBufferView target, const Rect& dirty)
 
 void CPaintManagerUI::PostTask(std::function<void()> task)
 {
-    if (!task) return;
-    if (m_pHost != nullptr) m_pHost->PostTask(std::move(task));
-    else task();
+    // Without a window there is no thread to run it on: the task is dropped, never run on the
+    // caller's thread, which may be any thread.
+    if (task && m_pHost != nullptr) m_pHost->PostTask(std::move(task));
 }

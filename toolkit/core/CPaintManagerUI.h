@@ -180,7 +180,7 @@ public:
     // pixels); for a layered window every pixel then takes the mask's alpha and premultiplied colour.
     void Render(PixelBufferView target, const Rect& dirty);
 
-    // Runs the task on the window thread (directly when there is no host).
+    // Runs the task on the window thread; without a window (no host) it is dropped unrun.
     void PostTask(std::function<void()> task);
 
     // Text rasteriser for painting: the one set here, else the host's.

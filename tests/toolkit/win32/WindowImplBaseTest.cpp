@@ -295,6 +295,65 @@ TEST(WindowImplBase, TasksLeftWhenTheWindowDiesAreFreedNotRun)
     EXPECT_FALSE(ran);
 }
 
+TEST(WindowImplBase, ATaskPostedFromAnotherThreadToAWindowThatIsGoneIsDroppedNotRunThere)
+{
+    auto sentinel = std::make_shared<int>(0);
+    std::atomic<int> runs{0};
+    TestSkinWindow window(L"LayeredWindow.xml");
+    ASSERT_NE(window.CreateAt(kX, kY), nullptr);
+    ::DestroyWindow(window.GetHWND());
+    // Both ways in: the window's own and its manager's, as the worker reaches the panes.
+    std::thread worker([&] {
+        window.PostTask([sentinel, &runs] { ++runs; });
+        window.GetPaintManager().PostTask([sentinel, &runs] { ++runs; });
+    });
+    worker.join();
+    EXPECT_EQ(runs.load(), 0) << "a task ran on the posting thread";
+    EXPECT_EQ(sentinel.use_count(), 1) << "a dropped task was kept";
+    PumpMessages(30);
+    EXPECT_EQ(runs.load(), 0);
+}
+
+// The message that wakes the window for its tasks, posted with parameters that no task of the
+// program carries, the address of a live task among them: nothing is called or freed, and the
+// tasks the program queued still run once each, in order.
+TEST(WindowImplBase, AWakeUpWithAMadeUpParameterRunsNothingButTheQueuedTasks)
+{
+    TestSkinWindow window(L"LayeredWindow.xml");
+    HWND hwnd = window.CreateAt(kX, kY);
+    ASSERT_NE(hwnd, nullptr);
+    bool strayRan = false;
+    auto stray = std::make_unique<std::function<void()>>([&strayRan] { strayRan = true; });
+    const LPARAM strayAddress = reinterpret_cast<LPARAM>(stray.get());
+    struct Case {
+        const char* name;
+        WPARAM wParam;
+        LPARAM lParam;
+    } cases[] = {
+        {"zero", 0, 0},
+        {"small number", 1, 1},
+        {"unmapped address", 0xDEADBEEF, static_cast<LPARAM>(0xDEADBEEF)},
+        {"address of a live task", static_cast<WPARAM>(strayAddress), strayAddress},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The program's task, two forged wake-ups, then a last task: once that one has run, every
+        // message posted before it has been handled.
+        std::vector<const char*> ran;
+        window.PostTask([&ran] { ran.push_back("queued"); });
+        ASSERT_TRUE(::PostMessageW(hwnd, Win32WindowHost::TaskMessage(), c.wParam, c.lParam));
+        ASSERT_TRUE(::PostMessageW(hwnd, Win32WindowHost::TaskMessage(), c.wParam, c.lParam));
+        ASSERT_TRUE(::PostMessageW(hwnd, Win32WindowHost::kInvalidateMessage, c.wParam, c.lParam));
+        window.PostTask([&ran] { ran.push_back("last"); });
+        EXPECT_TRUE(PumpUntil([&] { return !ran.empty() && ran.back() == std::string("last"); }));
+        ASSERT_EQ(ran.size(), 2u) << "a task ran twice, or not at all";
+        EXPECT_STREQ(ran[0], "queued");
+        EXPECT_FALSE(strayRan);
+        EXPECT_TRUE(static_cast<bool>(*stray)) << "the stray task was touched";
+    }
+    EXPECT_TRUE(::IsWindow(hwnd));
+}
+
 TEST(WindowImplBase, HitTestAnswersCaptionOnlyInTheBandOverPlainControls)
 {
     TestSkinWindow window(L"LayeredWindow.xml");
