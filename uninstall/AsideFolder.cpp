@@ -3,7 +3,7 @@
 
 #include "RealPath.h"
 
-#include <bcrypt.h>
+#include <ntsecapi.h>
 #include <sddl.h>
 #include <winternl.h>
 
@@ -28,7 +28,7 @@ typedef LONG(NTAPI* SetInformationFile)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, 
 std::wstring RandomName()
 {
     unsigned char bits[8] = {};
-    if (BCryptGenRandom(nullptr, bits, sizeof bits, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) return std::wstring();
+    if (!RtlGenRandom(bits, sizeof bits)) return std::wstring();
     std::wstring name = kAsideNamePrefix;
     const wchar_t* const digits = L"0123456789abcdef";
     for (unsigned char bit : bits) {
