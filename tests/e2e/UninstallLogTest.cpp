@@ -150,13 +150,14 @@ TEST_F(UninstallLogTest, AFileInUseIsMovedAsideAndOnlyThereScheduledWhileOneHeld
     // A read-only file, which can be renamed but not deleted, and a file held open without
     // sharing, which can be neither.
     const std::string movable = InstallFolder() + "/plugins/cleaner/module1.dll";
+    const std::string lockedWindowsPath = InstallFolderWindows() + "\\data\\" + kLockedName;
     e2e::Run({"chmod", "a-w", movable});
     e2e::Run({"bash", "-c", "printf 'in use\\n' >\"$0\"", InstallFolder() + "/data/" + kLockedName});
     e2e::Run({"bash", "-c", "rm -rf \"$0\"/Mendara-removed-*", DriveC()});
     const char kSessionManager[] = "HKLM\\System\\CurrentControlSet\\Control\\Session Manager";
     RegDeleteValue(kSessionManager, "PendingFileRenameOperations");
-    Process holder({"wine", LockHolderExe(), kLockedWindowsPath, "mendara-e2e-aside-lock"});
-    ASSERT_TRUE(WaitUntil([] { return e2e::Run({"wine", "cmd", "/c", "type", kLockedWindowsPath}).exitCode != 0; },
+    Process holder({"wine", LockHolderExe(), lockedWindowsPath, "mendara-e2e-aside-lock"});
+    ASSERT_TRUE(WaitUntil([&] { return e2e::Run({"wine", "cmd", "/c", "type", lockedWindowsPath}).exitCode != 0; },
                           20s, 200ms))
         << "the file was not held";
     Start();
@@ -185,7 +186,7 @@ TEST_F(UninstallLogTest, AFileInUseIsMovedAsideAndOnlyThereScheduledWhileOneHeld
     const std::vector<std::string> lines = LinesOf(log);
     EXPECT_GE(FindLine(lines, "worker", {"folder \"C:\\" + aside + "\"", "made for files in use"}), 0);
     EXPECT_GE(FindLine(lines, "worker", {"module1.dll\"", "moved aside as", "C:\\" + aside + "\\module1.dll.del"}), 0);
-    EXPECT_GE(FindLine(lines, "worker", {kLockedWindowsPath, "left in place"}), 0);
+    EXPECT_GE(FindLine(lines, "worker", {lockedWindowsPath, "left in place"}), 0);
     e2e::Run({"bash", "-c", "rm -rf \"$0\"/Mendara-removed-*", DriveC()});
     RegDeleteValue(kSessionManager, "PendingFileRenameOperations");
 }
