@@ -251,6 +251,17 @@ void RegDeleteValue(const std::string& key, const std::string& name)
     Run({"wine", "reg", "delete", key, "/v", name, "/f", "/reg:32"});
 }
 
+void SetSystemDpi(unsigned dpi)
+{
+    Run({"wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+         std::to_string(dpi), "/f"});
+    // The server keeps the registry and the display settings; a new one starts with the value.
+    Run({"wineserver", "-k"});
+    Run({"wineserver", "-w"});
+    Run({"wineserver", "-p"});
+    Run({"wine", "cmd", "/c", "exit"});
+}
+
 bool FileExists(const std::string& path)
 {
     struct stat info;
@@ -270,7 +281,13 @@ Backdrop::Backdrop(unsigned rgb)
     std::snprintf(color, sizeof color, "xc:#%06X", rgb & 0xFFFFFF);
     m_image = TempFile("backdrop") + ".png";
     // ImageMagick's own path: /usr/local/bin may hold a stand-in for convert.
-    Run({"/usr/bin/convert", "-size", "1280x800", color, m_image});
+    // As large as the screen, whatever size the harness gave it.
+    std::string screen = Run({"xdotool", "getdisplaygeometry"}).output;
+    const size_t space = screen.find(' ');
+    if (space != std::string::npos) screen[space] = 'x';
+    while (!screen.empty() && (screen.back() == '\n' || screen.back() == ' ')) screen.pop_back();
+    if (screen.empty()) screen = "1920x1200";
+    Run({"/usr/bin/convert", "-size", screen, color, m_image});
     m_process = Process({"display", "-borderwidth", "0", "-geometry", "+0+0", m_image});
     WaitUntil([] { return Run({"xdotool", "search", "--onlyvisible", "--name", "^ImageMagick"}).exitCode == 0; }, 10s,
               100ms);

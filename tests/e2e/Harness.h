@@ -88,6 +88,10 @@ void RegDeleteValue(const std::string& key, const std::string& name);
 
 bool FileExists(const std::string& path);
 
+// The system DPI of the prefix ("LogPixels": 96, 144, 192), taking effect for programs started
+// afterwards: the wineserver that holds the setting is restarted.
+void SetSystemDpi(unsigned dpi);
+
 // A window of one colour over the whole screen, below the windows started after it: what shows
 // through the transparent parts of a shaped window.
 class Backdrop {

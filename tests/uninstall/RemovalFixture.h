@@ -19,6 +19,8 @@ std::wstring UserName();
 std::vector<std::wstring> AsideFoldersOnC();
 void RemoveAsideFolders();
 void MakeReadOnly(const std::wstring& path);
+// The log's lines that hold every one of `parts`.
+std::vector<std::string> LinesWith(const std::string& log, const std::vector<std::string>& parts);
 
 // Drive M: for the object's life: a folder of its own outside drive C:, which every account may
 // change, as the root of a second disk often is.
@@ -43,6 +45,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     void PointInstallPathAt(const std::wstring& folder);
+    // RemoveInstallDirectory with the uninstall log open, as the program has it; the log's text.
+    std::string RemoveLogged();
 
     std::wstring m_root;
     DirectoryRemover m_remover;

@@ -3,6 +3,7 @@
 
 #include "AccessibilityLibrary.h"
 #include "CAccessibleUI.h"
+#include "DisplayDpi.h"
 #include "VisibleArea.h"
 #include "Win32Handles.h"
 
@@ -49,6 +50,8 @@ void Win32WindowHost::Attach(HWND hwnd, CPaintManagerUI& manager)
     m_pManager = &manager;
     m_threadId = ::GetWindowThreadProcessId(hwnd, nullptr);
     m_hWnd.store(hwnd);
+    // The window lays out at the scale of the monitor it opens on, before its layout sets its size.
+    manager.SetScale(DisplayScale(WindowDpi(hwnd)));
     OnSize();
 }
 
@@ -236,6 +239,17 @@ bool Win32WindowHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_SIZE:
         OnSize();
         return false;
+    case kDpiChangedMessage: {
+        // Moved to a monitor of another scale: draw at the new one, in the rectangle the system
+        // suggests for it (the same layout, scaled); the new size lays the window out again.
+        m_pManager->SetScale(DisplayScale(LOWORD(wParam)));
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        if (suggested)
+            ::SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                           suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        OnSize();
+        return true;
+    }
     case WM_ERASEBKGND:
         result = 1;
         return true;
