@@ -499,6 +499,7 @@ void DirectoryRemover::RemoveInstallDirectory()
     // 7. Second chance for what the first pass could not delete.
     const std::vector<std::wstring> failed = m_failedFiles;
     for (const std::wstring& file : failed) GiveSecondChance(file);
+    ScheduleAsideFolders();
     UninstallLog::Write("removal: second chance for %u files: %d deleted, %u moved aside", static_cast<unsigned>(failed.size()),
                         m_report.deletedOnSecondChance, static_cast<unsigned>(m_report.movedAside.size()));
 
@@ -506,13 +507,14 @@ void DirectoryRemover::RemoveInstallDirectory()
     Pass(folder, false);
     m_failedFiles.clear();
 
-    // 10-14. Leave the folder (the process may have started inside it), then two more passes.
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    SetCurrentDirectoryW(temp);
+    // 10-14. Leave the folder (the process may have started inside it), then two more passes. The
+    //       system folder is one that no value of the user names and that users cannot change.
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    SetCurrentDirectoryW(system);
     Pass(folder, false);
     Sleep(100);
-    SetCurrentDirectoryW(temp);
+    SetCurrentDirectoryW(system);
     Pass(folder, true);
     m_bKeepProductLast = false;
     m_held.Reset();
@@ -520,48 +522,111 @@ void DirectoryRemover::RemoveInstallDirectory()
 
 void DirectoryRemover::GiveSecondChance(const std::wstring& file)
 {
+    // One handle for the judgement, the deletion and the move: the listed file itself, never
+    // what a link in its place leads to.
     const std::wstring path = VerbatimPath(file);
-    if (!Exists(path)) return;
-    if (DeleteFileW(path.c_str())) {
+    win32::UniqueFileHandle handle(CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle) {
+        const DWORD error = GetLastError();
+        // Gone meanwhile.
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
+        LeaveInPlace(path, "it can be neither deleted nor moved", error);
+        return;
+    }
+    if (JudgeEntry(handle.Get(), path) != EntryKind::File) {
+        LeaveInPlace(path, "it is no longer the plain file that was listed", ERROR_SUCCESS);
+        return;
+    }
+    if (DeleteThroughHandle(handle.Get())) {
         ++m_report.deletedOnSecondChance;
         return;
     }
-    MoveAside(path);
+    MoveAside(handle.Get(), path);
 }
 
-void DirectoryRemover::MoveAside(const std::wstring& file)
+void DirectoryRemover::MoveAside(HANDLE file, const std::wstring& path)
 {
-    wchar_t temp[MAX_PATH] = {};
-    const DWORD tempLength = GetTempPathW(MAX_PATH, temp);
-    const size_t separator = file.find_last_of(L"\\/");
-    const std::wstring base = separator == std::wstring::npos ? std::wstring() : file.substr(separator + 1);
-
-    // Without the temporary folder the candidates would be relative to the current folder.
-    if (tempLength > 0 && tempLength < MAX_PATH) {
-        for (int n = 0; n <= kLastAsideNumber; ++n) {
-            wchar_t candidate[kFormatBufferSize] = {};
-            const int written = n == 0 ? FormatWideBounded(candidate, L"%s%s.del", temp, base.c_str())
-                                       : FormatWideBounded(candidate, L"%s%s.del%d", temp, base.c_str(), n);
-            // A candidate that does not fit its buffer: the later ones are longer still.
-            if (written < 0) break;
-            if (Exists(candidate) && !DeleteFileW(candidate)) continue;
-            if (_wrename(file.c_str(), candidate) == 0) {
-                m_report.movedAside.push_back(MovedAsideFile{PlainPath(file), candidate});
-                UninstallLog::Write("removal: file \"%s\" moved aside as \"%s\"", LogText(m_report.movedAside.back().from).c_str(),
-                                    LogText(candidate).c_str());
-                ScheduleAtRestart(candidate, kAsideFlags);
-                return;
-            }
-            // Held open without sharing: it moves under no name.
-            break;
-        }
+    AsideFolder* aside = AsideFolderFor(FinalPathOf(file));
+    if (aside == nullptr) {
+        LeaveInPlace(path, "no folder that only administrators can change could be made on its volume", ERROR_SUCCESS);
+        return;
     }
-    // Neither deleted nor moved aside: the system deletes it where it is at the next restart.
-    ScheduleAtRestart(file, kAsideFlags);
+    const std::wstring base = path.substr(path.find_last_of(L'\\') + 1);
+    for (int n = 0; n <= kLastAsideNumber; ++n) {
+        wchar_t candidate[kFormatBufferSize] = {};
+        const int written = n == 0 ? FormatWideBounded(candidate, L"%s.del", base.c_str())
+                                   : FormatWideBounded(candidate, L"%s.del%d", base.c_str(), n);
+        // A candidate that does not fit its buffer: the later ones are longer still.
+        if (written < 0) break;
+        // A name taken by a file moved here before, which may have been let go since.
+        const std::wstring target = aside->Path() + L"\\" + candidate;
+        if (Exists(target) && !DeleteFileW(target.c_str())) continue;
+        const AsideFolder::Move move = aside->MoveIn(file, candidate);
+        if (move == AsideFolder::Move::NameTaken) continue;
+        // Held without sharing its deletion, or a name the file system refuses: it moves under none.
+        if (move == AsideFolder::Move::Failed) break;
+        m_report.movedAside.push_back(MovedAsideFile{PlainPath(path), PlainPath(target)});
+        UninstallLog::Write("removal: file \"%s\" moved aside as \"%s\"", LogText(m_report.movedAside.back().from).c_str(),
+                            LogText(m_report.movedAside.back().to).c_str());
+        ScheduleAtRestart(target, kAsideFlags);
+        return;
+    }
+    LeaveInPlace(path, "it cannot be moved aside", ERROR_SUCCESS);
+}
+
+AsideFolder* DirectoryRemover::AsideFolderFor(const std::wstring& realPath)
+{
+    const std::wstring root = FolderSecurity::VolumeRootOf(realPath);
+    if (root.empty()) return nullptr;
+    for (AsideFolder& aside : m_asideFolders) {
+        if (SamePath(aside.VolumeRoot(), root)) return aside.Path().empty() ? nullptr : &aside;
+    }
+    // Tried once per volume: a volume where it cannot be made stays one.
+    m_asideFolders.emplace_back();
+    AsideFolder& aside = m_asideFolders.back();
+    if (!aside.Create(root, m_security)) {
+        UninstallLog::Write("removal: no folder for files in use can be made on \"%s\"", LogText(PlainPath(root)).c_str());
+        return nullptr;
+    }
+    UninstallLog::Write("removal: folder \"%s\" made for files in use", LogText(PlainPath(aside.Path())).c_str());
+    return &aside;
+}
+
+void DirectoryRemover::ScheduleAsideFolders()
+{
+    // After their files, so that the system empties each before it removes it.
+    for (AsideFolder& aside : m_asideFolders) {
+        if (aside.MovedCount() > 0) {
+            m_report.asideFolders.push_back(PlainPath(aside.Path()));
+            ScheduleAtRestart(aside.Path() + L"\\", MOVEFILE_DELAY_UNTIL_REBOOT);
+        }
+        aside.Release();
+    }
+    m_asideFolders.clear();
+}
+
+void DirectoryRemover::LeaveInPlace(const std::wstring& file, const char* reason, DWORD error)
+{
+    m_report.leftInPlace.push_back(PlainPath(file));
+    if (error == ERROR_SUCCESS) {
+        UninstallLog::Write("removal: file \"%s\" left in place, %s", LogText(m_report.leftInPlace.back()).c_str(), reason);
+    } else {
+        UninstallLog::Write("removal: file \"%s\" left in place, %s, error %lu", LogText(m_report.leftInPlace.back()).c_str(),
+                            reason, error);
+    }
 }
 
 void DirectoryRemover::ScheduleAtRestart(const std::wstring& path, DWORD flags)
 {
+    const char* redirectable = m_security.WhyRedirectable(path);
+    if (redirectable != nullptr) {
+        m_report.notScheduled.push_back(PlainPath(path));
+        UninstallLog::Write("removal: \"%s\" not scheduled for deletion at restart, %s",
+                            LogText(m_report.notScheduled.back()).c_str(), redirectable);
+        return;
+    }
     // Handed to the system and not looked at again: without the rights to ask, nothing more
     // can be done for this path.
     MoveFileExW(path.c_str(), nullptr, flags);

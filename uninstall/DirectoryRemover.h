@@ -1,6 +1,8 @@
 // Removal of a folder tree whose files may be in use, and of the product's installation folder.
 #pragma once
 
+#include "AsideFolder.h"
+#include "FolderSecurity.h"
 #include "RealPath.h"
 #include "RemovalReport.h"
 
@@ -25,8 +27,8 @@ public:
     void DeleteDirectoryTree(const wchar_t* folder);
 
     // Stops the product, then removes the folder named by the registry value "Path" in four
-    // passes, moving files still in use to the temporary folder between the first two. Nothing
-    // is removed unless the folder passes CheckInstallFolder.
+    // passes, moving files still in use into a folder only administrators can change between the
+    // first two. Nothing is removed unless the folder passes CheckInstallFolder.
     void RemoveInstallDirectory();
 
     // Whether `value` names a folder that may be removed as this product's installation: it
@@ -74,7 +76,12 @@ private:
     void Pass(const std::wstring& folder, bool finalPass);
     bool HoldsCheckedFolder(const std::wstring& folder);
     void GiveSecondChance(const std::wstring& file);
-    void MoveAside(const std::wstring& file);
+    void MoveAside(HANDLE file, const std::wstring& path);
+    AsideFolder* AsideFolderFor(const std::wstring& realPath);
+    void ScheduleAsideFolders();
+    void LeaveInPlace(const std::wstring& file, const char* reason, DWORD error);
+    // Hands `path` to the system for deletion at the next restart, unless the deletion could be
+    // redirected (see FolderSecurity::WhyRedirectable): then it is logged and left.
     void ScheduleAtRestart(const std::wstring& path, DWORD flags);
 
     std::vector<std::wstring> m_failedFiles;
@@ -98,6 +105,9 @@ private:
     std::vector<LONGLONG> m_listing;
     bool m_bTopRemoved = false;
     RemovalReport m_report;
+    FolderSecurity m_security;
+    // The folders files in use were moved into during the second chance, one per volume.
+    std::vector<AsideFolder> m_asideFolders;
     // Counts of the pass under way; the Start-menu walk counts into a pass nobody keeps.
     RemovalPass m_pass;
 };

@@ -29,6 +29,12 @@ struct RemovalReport {
     // Files of the first pass that went on their second chance, without being moved.
     int deletedOnSecondChance = 0;
     std::vector<MovedAsideFile> movedAside;
+    // The folders made for the files moved aside, each handed to the system after its files.
+    std::vector<std::wstring> asideFolders;
+    // Files of the second chance that could be neither deleted nor moved aside: they stay.
+    std::vector<std::wstring> leftInPlace;
     // Every path handed to the system for deletion at the next restart, in order.
     std::vector<std::wstring> scheduledAtRestart;
+    // Paths not handed over, because users could redirect their deletion before the restart.
+    std::vector<std::wstring> notScheduled;
 };

@@ -146,6 +146,52 @@ TEST_F(UninstallLogTest, TellsWhatARunDidWithAFileInUseARefusedFolderAndA404)
     EXPECT_TRUE(FileExists(DriveC() + "/users/Public"));
 }
 
+TEST_F(UninstallLogTest, AFileInUseIsMovedAsideAndOnlyThereScheduledWhileOneHeldOpenStays)
+{
+    // A read-only file, which can be renamed but not deleted, and a file held open without
+    // sharing, which can be neither.
+    const std::string movable = InstallFolder() + "/plugins/cleaner/module1.dll";
+    const std::string lockedWindowsPath = InstallFolderWindows() + "\\data\\" + kLockedName;
+    e2e::Run({"chmod", "a-w", movable});
+    e2e::Run({"bash", "-c", "printf 'in use\\n' >\"$0\"", InstallFolder() + "/data/" + kLockedName});
+    e2e::Run({"bash", "-c", "rm -rf \"$0\"/Mendara-removed-*", DriveC()});
+    const char kSessionManager[] = "HKLM\\System\\CurrentControlSet\\Control\\Session Manager";
+    RegDeleteValue(kSessionManager, "PendingFileRenameOperations");
+    Process holder({"wine", LockHolderExe(), lockedWindowsPath, "mendara-e2e-aside-lock"});
+    ASSERT_TRUE(WaitUntil([&] { return e2e::Run({"wine", "cmd", "/c", "type", lockedWindowsPath}).exitCode != 0; },
+                          20s, 200ms))
+        << "the file was not held";
+    Start();
+    UninstallAndClose();
+    holder.Kill();
+
+    // The read-only file, under its first aside name, in the one folder made for it on C:.
+    const CommandResult asides = e2e::Run({"bash", "-c", "cd \"$0\" && ls -d Mendara-removed-*", DriveC()});
+    ASSERT_EQ(asides.exitCode, 0) << "no folder for files in use";
+    const std::string aside = asides.output.substr(0, asides.output.find('\n'));
+    EXPECT_EQ(aside.size(), std::string("Mendara-removed-").size() + 16) << aside;
+    EXPECT_TRUE(FileExists(DriveC() + "/" + aside + "/module1.dll.del"));
+    EXPECT_FALSE(FileExists(movable));
+    // The held file stays where it was.
+    EXPECT_TRUE(FileExists(InstallFolder() + "/data/" + kLockedName));
+
+    // The system is asked to delete the moved file and its folder, never the held file.
+    const std::optional<std::string> pending = RegQuery(kSessionManager, "PendingFileRenameOperations");
+    ASSERT_TRUE(pending.has_value());
+    EXPECT_NE(pending->find("C:\\" + aside + "\\module1.dll.del"), std::string::npos) << *pending;
+    EXPECT_NE(pending->find("C:\\" + aside + "\\"), std::string::npos) << *pending;
+    EXPECT_EQ(pending->find(kLockedName), std::string::npos) << *pending;
+
+    const std::string log = ReadFile(UninstallLog());
+    SCOPED_TRACE(log);
+    const std::vector<std::string> lines = LinesOf(log);
+    EXPECT_GE(FindLine(lines, "worker", {"folder \"C:\\" + aside + "\"", "made for files in use"}), 0);
+    EXPECT_GE(FindLine(lines, "worker", {"module1.dll\"", "moved aside as", "C:\\" + aside + "\\module1.dll.del"}), 0);
+    EXPECT_GE(FindLine(lines, "worker", {lockedWindowsPath, "left in place"}), 0);
+    e2e::Run({"bash", "-c", "rm -rf \"$0\"/Mendara-removed-*", DriveC()});
+    RegDeleteValue(kSessionManager, "PendingFileRenameOperations");
+}
+
 TEST_F(UninstallLogTest, ASecondStartAddsItsRefusalToTheRunningLog)
 {
     Start();

@@ -52,10 +52,9 @@ TEST_F(RemoveInstallDirectoryTest, RemovesPlainTreesWhole)
     }
 }
 
-TEST_F(RemoveInstallDirectoryTest, ReadOnlyFileIsMovedAsideAndScheduled)
+TEST_F(RemoveInstallDirectoryTest, ReadOnlyFileIsMovedAsideAndScheduledOnlyThere)
 {
-    const std::wstring name = L"\xD55C-readonly-" + std::to_wstring(GetCurrentProcessId()) + L".dat";
-    ClearAsideNames(name);
+    const std::wstring name = L"\xD55C-readonly.dat";
     const std::wstring install = m_root + L"install\\";
     WriteTextFile(install + L"plain.txt", "plain");
     WriteTextFile(install + L"Fixora.exe", "program");
@@ -65,12 +64,16 @@ TEST_F(RemoveInstallDirectoryTest, ReadOnlyFileIsMovedAsideAndScheduled)
 
     m_remover.RemoveInstallDirectory();
 
-    const std::wstring aside = TempFolder() + name + L".del";
     EXPECT_FALSE(Exists(install));
+    // One folder for files in use, made on drive C:, holding the file under its first name.
+    const std::vector<std::wstring> asides = AsideFoldersOnC();
+    ASSERT_EQ(asides.size(), 1u);
+    const std::wstring aside = asides[0] + name + L".del";
     EXPECT_EQ(ReadTextFile(aside), "locked content");
+    EXPECT_FALSE(Exists(TempFolder() + name + L".del"));
     const std::vector<std::wstring> expected = {
         install + L"sub\\", install,  // first pass: both folders still hold the file
-        aside,                        // the file moved aside, deleted at restart
+        aside, asides[0],             // the file moved aside, then its folder, deleted at restart
         install, install,             // third and fourth pass: the folder is gone
     };
     EXPECT_EQ(PendingSources(), expected);
@@ -80,6 +83,9 @@ TEST_F(RemoveInstallDirectoryTest, ReadOnlyFileIsMovedAsideAndScheduled)
     // The same, as the removal reports it.
     const RemovalReport& report = m_remover.Report();
     EXPECT_EQ(report.scheduledAtRestart, expected);
+    EXPECT_TRUE(report.notScheduled.empty());
+    EXPECT_TRUE(report.leftInPlace.empty());
+    EXPECT_EQ(report.asideFolders, std::vector<std::wstring>(1, asides[0].substr(0, asides[0].size() - 1)));
     ASSERT_EQ(report.movedAside.size(), 1u);
     EXPECT_EQ(report.movedAside[0].from, install + L"sub\\" + name);
     EXPECT_EQ(report.movedAside[0].to, aside);
@@ -89,39 +95,35 @@ TEST_F(RemoveInstallDirectoryTest, ReadOnlyFileIsMovedAsideAndScheduled)
     EXPECT_EQ(report.passes[0].filesRemoved, 2);
     EXPECT_EQ(report.passes[0].foldersRemoved, 0);
     EXPECT_EQ(report.passes[1].foldersRemoved, 2);
-    SetFileAttributesW(aside.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(aside.c_str());
 }
 
 TEST_F(RemoveInstallDirectoryTest, SameNamesInDifferentFoldersGetNumberedCandidates)
 {
-    const std::wstring name = L"twin-" + std::to_wstring(GetCurrentProcessId()) + L".dll";
-    ClearAsideNames(name);
     const std::wstring install = m_root + L"install\\";
-    WriteTextFile(install + L"one\\" + name, "first");
-    WriteTextFile(install + L"two\\" + name, "second");
+    WriteTextFile(install + L"one\\twin.dll", "first");
+    WriteTextFile(install + L"two\\twin.dll", "second");
     WriteTextFile(install + L"Fixora.exe", "program");
-    MakeReadOnly(install + L"one\\" + name);
-    MakeReadOnly(install + L"two\\" + name);
-    // The first aside name stays taken: read-only files in the temporary folder cannot be deleted.
+    MakeReadOnly(install + L"one\\twin.dll");
+    MakeReadOnly(install + L"two\\twin.dll");
     PointInstallPathAt(install);
 
     m_remover.RemoveInstallDirectory();
 
     EXPECT_FALSE(Exists(install));
-    const std::string first = ReadTextFile(TempFolder() + name + L".del");
-    const std::string second = ReadTextFile(TempFolder() + name + L".del1");
+    const std::vector<std::wstring> asides = AsideFoldersOnC();
+    ASSERT_EQ(asides.size(), 1u);
+    // The first name stays taken: the read-only file moved there first cannot be deleted.
+    const std::string first = ReadTextFile(asides[0] + L"twin.dll.del");
+    const std::string second = ReadTextFile(asides[0] + L"twin.dll.del1");
     // Which one the file system lists first decides which gets which name.
     EXPECT_TRUE((first == "first" && second == "second") || (first == "second" && second == "first"))
         << first << " / " << second;
-    EXPECT_FALSE(Exists(TempFolder() + name + L".del2"));
-    ClearAsideNames(name);
+    EXPECT_FALSE(Exists(asides[0] + L"twin.dll.del2"));
 }
 
-TEST_F(RemoveInstallDirectoryTest, FileHeldOpenByAnotherProcessIsScheduledWhereItIs)
+TEST_F(RemoveInstallDirectoryTest, FileHeldOpenWithoutSharingStaysAndIsNotScheduled)
 {
-    const std::wstring name = L"held-" + std::to_wstring(GetCurrentProcessId()) + L".exe";
-    ClearAsideNames(name);
+    const std::wstring name = L"held.exe";
     const std::wstring install = m_root + L"install\\";
     const std::wstring held = install + name;
     WriteTextFile(held, "running");
@@ -136,12 +138,14 @@ TEST_F(RemoveInstallDirectoryTest, FileHeldOpenByAnotherProcessIsScheduledWhereI
 
         EXPECT_TRUE(Exists(held));
         EXPECT_FALSE(Exists(install + L"other.txt"));
-        EXPECT_FALSE(Exists(TempFolder() + name + L".del"));
-        // Neither deleted nor moved: the system deletes it under its own path at the restart.
-        const std::vector<std::wstring> expected = {install, held, install, install, install};
+        // Neither deleted nor moved: it stays, with its path in the report and the log, and is
+        // not handed to the system, which would delete whatever the path leads to by then.
+        const std::vector<std::wstring> expected(4, install);
         EXPECT_EQ(PendingSources(), expected);
         EXPECT_EQ(m_remover.Report().scheduledAtRestart, expected);
+        EXPECT_EQ(m_remover.Report().leftInPlace, std::vector<std::wstring>(1, held));
         EXPECT_TRUE(m_remover.Report().movedAside.empty());
+        EXPECT_TRUE(AsideFoldersOnC().empty());
         // The third and fourth passes record the file again; nothing reads those records.
         EXPECT_EQ(m_remover.FailedFiles(), std::vector<std::wstring>(2, held));
     }
@@ -401,46 +405,168 @@ TEST_F(RemoveInstallDirectoryTest, FullWidthSolidusNamesNeverLeaveTheFolder)
     }
 }
 
-TEST_F(RemoveInstallDirectoryTest, FileWithoutAFreeOrFittingCandidateIsScheduledWhereItIs)
+TEST_F(RemoveInstallDirectoryTest, FileWithoutAFreeOrFittingCandidateStaysAndIsNotScheduled)
 {
     struct Case {
         const char* what;
         std::wstring name;
-        bool takeEveryCandidate;
+        int copies;  // read-only files of that name, each in a folder of its own
+        size_t moved;
     } cases[] = {
-        // The temporary folder, the name and ".del" do not fit 260 units.
-        {"no candidate fits", std::wstring(245, L'n') + std::to_wstring(GetCurrentProcessId()), false},
-        // ".del" to ".del10" all held by read-only files of earlier runs.
-        {"every candidate taken", L"taken-" + std::to_wstring(GetCurrentProcessId()) + L".dll", true},
+        // The name with ".del" is longer than the file system allows.
+        {"no candidate fits", std::wstring(253, L'n'), 1, 0},
+        // Eleven files of the same name take ".del" to ".del10"; the twelfth finds none free.
+        {"every candidate taken", L"taken.dll", 12, 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ClearPendingOperations();
-        ClearAsideNames(c.name);
+        RemoveAsideFolders();
         const std::wstring install = m_root + L"install\\";
-        const std::wstring file = install + c.name;
         WriteTextFile(install + L"Fixora.exe", "program");
-        WriteTextFile(VerbatimPath(file), "locked");
-        MakeReadOnly(VerbatimPath(file));
-        if (c.takeEveryCandidate) {
-            for (int n = 0; n <= 10; ++n) {
-                const std::wstring candidate = TempFolder() + c.name + L".del" + (n == 0 ? L"" : std::to_wstring(n));
-                WriteTextFile(candidate, "earlier");
-                MakeReadOnly(candidate);
-            }
+        for (int i = 0; i < c.copies; ++i) {
+            const std::wstring file = VerbatimPath(install + std::to_wstring(i) + L"\\" + c.name);
+            WriteTextFile(file, "locked");
+            MakeReadOnly(file);
         }
         PointInstallPathAt(install);
 
         m_remover.RemoveInstallDirectory();
 
-        EXPECT_EQ(ReadTextFile(VerbatimPath(file)), "locked");
-        EXPECT_TRUE(m_remover.Report().movedAside.empty());
-        const std::vector<std::wstring> expected = {install, file, install, install, install};
-        EXPECT_EQ(PendingSources(), expected);
-        EXPECT_EQ(m_remover.Report().scheduledAtRestart, expected);
-        SetFileAttributesW(VerbatimPath(file).c_str(), FILE_ATTRIBUTE_NORMAL);
-        ClearAsideNames(c.name);
+        const RemovalReport& report = m_remover.Report();
+        EXPECT_EQ(report.movedAside.size(), c.moved);
+        ASSERT_EQ(report.leftInPlace.size(), 1u);
+        const std::wstring left = report.leftInPlace[0];
+        EXPECT_EQ(ReadTextFile(VerbatimPath(left)), "locked");
+        // What stays is not scheduled; only its folders and what was moved aside are.
+        for (const std::wstring& source : PendingSources()) {
+            EXPECT_NE(source, left);
+            const bool inInstall = source.compare(0, install.size(), install) == 0 && source.back() == L'\\';
+            const bool aside = !AsideFoldersOnC().empty() && source.compare(0, AsideFoldersOnC()[0].size(), AsideFoldersOnC()[0]) == 0;
+            EXPECT_TRUE(inInstall || aside) << Narrow(source);
+        }
+        EXPECT_EQ(report.scheduledAtRestart, PendingSources());
+        SetFileAttributesW(VerbatimPath(left).c_str(), FILE_ATTRIBUTE_NORMAL);
         RemoveTree(install);
+    }
+}
+
+TEST_F(RemoveInstallDirectoryTest, TemporaryFolderNamingTheSystemFolderGetsNothing)
+{
+    // The user's environment names the system folder as the temporary folder; a file there has
+    // the name a moved file would take.
+    wchar_t system[MAX_PATH] = {};
+    ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+    const std::wstring systemFolder = std::wstring(system) + L"\\";
+    const std::wstring planted = systemFolder + L"victim.dll.del";
+    WriteTextFile(planted, "the system's own");
+    const std::vector<std::wstring> before = EntryNames(systemFolder);
+    struct Environment {
+        std::wstring temp = Variable(L"TEMP"), tmp = Variable(L"TMP");
+        static std::wstring Variable(const wchar_t* name)
+        {
+            wchar_t value[MAX_PATH] = {};
+            GetEnvironmentVariableW(name, value, MAX_PATH);
+            return value;
+        }
+        ~Environment()
+        {
+            SetEnvironmentVariableW(L"TEMP", temp.c_str());
+            SetEnvironmentVariableW(L"TMP", tmp.c_str());
+        }
+    } restore;
+    ASSERT_TRUE(SetEnvironmentVariableW(L"TEMP", system));
+    ASSERT_TRUE(SetEnvironmentVariableW(L"TMP", system));
+    ASSERT_EQ(TempFolder(), systemFolder);
+    const std::wstring install = m_root + L"install\\";
+    WriteTextFile(install + L"Fixora.exe", "program");
+    WriteTextFile(install + L"victim.dll", "installed");
+    MakeReadOnly(install + L"victim.dll");
+    PointInstallPathAt(install);
+
+    m_remover.RemoveInstallDirectory();
+
+    EXPECT_FALSE(Exists(install));
+    EXPECT_EQ(ReadTextFile(planted), "the system's own");
+    ASSERT_EQ(m_remover.Report().movedAside.size(), 1u);
+    EXPECT_EQ(ReadTextFile(m_remover.Report().movedAside[0].to), "installed");
+    EXPECT_EQ(EntryNames(systemFolder), before);
+    for (const std::wstring& source : PendingSources()) EXPECT_NE(source.find(systemFolder), 0u) << Narrow(source);
+    DeleteFileW(planted.c_str());
+}
+
+TEST_F(RemoveInstallDirectoryTest, NothingIsScheduledWhereUsersCouldRedirectIt)
+{
+    // The installation lies below a folder that other accounts may change: its folders are not
+    // handed to the system, and the file in use goes into the folder for files in use, which is
+    // scheduled. On a drive whose root everyone may change no such folder can be made: the file
+    // stays.
+    enum class Place { Plain, EveryoneMayWrite, OtherOwner, OpenDrive };
+    struct Case {
+        const char* what;
+        Place place;
+        bool foldersScheduled;
+        bool movedAside;
+    } cases[] = {
+        {"a folder only administrators may change", Place::Plain, true, true},
+        {"below a folder everyone may write", Place::EveryoneMayWrite, false, true},
+        {"below a folder of another account", Place::OtherOwner, false, true},
+        {"on a drive everyone may change", Place::OpenDrive, false, false},
+    };
+    DriveEveryoneMayChange drive;
+    ASSERT_TRUE(drive.Ready());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearPendingOperations();
+        RemoveAsideFolders();
+        // The folder whose security differs lies two levels above the installation.
+        const std::wstring above = m_root + std::to_wstring(static_cast<int>(c.place)) + L"\\";
+        std::wstring install = above + L"mid\\install\\";
+        MakeFolders(install);
+        switch (c.place) {
+        case Place::Plain:
+            break;
+        case Place::EveryoneMayWrite:
+            ASSERT_EQ(RunUnix("chmod 777 '" + UnixPath(above) + "'"), 0u);
+            break;
+        case Place::OtherOwner:
+            ASSERT_EQ(RunUnix("chown 4321 '" + UnixPath(above) + "'"), 0u);
+            break;
+        case Place::OpenDrive:
+            install = std::wstring(DriveEveryoneMayChange::Root()) + L"install\\";
+            break;
+        }
+        WriteTextFile(install + L"Fixora.exe", "program");
+        WriteTextFile(install + L"sub\\in-use.dll", "in use");
+        MakeReadOnly(install + L"sub\\in-use.dll");
+        PointInstallPathAt(install);
+
+        m_remover.RemoveInstallDirectory();
+
+        const RemovalReport& report = m_remover.Report();
+        ASSERT_TRUE(report.folder.accepted) << report.folder.refusal;
+        const std::vector<std::wstring> sources = PendingSources();
+        EXPECT_EQ(report.scheduledAtRestart, sources);
+        const bool anyInstallFolder = std::any_of(sources.begin(), sources.end(), [&](const std::wstring& source) {
+            return source.compare(0, install.size(), install) == 0;
+        });
+        EXPECT_EQ(anyInstallFolder, c.foldersScheduled);
+        EXPECT_EQ(report.notScheduled.empty(), c.foldersScheduled);
+        if (c.movedAside) {
+            ASSERT_EQ(report.movedAside.size(), 1u);
+            ASSERT_EQ(report.asideFolders.size(), 1u);
+            EXPECT_EQ(ReadTextFile(report.movedAside[0].to), "in use");
+            const std::wstring aside = report.asideFolders[0] + L"\\";
+            EXPECT_EQ(std::count(sources.begin(), sources.end(), report.movedAside[0].to), 1);
+            EXPECT_EQ(std::count(sources.begin(), sources.end(), aside), 1);
+            EXPECT_FALSE(Exists(install));
+        } else {
+            EXPECT_TRUE(report.movedAside.empty());
+            EXPECT_EQ(report.leftInPlace, std::vector<std::wstring>(1, install + L"sub\\in-use.dll"));
+            EXPECT_EQ(ReadTextFile(install + L"sub\\in-use.dll"), "in use");
+            EXPECT_TRUE(sources.empty());
+            EXPECT_EQ(drive.Listing().find("Mendara"), std::string::npos) << drive.Listing();
+        }
     }
 }
 

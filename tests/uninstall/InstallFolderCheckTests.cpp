@@ -10,24 +10,6 @@
 
 using namespace uninstall_test;
 
-namespace {
-
-// The names in a folder, without "." and "..".
-std::vector<std::wstring> EntryNames(const std::wstring& folder)
-{
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (wcscmp(data.cFileName, L".") != 0 && wcscmp(data.cFileName, L"..") != 0) names.push_back(data.cFileName);
-    } while (FindNextFileW(search, &data));
-    FindClose(search);
-    return names;
-}
-
-}  // namespace
-
 TEST_F(RemoveInstallDirectoryTest, OnlyAFolderThatShowsItIsTheProductsIsRemoved)
 {
     struct Case {

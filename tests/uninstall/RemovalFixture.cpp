@@ -1,6 +1,7 @@
 // The fixture of the removal tests.
 #include "RemovalFixture.h"
 
+#include "RealPath.h"
 #include "shell/UninstallLog.h"
 
 #include <sstream>
@@ -22,13 +23,60 @@ std::wstring UserName()
     return buffer;
 }
 
-void ClearAsideNames(const std::wstring& name)
+std::vector<std::wstring> AsideFoldersOnC()
 {
-    for (int n = 0; n <= 10; ++n) {
-        std::wstring candidate = TempFolder() + name + L".del" + (n == 0 ? L"" : std::to_wstring(n));
-        SetFileAttributesW(candidate.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(candidate.c_str());
+    std::vector<std::wstring> folders;
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW((std::wstring(L"C:\\") + AsideFolder::NamePrefix() + L"*").c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return folders;
+    do {
+        folders.push_back(std::wstring(L"C:\\") + data.cFileName + L"\\");
+    } while (FindNextFileW(search, &data));
+    FindClose(search);
+    return folders;
+}
+
+void RemoveAsideFolders()
+{
+    for (const std::wstring& folder : AsideFoldersOnC()) RemoveTree(folder);
+}
+
+namespace {
+
+const char* const kDriveFolder = "\"$WINEPREFIX/uninstall-test-drive-m\"";
+const char* const kDriveLink = "\"$WINEPREFIX/dosdevices/m:\"";
+
+}  // namespace
+
+DriveEveryoneMayChange::DriveEveryoneMayChange()
+{
+    if (RunUnix(std::string("rm -rf ") + kDriveFolder + " && mkdir -m 777 " + kDriveFolder + " && ln -sfn " + kDriveFolder +
+                " " + kDriveLink) != 0)
+        return;
+    // Wine takes a while to see a new drive: until then its root reads as a place on another.
+    for (int i = 0; i < 100 && !m_ready; ++i) {
+        HANDLE root = CreateFileW(Root(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (root != INVALID_HANDLE_VALUE) {
+            m_ready = FinalPathOf(root) == VerbatimPath(Root());
+            CloseHandle(root);
+        }
+        if (!m_ready) Sleep(50);
     }
+}
+
+DriveEveryoneMayChange::~DriveEveryoneMayChange()
+{
+    RunUnix(std::string("rm -f ") + kDriveLink + "; rm -rf " + kDriveFolder);
+}
+
+std::string DriveEveryoneMayChange::Listing() const
+{
+    const std::wstring listing = TempFolder() + L"drive-listing.txt";
+    RunUnix(std::string("cd ") + kDriveFolder + " && find . | sort > '" + UnixPath(listing) + "'");
+    const std::string text = ReadTextFile(listing);
+    DeleteFileW(listing.c_str());
+    return text;
 }
 
 void MakeReadOnly(const std::wstring& path)
@@ -52,6 +100,7 @@ std::vector<std::string> LinesWith(const std::string& log, const std::vector<std
 void RemoveInstallDirectoryTest::SetUp()
 {
     m_root = FreshFolder(CurrentTestName());
+    RemoveAsideFolders();
     ClearPendingOperations();
     SetInstallPath(nullptr);
 }
@@ -62,6 +111,7 @@ void RemoveInstallDirectoryTest::TearDown()
     ClearPendingOperations();
     SetCurrentDirectoryW(TempFolder().c_str());
     RemoveTree(m_root);
+    RemoveAsideFolders();
 }
 
 void RemoveInstallDirectoryTest::PointInstallPathAt(const std::wstring& folder)

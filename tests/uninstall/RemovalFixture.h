@@ -15,11 +15,30 @@ namespace uninstall_test {
 // The running test's name, usable as a folder name.
 std::wstring CurrentTestName();
 std::wstring UserName();
-// Removes leftovers of earlier runs from the temporary folder: "<name>.del", "<name>.del1" ...
-void ClearAsideNames(const std::wstring& name);
+// The folders for files in use that removals have made on drive C:, and their removal.
+std::vector<std::wstring> AsideFoldersOnC();
+void RemoveAsideFolders();
 void MakeReadOnly(const std::wstring& path);
 // The log's lines that hold every one of `parts`.
 std::vector<std::string> LinesWith(const std::string& log, const std::vector<std::string>& parts);
+
+// Drive M: for the object's life: a folder of its own outside drive C:, which every account may
+// change, as the root of a second disk often is.
+class DriveEveryoneMayChange {
+public:
+    DriveEveryoneMayChange();
+    ~DriveEveryoneMayChange();
+    DriveEveryoneMayChange(const DriveEveryoneMayChange&) = delete;
+    DriveEveryoneMayChange& operator=(const DriveEveryoneMayChange&) = delete;
+    bool Ready() const { return m_ready; }
+    // Everything on it, from the Unix side.
+    std::string Listing() const;
+
+    static const wchar_t* Root() { return L"M:\\"; }
+
+private:
+    bool m_ready = false;
+};
 
 class RemoveInstallDirectoryTest : public ::testing::Test {
 protected:

@@ -35,6 +35,8 @@ private:
 void WriteTextFile(const std::wstring& path, const std::string& content);
 std::string ReadTextFile(const std::wstring& path);
 bool Exists(const std::wstring& path);
+// The names in a folder (given with its final backslash), without "." and "..".
+std::vector<std::wstring> EntryNames(const std::wstring& folder);
 void MakeFolders(const std::wstring& path);
 
 std::wstring TempFolder();
