@@ -24,7 +24,7 @@ inline ProtectedFolders CaseFolders()
                        L"\\\\fs\\home\\me",
                        L"C:\\users\\J\u00fcrgen",
                        L"C:\\users\\\u0410\u043d\u0434\u0440\u0435\u0439",
-                       L"C:\\users\\\u03a3\u03c9\u03ba\u03c1\u03ac\u03c4\u03b7\u03c2"};
+                       L"C:\\users\\\u0395\u03bb\u03ad\u03bd\u03b7"};
     guarded.trees = {L"C:\\windows"};
     guarded.computerNames = {L"PC1", L"pc1.example.org"};
     return guarded;
@@ -69,7 +69,7 @@ inline std::vector<ProtectedFolderCase> ProtectedFolderCases()
         {L"c:\\users\\j\u00fcrgen\\", true},
         {L"C:\\users\\\u0410\u041d\u0414\u0420\u0415\u0419", true},
         {L"C:\\users\\\u0430\u043d\u0434\u0440\u0435\u0439\\", true},
-        {L"C:\\users\\\u03a3\u03a9\u039a\u03a1\u0386\u03a4\u0397\u03a3", true},
+        {L"C:\\users\\\u0395\u039b\u0388\u039d\u0397", true},
         {L"C:\\PROGRAM FILES", true},
         // The verbatim, device and share forms of a local drive's folders.
         {L"\\\\?\\C:\\Windows\\Fonts", true},
