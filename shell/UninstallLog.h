@@ -8,9 +8,10 @@
 class UninstallLog {
 public:
     // "Mendara-uninstall.log" in the temporary folder, unless that folder is a protected folder of
-    // the system or cannot be judged (UsableTempFolder): then there is no log. A new run keeps the previous run's log as
-    // "Mendara-uninstall.1.log" (an older one goes) and starts an empty one. A start refused
-    // beside a running instance appends to that instance's log instead and moves nothing.
+    // the system or cannot be judged (UsableTempFolder): then there is no log. A new run keeps
+    // the previous run's log as "Mendara-uninstall.1.log" (an older one goes) and starts an
+    // empty one. A start refused beside a running instance appends to that instance's log
+    // instead and moves nothing.
     // The calling thread is named "window" in the lines; every other thread "worker".
     static void Open(bool besideRunningInstance);
     // Writes one line; the format is printf's, and every text it inserts is UTF-8 (see LogText).

@@ -513,6 +513,9 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
         {"a Cyrillic profile in another case", "C:\\USERS\\\xD0\x90\xD0\x9D\xD0\x94\xD0\xA0\xD0\x95\xD0\x99",
          {"users/\xD0\x90\xD0\xBD\xD0\xB4\xD1\x80\xD0\xB5\xD0\xB9"},
          {"users/\xD0\x90\xD0\xBD\xD0\xB4\xD1\x80\xD0\xB5\xD0\xB9/Desktop/photo.jpg"}, "", "", "", false},
+        // On 64-bit Windows the 64-bit Program Files, which a 32-bit process is not told of.
+        {"the Program Files folder", "C:\\Program Files", {"Program Files"}, {"Program Files/OtherVendor/tool.exe"}, "", "",
+         "", false},
         {"the folder above the uninstaller", "C:\\Apps", {}, {"Apps/OtherProduct/other.exe", "Apps/Mendara/settings.ini"},
          "Apps/Mendara", "", "", false},
         {"the downloads above the uninstaller", windowsUser + "\\Downloads", {}, {user + "/Downloads/photo.jpg"},
@@ -586,7 +589,7 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
 
         for (const std::string& folder : c.plantedIn) e2e::Run({"rm", "-f", DriveC() + "/" + folder + "/Fixora.exe"});
         for (const std::string& file : c.precious) e2e::Run({"rm", "-f", DriveC() + "/" + file});
-        e2e::Run({"rm", "-rf", DriveC() + "/Apps", DriveC() + "/windows/Mendara", DriveC() + "/users/J\xC3\xBCrgen",
+        e2e::Run({"rm", "-rf", DriveC() + "/Apps", DriveC() + "/Program Files/OtherVendor", DriveC() + "/windows/Mendara", DriveC() + "/users/J\xC3\xBCrgen",
              DriveC() + "/users/\xD0\x90\xD0\xBD\xD0\xB4\xD1\x80\xD0\xB5\xD0\xB9", DriveC() + "/" + user + "/Downloads/setup"});
     }
 }

@@ -138,6 +138,9 @@ TEST_F(RemoveInstallDirectoryTest, AKnownFolderOrProfileWithAPlantedProductIsRef
         {jurgen, L"C:\\users\\J\u00dcRGEN-" + serial},
         {andrei, L"C:\\users\\\u0410\u041d\u0414\u0420\u0415\u0419-" + serial},
         {L"C:\\windows\\system32", L"\\\\?\\UNC\\localhost\\C$\\windows\\system32"},
+        // Under WoW64 the 64-bit ones, which a 32-bit process is not told of.
+        {L"C:\\Program Files", L"C:\\Program Files"},
+        {L"C:\\Program Files\\Common Files", L"C:\\Program Files\\Common Files\\"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.value));
