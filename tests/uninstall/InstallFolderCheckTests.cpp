@@ -164,6 +164,33 @@ TEST_F(RemoveInstallDirectoryTest, AKnownFolderOrProfileWithAPlantedProductIsRef
     RemoveTree(andrei);
 }
 
+TEST_F(RemoveInstallDirectoryTest, AShellFolderMovedElsewhereLeavesBothPlacesProtected)
+{
+    // The user may point a shell folder anywhere: the folder it named by default stays protected,
+    // and so does the one it names now. Each removal runs in a process of its own, started after
+    // the value was set, as the uninstaller would be.
+    const std::wstring elsewhere = m_root + L"moved-music";
+    const std::wstring music = L"C:\\users\\" + UserName() + L"\\Music";
+    const std::wstring places[] = {music, elsewhere};
+    for (const std::wstring& place : places) {
+        SCOPED_TRACE(Narrow(place));
+        const bool hadProduct = Exists(place + L"\\Fixora.exe");
+        WriteTextFile(place + L"\\Fixora.exe", "");
+        WriteTextFile(place + L"\\mendara-precious.txt", "precious");
+        PointInstallPathAt(place);
+        RunnerResult result;
+        {
+            ShellFolderRedirected moved(L"My Music", elsewhere);
+            result = RunRemovalInProcess(L"zh_CN.UTF-8");
+        }
+        EXPECT_TRUE(result.finished);
+        EXPECT_FALSE(result.accepted);
+        EXPECT_EQ(ReadTextFile(place + L"\\mendara-precious.txt"), "precious");
+        DeleteFileW((place + L"\\mendara-precious.txt").c_str());
+        if (!hadProduct) DeleteFileW((place + L"\\Fixora.exe").c_str());
+    }
+}
+
 TEST_F(RemoveInstallDirectoryTest, RealLocationOfTheFolderIsCheckedAsWellAsItsText)
 {
     // Folders that only a link in the parent path leads to; each holds what looks like the product.

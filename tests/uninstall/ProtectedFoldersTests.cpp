@@ -97,23 +97,6 @@ TEST(ProtectedFolder, ShellFoldersOfThisMachine)
     for (const Case& c : cases) EXPECT_EQ(IsProtectedFolder(c.path, guarded), c.refused) << Narrow(c.path);
 }
 
-TEST(ProtectedFolder, AShellFolderMovedElsewhereLeavesItsOwnPlaceProtected)
-{
-    // The user may point a shell folder anywhere: the folder it named by default stays protected,
-    // and so does the one it names now.
-    const std::wstring elsewhere = FreshFolder(L"moved-music");
-    const std::wstring user = L"C:\\users\\" + UserName();
-    ProtectedFolders guarded;
-    {
-        ShellFolderRedirected music(L"My Music", elsewhere);
-        guarded = GatherProtectedFolders();
-    }
-    EXPECT_TRUE(IsProtectedFolder(user + L"\\Music", guarded));
-    EXPECT_TRUE(IsProtectedFolder(elsewhere, guarded));
-    EXPECT_FALSE(IsProtectedFolder(elsewhere + L"Mendara", guarded));
-    RemoveTree(elsewhere);
-}
-
 TEST(ProtectedFolder, OnlyATemporaryFolderThatIsNoSystemFolderIsUsed)
 {
     const std::wstring root = FreshFolder(L"temp-choice");
