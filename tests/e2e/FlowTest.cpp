@@ -469,20 +469,30 @@ std::map<std::string, std::string> DriveEntries()
     return entries;
 }
 
-// A value under HKEY_CURRENT_USER set for the object's life, then put back as it was.
+// A value under HKEY_CURRENT_USER set for the object's life, then put back as it was, with its
+// type (the shell-folder values hold "%USERPROFILE%" and must stay expandable).
 class UserValueSet {
 public:
-    UserValueSet(std::string key, std::string name, const std::string& value, std::string restore, std::string type)
-        : m_key(std::move(key)), m_name(std::move(name)), m_restore(std::move(restore)), m_type(std::move(type))
+    UserValueSet(std::string key, std::string name, const std::string& value, std::string type)
+        : m_key(std::move(key)), m_name(std::move(name)), m_restore(RegQuery(m_key, m_name)), m_type(std::move(type))
     {
-        Run({"wine", "reg", "add", m_key, "/v", m_name, "/t", "REG_SZ", "/d", value, "/f"});
+        RegSet(m_key, m_name, value);
     }
-    ~UserValueSet() { Run({"wine", "reg", "add", m_key, "/v", m_name, "/t", m_type, "/d", m_restore, "/f"}); }
+    ~UserValueSet()
+    {
+        if (m_restore) {
+            Run({"wine", "reg", "add", m_key, "/v", m_name, "/t", m_type, "/d", *m_restore, "/f", "/reg:32"});
+        } else {
+            RegDeleteValue(m_key, m_name);
+        }
+    }
     UserValueSet(const UserValueSet&) = delete;
     UserValueSet& operator=(const UserValueSet&) = delete;
 
 private:
-    std::string m_key, m_name, m_restore, m_type;
+    std::string m_key, m_name;
+    std::optional<std::string> m_restore;
+    std::string m_type;
 };
 
 // A program with only the user's rights steers the elevated removal through the values it may
@@ -494,6 +504,7 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
     const std::string user = "users/" + userName;
     const std::string windowsUser = "C:\\users\\" + userName;
     const std::string startMenu = user + "/AppData/Roaming/Microsoft/Windows/Start Menu";
+    const std::string installation = InstallFolder().substr(DriveC().size() + 1);
     struct Case {
         const char* what;
         std::string path;                    // "Path", empty: as installed
@@ -513,7 +524,8 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
         {"a Cyrillic profile in another case", "C:\\USERS\\\xD0\x90\xD0\x9D\xD0\x94\xD0\xA0\xD0\x95\xD0\x99",
          {"users/\xD0\x90\xD0\xBD\xD0\xB4\xD1\x80\xD0\xB5\xD0\xB9"},
          {"users/\xD0\x90\xD0\xBD\xD0\xB4\xD1\x80\xD0\xB5\xD0\xB9/Desktop/photo.jpg"}, "", "", "", false},
-        // On 64-bit Windows the 64-bit Program Files, which a 32-bit process is not told of.
+        // On 64-bit Windows the 64-bit Program Files, which a 32-bit process is not told of; on
+        // 32-bit Windows the only one.
         {"the Program Files folder", "C:\\Program Files", {"Program Files"}, {"Program Files/OtherVendor/tool.exe"}, "", "",
          "", false},
         {"the folder above the uninstaller", "C:\\Apps", {}, {"Apps/OtherProduct/other.exe", "Apps/Mendara/settings.ini"},
@@ -545,10 +557,10 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
         if (!c.startMenuValue.empty())
             startMenuValue = std::make_unique<UserValueSet>(
                 "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", "Start Menu",
-                c.startMenuValue, "%USERPROFILE%\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu", "REG_EXPAND_SZ");
+                c.startMenuValue, "REG_EXPAND_SZ");
         if (!c.tempValue.empty()) {
-            temp = std::make_unique<UserValueSet>("HKCU\\Environment", "TEMP", c.tempValue, windowsUser + "\\Temp", "REG_SZ");
-            tmp = std::make_unique<UserValueSet>("HKCU\\Environment", "TMP", c.tempValue, windowsUser + "\\Temp", "REG_SZ");
+            temp = std::make_unique<UserValueSet>("HKCU\\Environment", "TEMP", c.tempValue, "REG_SZ");
+            tmp = std::make_unique<UserValueSet>("HKCU\\Environment", "TMP", c.tempValue, "REG_SZ");
         }
         const std::map<std::string, std::string> before = DriveEntries();
 
@@ -574,7 +586,7 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
         // menu was not moved, and the log where the temporary folder may hold it.
         const auto mayChange = [&](const std::string& entry) {
             const auto below = [&](const std::string& folder) { return entry.compare(0, folder.size(), folder) == 0; };
-            return (c.productRemoved && below("Program Files/Mendara")) || entry == user + "/Desktop/Mendara.lnk" ||
+            return (c.productRemoved && below(installation)) || entry == user + "/Desktop/Mendara.lnk" ||
                    (c.startMenuValue.empty() && below(startMenu + "/Mendara")) ||
                    (c.tempValue.empty() && below(user + "/Temp/Mendara-uninstall")) ||
                    (c.productRemoved && c.programIn.empty() && below(user + "/Temp/uninst.exe.del"));
