@@ -583,13 +583,15 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
         for (const std::string& file : c.precious) EXPECT_EQ(ReadFile(DriveC() + "/" + file), "precious") << file;
         // What may change: the installation when it goes (and the running uninstaller, moved
         // aside into the temporary folder), its shortcut, its Start-menu folder where the Start
-        // menu was not moved, and the log where the temporary folder may hold it.
+        // menu was not moved, the log where the temporary folder may hold it, and the index files
+        // WinINet makes for itself on a prefix's first fetch.
         const auto mayChange = [&](const std::string& entry) {
             const auto below = [&](const std::string& folder) { return entry.compare(0, folder.size(), folder) == 0; };
             return (c.productRemoved && below(installation)) || entry == user + "/Desktop/Mendara.lnk" ||
                    (c.startMenuValue.empty() && below(startMenu + "/Mendara")) ||
                    (c.tempValue.empty() && below(user + "/Temp/Mendara-uninstall")) ||
-                   (c.productRemoved && c.programIn.empty() && below(user + "/Temp/uninst.exe.del"));
+                   (c.productRemoved && c.programIn.empty() && below(user + "/Temp/uninst.exe.del")) ||
+                   below(user + "/AppData/Local/Microsoft/Windows/INet");
         };
         for (const auto& entry : before) {
             const auto now = after.find(entry.first);
