@@ -4,6 +4,7 @@
 #include "LogLine.h"
 #include "SystemHelpers.h"
 #include "Win32Handles.h"
+#include "uninstall/ProtectedFolders.h"
 
 #include <windows.h>
 
@@ -74,15 +75,15 @@ void UninstallLog::Open(bool besideRunningInstance)
     g_windowThread = ::GetCurrentThreadId();
     g_openedAt = ::GetTickCount64();
 
-    wchar_t temp[MAX_PATH] = {};
-    const DWORD length = ::GetTempPathW(MAX_PATH, temp);
-    // Without the temporary folder the name would be relative to the current folder: no log.
-    if (length == 0 || length >= MAX_PATH) return;
-    const std::wstring log = std::wstring(temp) + kLogName;
+    // A temporary folder that is a system folder, or cannot be judged, gets no log: the value
+    // is the user's to set, and the program runs with an administrator's rights.
+    const std::wstring temp = UsableTempFolder();
+    if (temp.empty()) return;
+    const std::wstring log = temp + kLogName;
     if (!besideRunningInstance) {
         // The previous run's log becomes the one kept; when it cannot move it goes, so that this
         // run's log starts empty.
-        const std::wstring previous = std::wstring(temp) + kPreviousLogName;
+        const std::wstring previous = temp + kPreviousLogName;
         if (!::MoveFileExW(log.c_str(), previous.c_str(), MOVEFILE_REPLACE_EXISTING)) ::DeleteFileW(log.c_str());
     }
     // Append-only access: every write lands at the end, also when a refused second start

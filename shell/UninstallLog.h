@@ -7,9 +7,11 @@
 
 class UninstallLog {
 public:
-    // "Mendara-uninstall.log" in the temporary folder. A new run keeps the previous run's log as
-    // "Mendara-uninstall.1.log" (an older one goes) and starts an empty one. A start refused
-    // beside a running instance appends to that instance's log instead and moves nothing.
+    // "Mendara-uninstall.log" in the temporary folder, unless that folder is a protected folder of
+    // the system or cannot be judged (UsableTempFolder): then there is no log. A new run keeps
+    // the previous run's log as "Mendara-uninstall.1.log" (an older one goes) and starts an
+    // empty one. A start refused beside a running instance appends to that instance's log
+    // instead and moves nothing.
     // The calling thread is named "window" in the lines; every other thread "worker".
     // Rotating and opening happen under a lock shared by every start in the session, so that a
     // refused start never opens the log while the running one moves it, and the UTF-8 mark is

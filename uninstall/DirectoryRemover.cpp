@@ -131,12 +131,14 @@ InstallFolderCheck DirectoryRemover::CheckInstallFolder(const std::wstring& valu
         return Refused(check, "the folder's real location is a protected folder");
     }
 
-    // 3. It shows that it is the product's installation.
+    // 3. It shows that it is the product's installation, in itself: "Fixora.exe" or the running
+    //    program directly inside it. A folder further up proves nothing of what else it holds.
     const std::wstring product = real + L"\\" + kProductExe;
     const DWORD attributes = GetFileAttributesW(product.c_str());
     const bool holdsProduct = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     const std::wstring program = RunningProgramPath();
-    const bool holdsProgram = !program.empty() && !SamePath(program, real) && IsAtOrBelow(program, real);
+    const size_t programName = program.rfind(L'\\');
+    const bool holdsProgram = programName != std::wstring::npos && SamePath(program.substr(0, programName), real);
     if (!holdsProduct && !holdsProgram) {
         folder.Reset();
         return Refused(check, "the folder holds neither Fixora.exe nor the running uninstaller");
@@ -507,14 +509,16 @@ void DirectoryRemover::RemoveInstallDirectory()
     Pass(folder, false);
     m_failedFiles.clear();
 
-    // 10-14. Leave the folder (the process may have started inside it), then two more passes. The
-    //       system folder is one that no value of the user names and that users cannot change.
-    wchar_t system[MAX_PATH] = {};
-    GetSystemDirectoryW(system, MAX_PATH);
-    SetCurrentDirectoryW(system);
+    // 10-14. Leave the folder (the process may have started inside it), then two more passes.
+    //        The system folder, not the temporary one: that is the user's to point anywhere, and
+    //        nothing of a user's may lie on the search path of an administrator's process.
+    wchar_t away[MAX_PATH] = {};
+    const UINT awayLength = GetSystemDirectoryW(away, MAX_PATH);
+    if (awayLength == 0 || awayLength >= MAX_PATH) away[0] = L'\0';
+    SetCurrentDirectoryW(away);
     Pass(folder, false);
     Sleep(100);
-    SetCurrentDirectoryW(system);
+    SetCurrentDirectoryW(away);
     Pass(folder, true);
     m_bKeepProductLast = false;
     m_held.Reset();

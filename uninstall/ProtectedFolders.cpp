@@ -1,79 +1,53 @@
-// The protected folders of this machine and the decision whether a path is one of them.
+// The protected folders of this machine, gathered from the system's own lists, and the decision
+// whether a path is one of them.
 #include "ProtectedFolders.h"
 
 #include "RealPath.h"
+#include "toolkit/win32/Win32Handles.h"
 
 #include <windows.h>
+#include <knownfolders.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 
-#include <cwctype>
+#include <cwchar>
 
 namespace {
 
 const wchar_t* const kProfileList = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+const wchar_t* const kCurrentVersion = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+const wchar_t* const kCurrentVersionNt = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+// A known folder's parent chain is short; a longer one is a loop in a broken definition.
+const int kMostParentSteps = 8;
 
-bool IsSeparator(wchar_t c)
-{
-    return c == L'\\' || c == L'/';
-}
+// COM interfaces and the texts COM hands out, released once.
+template <typename Interface>
+struct ComTraits {
+    using Handle = Interface*;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle h) { h->Release(); }
+};
+struct TaskMemoryTraits {
+    using Handle = PWSTR;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle h) { CoTaskMemFree(h); }
+};
+using UniqueTaskText = win32::UniqueHandle<TaskMemoryTraits>;
 
-// "CON", "NUL", "COM1" ... name devices in every folder, also with an extension or trailing spaces.
-bool IsDeviceName(const std::wstring& segment)
-{
-    std::wstring stem = segment.substr(0, segment.find(L'.'));
-    while (!stem.empty() && stem.back() == L' ') stem.pop_back();
-    for (wchar_t& c : stem) c = static_cast<wchar_t>(std::towupper(c));
-    static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
-    for (const wchar_t* device : kDevices)
-        if (stem == device) return true;
-    return stem.size() == 4 && (stem.compare(0, 3, L"COM") == 0 || stem.compare(0, 3, L"LPT") == 0) &&
-           stem[3] >= L'1' && stem[3] <= L'9';
-}
-
-// Splits what follows the root into segments and applies the file system's own rules to them.
-// False when ".." climbs above the root or a segment is nothing but dots and spaces, a stream or
-// a device.
-bool AppendSegments(const std::wstring& rest, std::wstring& out)
-{
-    std::vector<std::wstring> segments;
-    size_t start = 0;
-    while (start <= rest.size()) {
-        size_t end = start;
-        while (end < rest.size() && !IsSeparator(rest[end])) ++end;
-        std::wstring segment = rest.substr(start, end - start);
-        start = end + 1;
-        if (segment.empty() || segment == L".") continue;
-        if (segment == L"..") {
-            if (segments.empty()) return false;
-            segments.pop_back();
-            continue;
-        }
-        if (segment.find(L':') != std::wstring::npos) return false;
-        while (!segment.empty() && (segment.back() == L'.' || segment.back() == L' ')) segment.pop_back();
-        if (segment.empty() || IsDeviceName(segment)) return false;
-        segments.push_back(segment);
+// COM for the calling thread while the object lives, when the thread has none yet.
+class ComScope {
+public:
+    ComScope() : m_hr(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~ComScope()
+    {
+        if (SUCCEEDED(m_hr)) CoUninitialize();
     }
-    for (const std::wstring& segment : segments) {
-        out += segment;
-        out += L'\\';
-    }
-    return true;
-}
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
 
-std::wstring FoldCase(std::wstring text)
-{
-    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
-    return text;
-}
-
-// Length of the root ("X:\" or "\\server\share\") of a normalised path.
-size_t RootLength(const std::wstring& normalised)
-{
-    if (normalised.size() >= 2 && normalised[1] == L':') return 3;
-    size_t server = normalised.find(L'\\', 2);
-    size_t share = normalised.find(L'\\', server + 1);
-    return share + 1;
-}
+private:
+    HRESULT m_hr;
+};
 
 // Short (8.3) names reach the same folders under other names; compare the long forms.
 std::wstring LongPathOf(const std::wstring& path)
@@ -112,6 +86,98 @@ std::wstring ExpandedRegistryText(HKEY key, const wchar_t* subkey, const wchar_t
     return expanded;
 }
 
+// Where a known folder is, as `flags` ask (its current or its default place). Where the system
+// gives no path for it (some are never set up, under Wine for instance the public Downloads), it
+// lies where its definition puts it: below its parent, at its relative path. Virtual folders
+// have no place in the file system.
+std::wstring KnownFolderPath(IKnownFolderManager* manager, REFKNOWNFOLDERID id, DWORD flags, int steps)
+{
+    win32::UniqueHandle<ComTraits<IKnownFolder>> folder;
+    if (FAILED(manager->GetFolder(id, folder.Put()))) return std::wstring();
+    UniqueTaskText path;
+    if (SUCCEEDED(folder.Get()->GetPath(flags | KF_FLAG_DONT_VERIFY, path.Put())) && path && path.Get()[0] != L'\0')
+        return path.Get();
+    KNOWNFOLDER_DEFINITION definition = {};
+    if (FAILED(folder.Get()->GetFolderDefinition(&definition))) return std::wstring();
+    std::wstring placed;
+    if (definition.category != KF_CATEGORY_VIRTUAL && definition.pszRelativePath != nullptr &&
+        definition.pszRelativePath[0] != L'\0' && definition.fidParent != GUID_NULL && steps < kMostParentSteps) {
+        const std::wstring parent = KnownFolderPath(manager, definition.fidParent, flags, steps + 1);
+        if (!parent.empty()) placed = parent + L"\\" + definition.pszRelativePath;
+    }
+    FreeKnownFolderDefinitionFields(&definition);
+    return placed;
+}
+
+// Every folder of the system's known-folder list, where it is now and where it is by default, so
+// that a shell-folder value moved elsewhere still leaves the folder it named protected. False
+// when the list cannot be read.
+bool AddKnownFolders(std::vector<std::wstring>& list)
+{
+    ComScope com;
+    win32::UniqueHandle<ComTraits<IKnownFolderManager>> manager;
+    if (FAILED(CoCreateInstance(CLSID_KnownFolderManager, nullptr, CLSCTX_INPROC_SERVER, IID_IKnownFolderManager,
+                                reinterpret_cast<void**>(manager.Put()))))
+        return false;
+    KNOWNFOLDERID* ids = nullptr;
+    UINT count = 0;
+    if (FAILED(manager.Get()->GetFolderIds(&ids, &count)) || ids == nullptr) return false;
+    for (UINT i = 0; i < count; ++i) {
+        const std::wstring current = KnownFolderPath(manager.Get(), ids[i], 0, 0);
+        const std::wstring byDefault = KnownFolderPath(manager.Get(), ids[i], KF_FLAG_DEFAULT_PATH, 0);
+        AddBothForms(list, current);
+        if (byDefault != current) AddBothForms(list, byDefault);
+    }
+    CoTaskMemFree(ids);
+    return true;
+}
+
+// The Program Files and Common Files folders of both views: a 32-bit process under WoW64 is told
+// only of the 32-bit ones, so the 64-bit ones come from the registry's 64-bit view and from the
+// variables the system sets for that purpose.
+void AddProgramFolders(std::vector<std::wstring>& list)
+{
+    static const wchar_t* const kValues[] = {L"ProgramFilesDir", L"ProgramFilesDir (x86)", L"ProgramW6432Dir",
+                                             L"CommonFilesDir",  L"CommonFilesDir (x86)",  L"CommonW6432Dir"};
+    static const REGSAM kViews[] = {KEY_WOW64_64KEY, KEY_WOW64_32KEY};
+    for (REGSAM view : kViews) {
+        win32::UniqueRegKey key;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCurrentVersion, 0, KEY_QUERY_VALUE | view, key.Put()) != ERROR_SUCCESS)
+            continue;
+        for (const wchar_t* value : kValues) AddBothForms(list, ExpandedRegistryText(key.Get(), nullptr, value));
+    }
+    static const wchar_t* const kVariables[] = {L"ProgramFiles",       L"ProgramFiles(x86)",       L"ProgramW6432",
+                                                L"CommonProgramFiles", L"CommonProgramFiles(x86)", L"CommonProgramW6432"};
+    for (const wchar_t* variable : kVariables) {
+        wchar_t buffer[MAX_PATH] = {};
+        const DWORD length = GetEnvironmentVariableW(variable, buffer, MAX_PATH);
+        if (length > 0 && length < MAX_PATH) AddBothForms(list, buffer);
+    }
+}
+
+// The Windows folder, the system folders of both views (System32, SysWOW64, and Sysnative,
+// through which a 32-bit process reaches the 64-bit System32), as whole trees.
+void AddWindowsTrees(std::vector<std::wstring>& list)
+{
+    typedef UINT(WINAPI * FolderQuery)(LPWSTR, UINT);
+    static const FolderQuery kQueries[] = {GetWindowsDirectoryW, GetSystemWindowsDirectoryW, GetSystemDirectoryW,
+                                           GetSystemWow64DirectoryW};
+    for (FolderQuery query : kQueries) {
+        wchar_t buffer[MAX_PATH] = {};
+        const UINT length = query(buffer, MAX_PATH);
+        if (length > 0 && length < MAX_PATH) AddBothForms(list, buffer);
+    }
+    wchar_t windows[MAX_PATH] = {};
+    if (SHGetSpecialFolderPathW(nullptr, windows, CSIDL_WINDOWS, FALSE) && windows[0] != L'\0') {
+        AddBothForms(list, windows);
+        AddBothForms(list, std::wstring(windows) + L"\\Sysnative");
+    }
+    win32::UniqueRegKey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCurrentVersionNt, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, key.Put()) ==
+        ERROR_SUCCESS)
+        AddBothForms(list, ExpandedRegistryText(key.Get(), nullptr, L"SystemRoot"));
+}
+
 // The folder that holds the profiles, every folder in it, and every profile the system lists.
 void AddProfiles(std::vector<std::wstring>& list)
 {
@@ -135,106 +201,86 @@ void AddProfiles(std::vector<std::wstring>& list)
             AddBothForms(list, root + L"\\" + data.cFileName);
         } while (FindNextFileW(search.Get(), &data));
     }
-    HKEY profiles = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileList, 0, KEY_READ, &profiles) != ERROR_SUCCESS) return;
-    win32::UniqueRegKey owner(profiles);
+    win32::UniqueRegKey profiles;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileList, 0, KEY_READ, profiles.Put()) != ERROR_SUCCESS) return;
     wchar_t sid[256];
     for (DWORD index = 0;; ++index) {
         DWORD length = 256;
-        if (RegEnumKeyExW(profiles, index, sid, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        AddBothForms(list, ExpandedRegistryText(profiles, sid, L"ProfileImagePath"));
+        if (RegEnumKeyExW(profiles.Get(), index, sid, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        AddBothForms(list, ExpandedRegistryText(profiles.Get(), sid, L"ProfileImagePath"));
     }
+}
+
+// The names this computer answers to, so that a share of its own is known as such.
+std::vector<std::wstring> ComputerNames()
+{
+    static const COMPUTER_NAME_FORMAT kFormats[] = {
+        ComputerNameNetBIOS,         ComputerNameDnsHostname,         ComputerNameDnsFullyQualified,
+        ComputerNamePhysicalNetBIOS, ComputerNamePhysicalDnsHostname, ComputerNamePhysicalDnsFullyQualified};
+    std::vector<std::wstring> names;
+    for (COMPUTER_NAME_FORMAT format : kFormats) {
+        wchar_t buffer[MAX_PATH] = {};
+        DWORD length = MAX_PATH;
+        if (GetComputerNameExW(format, buffer, &length) && buffer[0] != L'\0') names.push_back(buffer);
+    }
+    return names;
 }
 
 }  // namespace
 
-ProtectedFolders GatherProtectedFolders()
+ProtectedFolders GatherSystemFolders()
 {
-    static const int kShellFolders[] = {
-        CSIDL_PROGRAM_FILES,
-        CSIDL_PROGRAM_FILESX86,
-        CSIDL_PROGRAM_FILES_COMMON,
-        CSIDL_PROGRAM_FILES_COMMONX86,
-        CSIDL_PROFILE,
-        CSIDL_DESKTOPDIRECTORY,
-        CSIDL_PERSONAL,
-        CSIDL_STARTMENU,
-        CSIDL_PROGRAMS,
-        CSIDL_APPDATA,
-        CSIDL_LOCAL_APPDATA,
-        CSIDL_COMMON_DESKTOPDIRECTORY,
-        CSIDL_COMMON_DOCUMENTS,
-        CSIDL_COMMON_STARTMENU,
-        CSIDL_COMMON_PROGRAMS,
-        CSIDL_COMMON_APPDATA,
-    };
     ProtectedFolders guarded;
-    for (int csidl : kShellFolders) {
-        wchar_t buffer[MAX_PATH] = {};
-        if (SHGetSpecialFolderPathW(nullptr, buffer, csidl, FALSE) && buffer[0] != L'\0')
-            AddBothForms(guarded.folders, buffer);
-    }
-    wchar_t temp[MAX_PATH] = {};
-    DWORD length = GetTempPathW(MAX_PATH, temp);
-    if (length > 0 && length < MAX_PATH) AddBothForms(guarded.folders, temp);
+    guarded.computerNames = ComputerNames();
+    // Without the system's own list nothing can be judged.
+    if (!AddKnownFolders(guarded.folders)) guarded.everything = true;
+    AddProgramFolders(guarded.folders);
     AddProfiles(guarded.folders);
-
     // Nothing inside the Windows folder belongs to an installation.
-    wchar_t windows[MAX_PATH] = {};
-    if (SHGetSpecialFolderPathW(nullptr, windows, CSIDL_WINDOWS, FALSE) && windows[0] != L'\0')
-        AddBothForms(guarded.trees, windows);
-    length = GetWindowsDirectoryW(windows, MAX_PATH);
-    if (length > 0 && length < MAX_PATH) AddBothForms(guarded.trees, windows);
-    wchar_t system[MAX_PATH] = {};
-    length = GetSystemDirectoryW(system, MAX_PATH);
-    if (length > 0 && length < MAX_PATH) AddBothForms(guarded.trees, system);
+    AddWindowsTrees(guarded.trees);
     return guarded;
 }
 
-std::wstring NormaliseFolderPath(const std::wstring& path)
+ProtectedFolders GatherProtectedFolders()
 {
-    std::wstring out;
-    std::wstring rest;
-    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
-        // "\\?\" and "\\.\" reach devices and bypass the normal rules: never a folder of ours.
-        if (path.size() >= 3 && (path[2] == L'?' || path[2] == L'.')) return L"";
-        size_t server = 2;
-        size_t serverEnd = server;
-        while (serverEnd < path.size() && !IsSeparator(path[serverEnd])) ++serverEnd;
-        size_t share = serverEnd + 1;
-        size_t shareEnd = share;
-        while (shareEnd < path.size() && !IsSeparator(path[shareEnd])) ++shareEnd;
-        if (serverEnd == server || share >= path.size() || shareEnd == share) return L"";
-        const std::wstring serverName = path.substr(server, serverEnd - server);
-        const std::wstring shareName = path.substr(share, shareEnd - share);
-        if (serverName.find(L':') != std::wstring::npos || shareName.find(L':') != std::wstring::npos) return L"";
-        out = L"\\\\" + serverName + L"\\" + shareName + L"\\";
-        rest = shareEnd < path.size() ? path.substr(shareEnd + 1) : L"";
-    } else if (path.size() >= 3 && std::iswalpha(path[0]) && path[1] == L':' && IsSeparator(path[2])) {
-        out = path.substr(0, 2) + L"\\";
-        rest = path.substr(3);
-    } else {
-        return L"";
-    }
-    if (!AppendSegments(rest, out)) return L"";
-    return out;
+    ProtectedFolders guarded = GatherSystemFolders();
+    wchar_t temp[MAX_PATH] = {};
+    const DWORD length = GetTempPathW(MAX_PATH, temp);
+    if (length > 0 && length < MAX_PATH) AddBothForms(guarded.folders, temp);
+    return guarded;
+}
+
+bool SameTextIgnoringCase(const wchar_t* a, const wchar_t* b, size_t length)
+{
+    if (length > 0x7FFFFFFF) return false;
+    const int units = static_cast<int>(length);
+    return CompareStringOrdinal(a, units, b, units, TRUE) == CSTR_EQUAL;
 }
 
 bool IsProtectedFolder(const std::wstring& path, const ProtectedFolders& guarded)
 {
-    std::wstring folder = FoldCase(NormaliseFolderPath(path));
-    if (folder.empty()) return true;
-    if (folder.size() <= RootLength(folder)) return true;
-    for (const std::wstring& entry : guarded.folders) {
-        std::wstring kept = FoldCase(NormaliseFolderPath(entry));
-        if (kept.empty()) continue;
-        // Equal, or an ancestor: both mean the guarded folder would go with it.
-        if (kept.compare(0, folder.size(), folder) == 0) return true;
-    }
-    for (const std::wstring& entry : guarded.trees) {
-        std::wstring kept = FoldCase(NormaliseFolderPath(entry));
-        if (kept.empty()) continue;
-        if (kept.compare(0, folder.size(), folder) == 0 || folder.compare(0, kept.size(), kept) == 0) return true;
-    }
-    return false;
+    return IsProtectedFolder(path, guarded, SameTextIgnoringCase);
+}
+
+std::wstring UsableTempFolder()
+{
+    wchar_t temp[MAX_PATH] = {};
+    const DWORD length = GetTempPathW(MAX_PATH, temp);
+    if (length == 0 || length >= MAX_PATH) return std::wstring();
+    const ProtectedFolders guarded = GatherSystemFolders();
+    if (IsProtectedFolder(temp, guarded)) return std::wstring();
+    // Where it really leads, links followed: that is where our files would land.
+    const std::wstring verbatim = FullVerbatimPath(temp);
+    if (verbatim.empty()) return std::wstring();
+    win32::UniqueFileHandle opened(CreateFileW(verbatim.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    FILE_BASIC_INFO basic = {};
+    if (!opened || !GetFileInformationByHandleEx(opened.Get(), FileBasicInfo, &basic, sizeof basic) ||
+        !(basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::wstring();
+    std::wstring real = PlainPath(FinalPathOf(opened.Get()));
+    if (real.empty() || IsProtectedFolder(real, guarded)) return std::wstring();
+    if (real.back() != L'\\') real += L'\\';
+    return real;
 }

@@ -1,31 +1,30 @@
-// The folders an uninstall must never remove, and the rule that tells whether a path is one.
+// The folders of this machine that an uninstall must never remove or write into, and the rule
+// that tells whether a path is one, with the system's own case folding.
 #pragma once
 
+#include "ProtectedFolderRule.h"
+
 #include <string>
-#include <vector>
 
-struct ProtectedFolders {
-    // Refused themselves, and so is every folder that holds one of them.
-    std::vector<std::wstring> folders;
-    // Refused themselves, every folder that holds one, and everything inside them.
-    std::vector<std::wstring> trees;
-};
-
-// As the system reports them on this machine: the Windows folder (as a whole tree), the Program
-// Files folders, the folder that holds the profiles and every profile in it, the current user's
-// known folders, the temporary folder and the all-users equivalents. Each is given in the form
-// the shell reports and in its real location.
+// As the system reports them on this machine: every known folder of the system's known-folder list
+// (the current user's and the common ones, where they are and where they are by default), the
+// folder that holds the profiles and every profile in it, the Program Files and Common Files
+// folders of both views on 64-bit Windows, the Windows folder with everything inside it (as a
+// whole tree) and the temporary folder. Each is given in the form the system reports and in its
+// real location. When the known-folder list cannot be read, every path is protected.
 ProtectedFolders GatherProtectedFolders();
 
-// The absolute form of a folder path with one final backslash: "X:\a\b\" or "\\server\share\a\".
-// Slashes become backslashes, repeated separators collapse, "." goes, ".." takes the previous
-// segment, and trailing dots and spaces of a segment go as the file system ignores them. Gives
-// the empty text for anything that is not an absolute folder path: a relative or drive-relative
-// path, a device or verbatim path ("\\?\", "\\.\"), a stream (a ':' after the drive's), a device
-// name such as "NUL" or "COM1" as a segment, or ".." above the root.
-std::wstring NormaliseFolderPath(const std::wstring& path);
+// The same without the temporary folder: the folders that no file of ours may be written into.
+ProtectedFolders GatherSystemFolders();
 
-// True when `path` must not be removed: it is not an absolute folder path, it is a drive or share
-// root, it is one of the guarded folders or holds one, or it lies inside a guarded tree.
-// Compared after normalising, without regard to case.
+// The system's comparison of names, as the file system makes it: ordinal, case folded by the
+// system's upper-case table for every script.
+bool SameTextIgnoringCase(const wchar_t* a, const wchar_t* b, size_t length);
+
+// IsProtectedFolder of the rule, with the system's case folding.
 bool IsProtectedFolder(const std::wstring& path, const ProtectedFolders& guarded);
+
+// The user's temporary folder ("C:\...\", real location, final backslash) when it may be used
+// for our own files: it exists, and neither its text nor its real location is protected among
+// the system folders (GatherSystemFolders). Empty otherwise.
+std::wstring UsableTempFolder();

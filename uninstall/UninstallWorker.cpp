@@ -2,11 +2,17 @@
 // installation folder, with the progress the pane shows along the way.
 #include "UninstallWorker.h"
 
+#include "ProtectedFolders.h"
+#include "RealPath.h"
 #include "shell/SystemHelpers.h"
 #include "shell/UninstallLog.h"
+#include "toolkit/win32/Win32Handles.h"
 
 #include <shlobj.h>
 #include <shlwapi.h>
+
+#include <cwchar>
+#include <string>
 
 namespace {
 
@@ -16,6 +22,34 @@ const char* const kVersionValue = "Version";
 const wchar_t* const kDesktopShortcut = L"Mendara.lnk";
 const wchar_t* const kStartMenuFolder = L"Mendara";
 const int kLastRunPauseMs = 10;
+
+bool EndsWithName(const std::wstring& path, const wchar_t* name)
+{
+    const size_t length = wcslen(name);
+    return path.size() > length && path[path.size() - length - 1] == L'\\' &&
+           SameTextIgnoringCase(path.c_str() + path.size() - length, name, length);
+}
+
+// Why the Start menu's "Mendara" folder may not be removed, or null when it may: neither its
+// text nor its real location (links followed) is, holds or lies in a protected folder, and
+// the real location is still a folder named "Mendara".
+const char* StartMenuFolderRefusal(const std::wstring& folder)
+{
+    const ProtectedFolders guarded = GatherProtectedFolders();
+    if (IsProtectedFolder(folder, guarded)) return "the path is not absolute, or names a protected folder";
+    std::wstring verbatim = FullVerbatimPath(folder);
+    while (!verbatim.empty() && verbatim.back() == L'\\') verbatim.pop_back();
+    if (verbatim.empty()) return "the path cannot be judged";
+    win32::UniqueFileHandle opened(CreateFileW(verbatim.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    // A folder that is not there is judged where it would be: below its parent's real location.
+    const std::wstring real = PlainPath(opened ? FinalPathOf(opened.Get()) : RealLocationOf(verbatim));
+    if (real.empty()) return "its real location cannot be found";
+    if (!EndsWithName(real, kStartMenuFolder)) return "its real location is not a folder named Mendara";
+    if (IsProtectedFolder(real, guarded)) return "its real location is a protected folder";
+    return nullptr;
+}
 
 }  // namespace
 
@@ -45,18 +79,24 @@ DWORD RunUninstall(IUninstallSite& site)
     }
 
     // 5. The Start-menu folder, skipped likewise. It stays in UTF-16: a profile path that the
-    //    ANSI code page cannot spell would come back from it as another path.
+    //    ANSI code page cannot spell would come back from it as another path. The Start menu's
+    //    place is a value the user may set: the folder must be judged before it goes.
     wchar_t startMenu[MAX_PATH] = {};
-    if (SHGetSpecialFolderPathW(nullptr, startMenu, CSIDL_STARTMENU, FALSE) && startMenu[0] != L'\0' &&
-        PathAppendW(startMenu, kStartMenuFolder) && PathAddBackslashW(startMenu) != nullptr) {
+    const bool startMenuKnown = SHGetSpecialFolderPathW(nullptr, startMenu, CSIDL_STARTMENU, FALSE) &&
+                                startMenu[0] != L'\0' && PathAppendW(startMenu, kStartMenuFolder) &&
+                                PathAddBackslashW(startMenu) != nullptr;
+    const char* refusal = startMenuKnown ? StartMenuFolderRefusal(startMenu) : nullptr;
+    if (!startMenuKnown) {
+        UninstallLog::Write("removal: Start-menu folder skipped, the Start menu's folder is unknown");
+    } else if (refusal != nullptr) {
+        UninstallLog::Write("removal: Start-menu folder \"%s\": refused, %s", LogText(startMenu).c_str(), refusal);
+    } else {
         const bool present = PathFileExistsW(startMenu) != FALSE;
         site.DeleteDirectoryTree(startMenu);
         const char* outcome = !present ? "not present"
                               : PathFileExistsW(startMenu) ? "still there, left to the system for the next restart"
                                                             : "removed";
         UninstallLog::Write("removal: Start-menu folder \"%s\": %s", LogText(startMenu).c_str(), outcome);
-    } else {
-        UninstallLog::Write("removal: Start-menu folder skipped, the Start menu's folder is unknown");
     }
 
     // 6-7. The installation folder; nearly all of the time goes here.

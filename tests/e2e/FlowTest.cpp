@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 namespace e2e {
@@ -452,6 +454,162 @@ TEST_F(FlowTest, UninstallRemovesEveryNameAndNothingBesideTheFolder)
         EXPECT_EQ(ReadFile(ProgramFilesFolder() + "/victim.txt"), "precious");
         m_program.Kill();
         e2e::Run({"rm", "-rf", folder, victim, ProgramFilesFolder() + "/victim.txt"});
+    }
+}
+
+// Every entry of drive C: with, for a file, its size and time of change; for a folder, only that
+// it is there (its time changes with what it holds).
+std::map<std::string, std::string> DriveEntries()
+{
+    std::map<std::string, std::string> entries;
+    std::istringstream lines(Run({"find", DriveC(), "-printf", "%P\t%y %s %T@\n"}).output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0) continue;
+        std::string what = line.substr(tab + 1);
+        if (what.compare(0, 2, "d ") == 0) what = "d";
+        entries[line.substr(0, tab)] = what;
+    }
+    return entries;
+}
+
+// A value under HKEY_CURRENT_USER set for the object's life, then put back as it was, with its
+// type (the shell-folder values hold "%USERPROFILE%" and must stay expandable).
+class UserValueSet {
+public:
+    UserValueSet(std::string key, std::string name, const std::string& value, std::string type)
+        : m_key(std::move(key)), m_name(std::move(name)), m_restore(RegQuery(m_key, m_name)), m_type(std::move(type))
+    {
+        RegSet(m_key, m_name, value);
+    }
+    ~UserValueSet()
+    {
+        if (m_restore) {
+            Run({"wine", "reg", "add", m_key, "/v", m_name, "/t", m_type, "/d", *m_restore, "/f", "/reg:32"});
+        } else {
+            RegDeleteValue(m_key, m_name);
+        }
+    }
+    UserValueSet(const UserValueSet&) = delete;
+    UserValueSet& operator=(const UserValueSet&) = delete;
+
+private:
+    std::string m_key, m_name;
+    std::optional<std::string> m_restore;
+    std::string m_type;
+};
+
+// A program with only the user's rights steers the elevated removal through the values it may
+// write and the files it may plant. Then nothing may change outside the installation, its
+// shortcut, its Start-menu folder and the log.
+TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
+{
+    const std::string userName = UserFolder().substr(UserFolder().rfind('/') + 1);
+    const std::string user = "users/" + userName;
+    const std::string windowsUser = "C:\\users\\" + userName;
+    const std::string startMenu = user + "/AppData/Roaming/Microsoft/Windows/Start Menu";
+    const std::string installation = InstallFolder().substr(DriveC().size() + 1);
+    struct Case {
+        const char* what;
+        std::string path;                    // "Path", empty: as installed
+        std::vector<std::string> plantedIn;  // folders below drive C: given an empty Fixora.exe
+        std::vector<std::string> precious;   // files below drive C: that must stay
+        std::string programIn;               // where the uninstaller runs from; empty: as installed
+        std::string startMenuValue;          // the Start menu's shell-folder value; empty: as set up
+        std::string tempValue;               // TEMP and TMP of the user; empty: as set up
+        bool productRemoved;
+    } cases[] = {
+        {"public music", "C:\\users\\Public\\Music", {"users/Public/Music"}, {"users/Public/Music/song.mp3"}, "", "", "",
+         false},
+        {"the user's downloads", windowsUser + "\\Downloads", {user + "/Downloads"}, {user + "/Downloads/setup.zip"}, "", "",
+         "", false},
+        {"a profile in another case", "C:\\users\\J\xC3\x9CRGEN", {"users/J\xC3\xBCrgen"},
+         {"users/J\xC3\xBCrgen/Documents/letter.txt"}, "", "", "", false},
+        {"a Cyrillic profile in another case", "C:\\USERS\\\xD0\x90\xD0\x9D\xD0\x94\xD0\xA0\xD0\x95\xD0\x99",
+         {"users/\xD0\x90\xD0\xBD\xD0\xB4\xD1\x80\xD0\xB5\xD0\xB9"},
+         {"users/\xD0\x90\xD0\xBD\xD0\xB4\xD1\x80\xD0\xB5\xD0\xB9/Desktop/photo.jpg"}, "", "", "", false},
+        // On 64-bit Windows the 64-bit Program Files, which a 32-bit process is not told of; on
+        // 32-bit Windows the only one.
+        {"the Program Files folder", "C:\\Program Files", {"Program Files"}, {"Program Files/OtherVendor/tool.exe"}, "", "",
+         "", false},
+        {"the folder above the uninstaller", "C:\\Apps", {}, {"Apps/OtherProduct/other.exe", "Apps/Mendara/settings.ini"},
+         "Apps/Mendara", "", "", false},
+        {"the downloads above the uninstaller", windowsUser + "\\Downloads", {}, {user + "/Downloads/photo.jpg"},
+         user + "/Downloads/setup", "", "", false},
+        {"a Start menu in the Windows folder", "", {}, {"windows/Mendara/keep.dll"}, "", "C:\\windows", "", true},
+        // Run from outside the installation, so that no file in use is moved aside: here only the
+        // log may be steered.
+        {"a temporary folder in the system folder", "", {}, {}, "Apps/Runner", "", "C:\\windows\\system32", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallMendara();
+        for (const std::string& folder : c.plantedIn) {
+            e2e::Run({"mkdir", "-p", DriveC() + "/" + folder});
+            std::ofstream(DriveC() + "/" + folder + "/Fixora.exe");
+        }
+        for (const std::string& file : c.precious) {
+            e2e::Run({"mkdir", "-p", DriveC() + "/" + file.substr(0, file.rfind('/'))});
+            std::ofstream(DriveC() + "/" + file) << "precious";
+        }
+        if (!c.path.empty()) RegSet(kInstallKey, "Path", c.path);
+        if (!c.programIn.empty()) {
+            e2e::Run({"mkdir", "-p", DriveC() + "/" + c.programIn});
+            e2e::Run({"cp", UninstallerExe(), DriveC() + "/" + c.programIn + "/uninst.exe"});
+        }
+        std::unique_ptr<UserValueSet> startMenuValue, temp, tmp;
+        if (!c.startMenuValue.empty())
+            startMenuValue = std::make_unique<UserValueSet>(
+                "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", "Start Menu",
+                c.startMenuValue, "REG_EXPAND_SZ");
+        if (!c.tempValue.empty()) {
+            temp = std::make_unique<UserValueSet>("HKCU\\Environment", "TEMP", c.tempValue, "REG_SZ");
+            tmp = std::make_unique<UserValueSet>("HKCU\\Environment", "TMP", c.tempValue, "REG_SZ");
+        }
+        const std::map<std::string, std::string> before = DriveEntries();
+
+        if (c.programIn.empty()) {
+            Start();
+        } else {
+            StartAs({"wine", DriveC() + "/" + c.programIn + "/uninst.exe"}, DriveC() + "/" + c.programIn);
+        }
+        ClickMain(255, 403);
+        EXPECT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
+        ClickMain(365, 403);  // "welcome_finish_bye"
+        EXPECT_TRUE(m_program.WaitExit(20s).has_value());
+        const std::map<std::string, std::string> after = DriveEntries();
+        startMenuValue.reset();
+        temp.reset();
+        tmp.reset();
+
+        EXPECT_EQ(FileExists(InstallFolder()), !c.productRemoved);
+        for (const std::string& folder : c.plantedIn) EXPECT_TRUE(FileExists(DriveC() + "/" + folder + "/Fixora.exe"));
+        for (const std::string& file : c.precious) EXPECT_EQ(ReadFile(DriveC() + "/" + file), "precious") << file;
+        // What may change: the installation when it goes (and the running uninstaller, moved
+        // aside into the temporary folder), its shortcut, its Start-menu folder where the Start
+        // menu was not moved, the log where the temporary folder may hold it, and the index files
+        // WinINet makes for itself on a prefix's first fetch.
+        const auto mayChange = [&](const std::string& entry) {
+            const auto below = [&](const std::string& folder) { return entry.compare(0, folder.size(), folder) == 0; };
+            return (c.productRemoved && below(installation)) || entry == user + "/Desktop/Mendara.lnk" ||
+                   (c.startMenuValue.empty() && below(startMenu + "/Mendara")) ||
+                   (c.tempValue.empty() && below(user + "/Temp/Mendara-uninstall")) ||
+                   (c.productRemoved && c.programIn.empty() && below(user + "/Temp/uninst.exe.del")) ||
+                   below(user + "/AppData/Local/Microsoft/Windows/INet");
+        };
+        for (const auto& entry : before) {
+            const auto now = after.find(entry.first);
+            if (mayChange(entry.first)) continue;
+            EXPECT_TRUE(now != after.end() && now->second == entry.second) << "changed or gone: " << entry.first;
+        }
+        for (const auto& entry : after)
+            if (!mayChange(entry.first) && before.count(entry.first) == 0) ADD_FAILURE() << "new: " << entry.first;
+
+        for (const std::string& folder : c.plantedIn) e2e::Run({"rm", "-f", DriveC() + "/" + folder + "/Fixora.exe"});
+        for (const std::string& file : c.precious) e2e::Run({"rm", "-f", DriveC() + "/" + file});
+        e2e::Run({"rm", "-rf", DriveC() + "/Apps", DriveC() + "/Program Files/OtherVendor", DriveC() + "/windows/Mendara", DriveC() + "/users/J\xC3\xBCrgen",
+             DriveC() + "/users/\xD0\x90\xD0\xBD\xD0\xB4\xD1\x80\xD0\xB5\xD0\xB9", DriveC() + "/" + user + "/Downloads/setup"});
     }
 }
 

@@ -308,6 +308,31 @@ TEST(UninstallLogTest, ALogThatCannotBeOpenedIsSkipped)
     }
 }
 
+TEST(UninstallLogTest, ATemporaryFolderOfTheSystemGetsNoLog)
+{
+    // TMP and TEMP are the user's to set, and the program runs with an administrator's rights.
+    wchar_t windows[MAX_PATH] = {};
+    wchar_t system[MAX_PATH] = {};
+    wchar_t profile[MAX_PATH] = {};
+    ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+    ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+    ASSERT_GT(GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH), 0u);
+    const std::wstring folders[] = {std::wstring(system) + L"\\", std::wstring(windows) + L"\\",
+                                    std::wstring(profile) + L"\\Documents\\", std::wstring(profile) + L"\\"};
+    for (const std::wstring& folder : folders) {
+        SCOPED_TRACE(Narrow(folder));
+        ASSERT_FALSE(Exists(folder + L"Mendara-uninstall.log"));
+        SetEnvironmentVariableW(L"TMP", folder.c_str());
+        SetEnvironmentVariableW(L"TEMP", folder.c_str());
+        UninstallLog::Open(false);
+        UninstallLog::Write("a line");
+        UninstallLog::Close();
+        EXPECT_FALSE(Exists(folder + L"Mendara-uninstall.log"));
+        EXPECT_FALSE(Exists(folder + L"Mendara-uninstall.1.log"));
+    }
+    UseFreshTempFolder(L"after-system-folders");
+}
+
 TEST(UninstallLogTest, WritesWithoutOpenOrAfterCloseDoNothing)
 {
     std::wstring folder = UseFreshTempFolder(L"closed");

@@ -51,30 +51,126 @@ TEST_F(RemoveInstallDirectoryTest, OnlyAFolderThatShowsItIsTheProductsIsRemoved)
     }
 }
 
-TEST_F(RemoveInstallDirectoryTest, FolderHoldingTheRunningProgramIsTheProducts)
+TEST_F(RemoveInstallDirectoryTest, OnlyTheFolderThatHoldsTheRunningProgramItselfIsTheProducts)
 {
-    // The uninstaller as it ships: inside the installation folder, which holds no Fixora.exe.
+    // The uninstaller as it ships, directly inside the installation folder, which holds no
+    // Fixora.exe; and run from a folder further down, which proves nothing of what lies above.
+    struct Case {
+        const char* what;
+        const wchar_t* programFolder;  // below the folder "Path" names
+        bool accepted;
+    } cases[] = {
+        {"directly inside", L"", true},
+        {"one folder further down", L"tools\\", false},
+        {"two folders further down", L"Mendara\\bin\\", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring install = m_root + L"\x5B89\x88C5\\";
+        RemoveTree(install);
+        WriteTextFile(install + L"data\\settings.ini", "settings");
+        WriteTextFile(install + L"OtherProduct\\other.exe", "other");
+        const std::wstring program = install + c.programFolder + L"uninstall_removal_runner.exe";
+        MakeFolders(install + c.programFolder);
+        ASSERT_TRUE(CopyFileW((ModuleFolder() + L"uninstall_removal_runner.exe").c_str(), program.c_str(), FALSE));
+        SetInstallPathWide(install);
+        const std::wstring result = m_root + L"result.txt";
+        std::wstring line = L"\"" + program + L"\" \"" + result + L"\"";
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process = {};
+        ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, m_root.c_str(), &startup, &process));
+        WaitForSingleObject(process.hProcess, 120000);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+
+        EXPECT_EQ(ReadTextFile(result).substr(4), c.accepted ? "4 1\n" : "0 0\n");
+        EXPECT_EQ(Exists(install + L"data\\settings.ini"), !c.accepted);
+        EXPECT_EQ(Exists(install + L"OtherProduct\\other.exe"), !c.accepted);
+        DeleteFileW(result.c_str());
+    }
+    // The same folder checked from a program outside it: nothing shows it is the product's.
     const std::wstring install = m_root + L"\x5B89\x88C5\\";
     WriteTextFile(install + L"data\\settings.ini", "settings");
-    MakeFolders(install + L"tools");
-    ASSERT_TRUE(CopyFileW((ModuleFolder() + L"uninstall_removal_runner.exe").c_str(),
-                          (install + L"tools\\uninstall_removal_runner.exe").c_str(), FALSE));
-    SetInstallPathWide(install);
-    const std::wstring result = m_root + L"result.txt";
-    std::wstring line = L"\"" + install + L"tools\\uninstall_removal_runner.exe\" \"" + result + L"\"";
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, m_root.c_str(), &startup, &process));
-    WaitForSingleObject(process.hProcess, 120000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-
-    EXPECT_EQ(ReadTextFile(result).substr(4), "4 1\n");
-    EXPECT_FALSE(Exists(install + L"data\\settings.ini"));
-    // The same folder checked from a program outside it: nothing shows it is the product's.
-    WriteTextFile(install + L"data\\settings.ini", "settings");
     EXPECT_FALSE(DirectoryRemover::CheckInstallFolder(install).accepted);
+}
+
+TEST_F(RemoveInstallDirectoryTest, AKnownFolderOrProfileWithAPlantedProductIsRefused)
+{
+    // What a program with the user's rights can do: point "Path" at a folder of the system and
+    // plant an empty Fixora.exe in it.
+    const std::wstring user = L"C:\\users\\" + UserName();
+    const std::wstring serial = std::to_wstring(GetCurrentProcessId());
+    const std::wstring jurgen = L"C:\\users\\J\u00fcrgen-" + serial;
+    const std::wstring andrei = L"C:\\users\\\u0410\u043d\u0434\u0440\u0435\u0439-" + serial;
+    struct Case {
+        std::wstring folder;  // where the product is planted
+        std::wstring value;   // "Path"
+    } cases[] = {
+        {L"C:\\users\\Public\\Music", L"C:\\users\\Public\\Music"},
+        {L"C:\\users\\Public\\Pictures", L"C:\\users\\Public\\Pictures\\"},
+        {L"C:\\users\\Public\\Videos", L"c:\\USERS\\public\\videos"},
+        {L"C:\\users\\Public\\Downloads", L"C:\\users\\Public\\Downloads"},
+        {user + L"\\Downloads", user + L"\\Downloads"},
+        {user + L"\\Music", user + L"\\Music"},
+        {user + L"\\Favorites", user + L"\\Favorites"},
+        {user + L"\\Saved Games", user + L"\\Saved Games"},
+        {user + L"\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp",
+         user + L"\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp"},
+        {jurgen, L"C:\\users\\J\u00dcRGEN-" + serial},
+        {andrei, L"C:\\users\\\u0410\u041d\u0414\u0420\u0415\u0419-" + serial},
+        {L"C:\\windows\\system32", L"\\\\?\\UNC\\localhost\\C$\\windows\\system32"},
+        // Under WoW64 the 64-bit ones, which a 32-bit process is not told of.
+        {L"C:\\Program Files", L"C:\\Program Files"},
+        {L"C:\\Program Files\\Common Files", L"C:\\Program Files\\Common Files\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.value));
+        ClearPendingOperations();
+        const bool hadProduct = Exists(c.folder + L"\\Fixora.exe");
+        WriteTextFile(c.folder + L"\\Fixora.exe", "");
+        WriteTextFile(c.folder + L"\\mendara-precious.txt", "precious");
+        SetInstallPathWide(c.value);
+
+        m_remover.RemoveInstallDirectory();
+
+        EXPECT_FALSE(m_remover.Report().folder.accepted);
+        EXPECT_EQ(m_remover.PassCount(), 0);
+        EXPECT_TRUE(PendingOperations().empty());
+        EXPECT_TRUE(Exists(c.folder + L"\\Fixora.exe"));
+        EXPECT_EQ(ReadTextFile(c.folder + L"\\mendara-precious.txt"), "precious");
+        DeleteFileW((c.folder + L"\\mendara-precious.txt").c_str());
+        if (!hadProduct) DeleteFileW((c.folder + L"\\Fixora.exe").c_str());
+    }
+    RemoveTree(jurgen);
+    RemoveTree(andrei);
+}
+
+TEST_F(RemoveInstallDirectoryTest, AShellFolderMovedElsewhereLeavesBothPlacesProtected)
+{
+    // The user may point a shell folder anywhere: the folder it named by default stays protected,
+    // and so does the one it names now. Each removal runs in a process of its own, started after
+    // the value was set, as the uninstaller would be.
+    const std::wstring elsewhere = m_root + L"moved-music";
+    const std::wstring music = L"C:\\users\\" + UserName() + L"\\Music";
+    const std::wstring places[] = {music, elsewhere};
+    for (const std::wstring& place : places) {
+        SCOPED_TRACE(Narrow(place));
+        const bool hadProduct = Exists(place + L"\\Fixora.exe");
+        WriteTextFile(place + L"\\Fixora.exe", "");
+        WriteTextFile(place + L"\\mendara-precious.txt", "precious");
+        PointInstallPathAt(place);
+        RunnerResult result;
+        {
+            ShellFolderRedirected moved(L"My Music", elsewhere);
+            result = RunRemovalInProcess(L"zh_CN.UTF-8");
+        }
+        EXPECT_TRUE(result.finished);
+        EXPECT_FALSE(result.accepted);
+        EXPECT_EQ(ReadTextFile(place + L"\\mendara-precious.txt"), "precious");
+        DeleteFileW((place + L"\\mendara-precious.txt").c_str());
+        if (!hadProduct) DeleteFileW((place + L"\\Fixora.exe").c_str());
+    }
 }
 
 TEST_F(RemoveInstallDirectoryTest, RealLocationOfTheFolderIsCheckedAsWellAsItsText)

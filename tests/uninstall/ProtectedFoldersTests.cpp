@@ -1,4 +1,6 @@
-// The protected folders: the pure decision on tables of paths, and the folders of this machine.
+// The protected folders: the rule's table with the system's own case folding, the folders of
+// this machine, and the temporary folder that may be used.
+#include "ProtectedFolderCases.h"
 #include "ProtectedFolders.h"
 #include "RemovalFixture.h"
 
@@ -9,110 +11,22 @@
 
 using namespace uninstall_test;
 
-TEST(ProtectedFolder, DecisionTable)
+TEST(ProtectedFolder, DecisionTableWithTheSystemsCaseFolding)
 {
-    const ProtectedFolders guarded = {
-        {L"C:\\Program Files", L"C:\\users\\me", L"C:\\users\\me\\Desktop", L"C:\\users\\me\\Temp\\",
-         L"\\\\fs\\home\\me"},
-        {L"C:\\windows"},
-    };
-    struct Case {
-        const wchar_t* path;
-        bool refused;
-    } cases[] = {
-        // Not an absolute folder.
-        {L"", true},
-        {L"relative\\folder", true},
-        {L"C:", true},
-        {L"C:folder", true},
-        {L"\\folder", true},
-        {L"\\\\?\\C:\\Apps\\Mendara", true},
-        {L"\\\\.\\C:\\Apps", true},
-        {L"\\\\fs", true},
-        {L"C:\\Apps\\..\\..\\Apps", true},
-        {L"C:\\Apps\\...\\x", true},
-        // Roots.
-        {L"C:\\", true},
-        {L"c:/", true},
-        {L"\\\\fs\\home", true},
-        {L"\\\\fs\\home\\", true},
-        // Guarded folders, however written.
-        {L"C:\\Windows", true},
-        {L"c:\\WINDOWS\\", true},
-        {L"C:\\Windows\\.", true},
-        {L"C:\\Windows.", true},
-        {L"C:\\Windows \\", true},
-        {L"C:\\Apps\\..\\Windows", true},
-        {L"C:/Program Files/", true},
-        {L"C:\\users\\me\\Temp", true},
-        {L"\\\\fs\\home\\me", true},
-        // Folders that hold a guarded one.
-        {L"C:\\users", true},
-        {L"C:\\users\\me\\Temp\\..", true},
-        {L"\\\\fs\\home\\me\\..", true},
-        // Inside a guarded tree, however deep.
-        {L"C:\\windows\\Fonts", true},
-        {L"C:\\Windows\\system32\\drivers\\etc\\", true},
-        {L"c:/windows/temp/Mendara", true},
-        // Streams and devices.
-        {L"C:\\x::$INDEX_ALLOCATION", true},
-        {L"C:\\Apps\\Mendara::$INDEX_ALLOCATION\\", true},
-        {L"C:\\Apps\\Mendara:stream", true},
-        {L"C:\\Apps:x\\Mendara", true},
-        {L"\\\\fs:1\\home\\apps", true},
-        {L"C:\\Apps\\NUL", true},
-        {L"C:\\Apps\\con.txt\\x", true},
-        {L"C:\\Apps\\COM1", true},
-        {L"C:\\Apps\\lpt9 .log", true},
-        // Ordinary installation folders, inside guarded ones or beside them.
-        {L"C:\\Program Files\\Mendara", false},
-        {L"C:/Program Files//Mendara/./", false},
-        {L"C:\\users\\me\\Temp\\build", false},
-        {L"C:\\users\\me\\Desktop\\Mendara\\", false},
-        {L"C:\\users\\other", false},
-        {L"\\\\fs\\home\\apps\\Mendara", false},
-        {L"D:\\Mendara", false},
-        {L"C:\\Windows2", false},
-        {L"C:\\Program", false},
-        {L"C:\\Apps\\Old\\..\\Mendara", false},
-        {L"C:\\WindowsApps\\Mendara", false},
-        {L"C:\\Apps\\COM10", false},
-        {L"C:\\Apps\\console", false},
-        {L"C:\\Apps\\NULL", false},
-    };
-    for (const Case& c : cases) {
+    const ProtectedFolders guarded = CaseFolders();
+    for (const ProtectedFolderCase& c : ProtectedFolderCases())
         EXPECT_EQ(IsProtectedFolder(c.path, guarded), c.refused) << Narrow(c.path);
-    }
-}
-
-TEST(ProtectedFolder, NormalisedForms)
-{
-    struct Case {
-        const wchar_t* path;
-        const wchar_t* normalised;
-    } cases[] = {
-        {L"C:/a//b/./c/../", L"C:\\a\\b\\"},
-        {L"C:\\a\\b", L"C:\\a\\b\\"},
-        {L"C:\\a. \\b", L"C:\\a\\b\\"},
-        {L"\\\\srv\\sh", L"\\\\srv\\sh\\"},
-        {L"\\\\srv\\sh\\x\\..\\y", L"\\\\srv\\sh\\y\\"},
-        {L"C:\\", L"C:\\"},
-        {L"C:\\a\\b::$DATA", L""},
-        {L"C:\\a\\aux", L""},
-        {L"C:\\a\\..\\..", L""},
-        {L"\\\\srv\\", L""},
-        {L"a\\b", L""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(NormaliseFolderPath(c.path), c.normalised) << Narrow(c.path);
 }
 
 TEST(ProtectedFolder, ShellFoldersOfThisMachine)
 {
     // Another user's profile, there before the folders are gathered, as any profile would be.
     const std::wstring otherUser = L"mendara-other-" + std::to_wstring(GetCurrentProcessId());
-    MakeFolders(L"C:\\users\\" + otherUser + L"\\AppData");
+    const std::wstring jurgen = L"J\u00fcrgen-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring andrei = L"\u0410\u043d\u0434\u0440\u0435\u0439-" + std::to_wstring(GetCurrentProcessId());
+    for (const std::wstring& name : {otherUser, jurgen, andrei}) MakeFolders(L"C:\\users\\" + name + L"\\AppData");
     const ProtectedFolders guarded = GatherProtectedFolders();
-    RemoveTree(L"C:\\users\\" + otherUser);
+    for (const std::wstring& name : {otherUser, jurgen, andrei}) RemoveTree(L"C:\\users\\" + name);
     const std::wstring user = L"C:\\users\\" + UserName();
     struct Case {
         std::wstring path;
@@ -135,6 +49,35 @@ TEST(ProtectedFolder, ShellFoldersOfThisMachine)
         {L"C:\\users\\Public", true},
         {L"C:\\users\\Public\\Desktop", true},
         {L"C:\\ProgramData", true},
+        // The known folders of the system's list, the user's and the common ones.
+        {user + L"\\Downloads", true},
+        {user + L"\\Music", true},
+        {user + L"\\Pictures", true},
+        {user + L"\\Videos", true},
+        {user + L"\\Favorites", true},
+        {user + L"\\Links", true},
+        {user + L"\\Contacts", true},
+        {user + L"\\Searches", true},
+        {user + L"\\Saved Games", true},
+        {user + L"\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp", true},
+        {user + L"\\AppData\\Roaming\\Microsoft\\Windows\\Templates", true},
+        {user + L"\\AppData\\Roaming\\Microsoft\\Windows\\SendTo", true},
+        {user + L"\\AppData\\Roaming\\Microsoft\\Windows\\Recent", true},
+        {user + L"\\AppData\\Local\\Programs", true},
+        {user + L"\\MUSIC\\", true},
+        {L"C:\\users\\Public\\Music", true},
+        {L"C:\\users\\Public\\Pictures", true},
+        {L"C:\\users\\Public\\Videos", true},
+        {L"C:\\users\\Public\\Documents", true},
+        // Known to the list, though the system gives it no path: where its definition puts it.
+        {L"C:\\users\\Public\\Downloads", true},
+        {L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp", true},
+        // Profiles in another case, for every script.
+        {L"C:\\users\\J\u00dcRGEN-" + std::to_wstring(GetCurrentProcessId()), true},
+        {L"C:\\USERS\\\u0430\u041d\u0414\u0420\u0415\u0419-" + std::to_wstring(GetCurrentProcessId()) + L"\\", true},
+        // The local drive reached as a share of this computer.
+        {L"\\\\localhost\\C$\\windows", true},
+        {L"\\\\?\\UNC\\127.0.0.1\\c$\\users\\" + UserName(), true},
         // Everything inside the Windows folder.
         {L"C:\\windows\\Fonts", true},
         {L"C:\\windows\\system32\\drivers", true},
@@ -148,6 +91,51 @@ TEST(ProtectedFolder, ShellFoldersOfThisMachine)
         {L"C:\\Program Files\\Mendara", false},
         {user + L"\\Temp\\Mendara", false},
         {user + L"\\AppData\\Roaming\\Mendara", false},
+        {user + L"\\Downloads\\Mendara", false},
+        {L"C:\\users\\" + jurgen + L"\\AppData\\Local\\Programs\\Mendara", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsProtectedFolder(c.path, guarded), c.refused) << Narrow(c.path);
+}
+
+TEST(ProtectedFolder, OnlyATemporaryFolderThatIsNoSystemFolderIsUsed)
+{
+    const std::wstring root = FreshFolder(L"temp-choice");
+    const std::wstring user = L"C:\\users\\" + UserName();
+    MakeFolders(root + L"ordinary");
+    MakeFolders(user + L"\\AppData\\Local\\Temp");
+    ASSERT_EQ(RunUnix("ln -s '" + UnixPath(L"C:\\windows\\system32") + "' '" + UnixPath(root) + "/to-system'"), 0u);
+    ASSERT_EQ(RunUnix("ln -s '" + UnixPath(root + L"ordinary") + "' '" + UnixPath(root) + "/to-ordinary'"), 0u);
+    WriteTextFile(root + L"a-file", "file");
+    struct Case {
+        std::wstring temp;  // TMP and TEMP of the process
+        std::wstring used;  // empty: none
+    } cases[] = {
+        {root + L"ordinary\\", root + L"ordinary\\"},
+        {root + L"ordinary", root + L"ordinary\\"},
+        {user + L"\\AppData\\Local\\Temp\\", user + L"\\AppData\\Local\\Temp\\"},
+        {root + L"to-ordinary\\", root + L"ordinary\\"},
+        {L"C:\\windows\\system32\\", L""},
+        {L"C:\\WINDOWS\\", L""},
+        {L"C:\\windows\\Temp\\", L""},
+        {root + L"to-system\\", L""},
+        {user + L"\\Documents\\", L""},
+        {user + L"\\", L""},
+        {L"C:\\users\\", L""},
+        {L"C:\\", L""},
+        {L"C:\\Program Files\\", L""},
+        {root + L"missing\\", L""},
+        {root + L"a-file\\", L""},
+        {L"\\\\localhost\\C$\\windows\\system32\\", L""},
+    };
+    const std::wstring previousTmp = TempFolder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.temp));
+        SetEnvironmentVariableW(L"TMP", c.temp.c_str());
+        SetEnvironmentVariableW(L"TEMP", c.temp.c_str());
+        const std::wstring used = UsableTempFolder();
+        EXPECT_TRUE(used.empty() ? c.used.empty() : SamePath(used, c.used)) << Narrow(used);
+    }
+    SetEnvironmentVariableW(L"TMP", previousTmp.c_str());
+    SetEnvironmentVariableW(L"TEMP", previousTmp.c_str());
+    RemoveTree(root);
 }

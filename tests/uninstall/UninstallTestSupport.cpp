@@ -59,11 +59,17 @@ DWORD RunUnix(const std::string& script)
         if (c == '"' || c == '\\') escaped += '\\';
         escaped += c;
     }
-    std::string line = "sh -c \"" + escaped + "\"";
-    STARTUPINFOA startup = {};
+    // The script is UTF-8, as UnixPath gives the names: it travels as UTF-16, which Wine hands to
+    // the Unix side in UTF-8 again, whatever the ANSI code page.
+    const std::string line = "sh -c \"" + escaped + "\"";
+    const int units = MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, nullptr, 0);
+    if (units <= 0) return static_cast<DWORD>(-1);
+    std::vector<wchar_t> wide(static_cast<size_t>(units));
+    MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, wide.data(), units);
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA("Z:\\bin\\sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!CreateProcessW(L"Z:\\bin\\sh", wide.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return static_cast<DWORD>(-1);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

@@ -15,7 +15,7 @@ std::wstring FreshFolder(const std::wstring& name);
 void RemoveTree(const std::wstring& windowsPath);
 
 std::string UnixPath(const std::wstring& windowsPath);
-// Runs a Unix command line with /bin/sh -c and waits for it; its exit code.
+// Runs a Unix command line (UTF-8) with /bin/sh -c and waits for it; its exit code.
 DWORD RunUnix(const std::string& script);
 // Runs a Unix command line on a thread of its own, beside what the test does meanwhile; waits for
 // it when destroyed.

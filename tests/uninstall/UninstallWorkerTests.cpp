@@ -239,3 +239,44 @@ TEST(UninstallWorker, StartMenuFolderReachesTheRemovalInItsOwnText)
     ClearPendingOperations();
     RemoveTree(root);
 }
+
+TEST(UninstallWorker, AStartMenuThatLeadsIntoAProtectedFolderIsNotRemoved)
+{
+    // The Start menu's place is a value the user may set: its "Mendara" folder is removed only
+    // where neither its text nor its real location is protected and it really is "Mendara".
+    const std::wstring root = FreshFolder(L"worker-start-menu-guard");
+    WriteTextFile(root + L"victim\\precious.txt", "precious");
+    MakeFolders(root + L"link-in-menu");
+    ASSERT_EQ(RunUnix("ln -s '" + UnixPath(L"C:\\windows") + "' '" + UnixPath(root) + "/to-windows'"), 0u);
+    ASSERT_EQ(RunUnix("ln -s '" + UnixPath(root + L"victim") + "' '" + UnixPath(root) + "/link-in-menu/Mendara'"), 0u);
+    struct Case {
+        const char* what;
+        std::wstring startMenu;  // the shell-folder value
+        std::wstring folder;     // where its "Mendara" really is
+        bool removed;
+    } cases[] = {
+        {"the Windows folder", L"C:\\windows", L"C:\\windows\\Mendara", false},
+        {"a link to the Windows folder", root + L"to-windows", L"C:\\windows\\Mendara", false},
+        {"the profiles' folder", L"C:\\users", L"C:\\users\\Mendara", false},
+        {"the Windows folder in another case", L"c:\\WINDOWS\\", L"C:\\windows\\Mendara", false},
+        {"a Mendara that links elsewhere", root + L"link-in-menu", root + L"victim", false},
+        {"an ordinary folder", root + L"menu", root + L"menu\\Mendara", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetProductRegistry();
+        WriteTextFile(c.folder + L"\\Mendara.lnk", "start");
+        RemovingSite site;
+        {
+            ShellFolderRedirected redirected(L"Start Menu", c.startMenu);
+            RunUninstall(site);
+        }
+        EXPECT_EQ(!Exists(c.folder + L"\\Mendara.lnk"), c.removed);
+        if (!c.removed) RemoveTree(c.folder + L"\\Mendara.lnk");
+    }
+    EXPECT_EQ(ReadTextFile(root + L"victim\\precious.txt"), "precious");
+    RemoveTree(L"C:\\windows\\Mendara");
+    RemoveTree(L"C:\\users\\Mendara");
+    ClearPendingOperations();
+    RemoveTree(root);
+}

@@ -1,0 +1,85 @@
+// The protected-folder rule on the host: normalising and comparing paths, with a case folding for
+// every script, on tables of paths.
+#include "ProtectedFolderCases.h"
+#include "ProtectedFolderRule.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cwctype>
+#include <string>
+
+using namespace uninstall_test;
+
+namespace {
+
+// The C library's folding in a UTF-8 locale: every script, as the system's upper-case table.
+bool HostSameText(const wchar_t* a, const wchar_t* b, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (std::towupper(static_cast<wint_t>(a[i])) != std::towupper(static_cast<wint_t>(b[i]))) return false;
+    return true;
+}
+
+std::string Shown(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+class ProtectedFolderRule : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr); }
+};
+
+}  // namespace
+
+TEST_F(ProtectedFolderRule, DecisionTable)
+{
+    const ProtectedFolders guarded = CaseFolders();
+    for (const ProtectedFolderCase& c : ProtectedFolderCases())
+        EXPECT_EQ(IsProtectedFolder(c.path, guarded, HostSameText), c.refused) << Shown(c.path);
+}
+
+TEST_F(ProtectedFolderRule, NothingPassesWhenTheSystemsListsAreMissing)
+{
+    ProtectedFolders guarded = CaseFolders();
+    guarded.everything = true;
+    EXPECT_TRUE(IsProtectedFolder(L"C:\\Program Files\\Mendara", guarded, HostSameText));
+    EXPECT_TRUE(IsProtectedFolder(L"D:\\Mendara", guarded, HostSameText));
+}
+
+TEST_F(ProtectedFolderRule, NormalisedForms)
+{
+    const std::vector<std::wstring> computer = {L"PC1"};
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* normalised;
+    } cases[] = {
+        {L"C:/a//b/./c/../", L"C:\\a\\b\\"},
+        {L"C:\\a\\b", L"C:\\a\\b\\"},
+        {L"C:\\a. \\b", L"C:\\a\\b\\"},
+        {L"\\\\srv\\sh", L"\\\\srv\\sh\\"},
+        {L"\\\\srv\\sh\\x\\..\\y", L"\\\\srv\\sh\\y\\"},
+        {L"C:\\", L"C:\\"},
+        {L"C:\\J\u00fcrgen\\\u0410\u043d\u0434\u0440\u0435\u0439", L"C:\\J\u00fcrgen\\\u0410\u043d\u0434\u0440\u0435\u0439\\"},
+        {L"\\\\?\\C:\\a\\b", L"C:\\a\\b\\"},
+        {L"\\\\.\\C:\\a", L"C:\\a\\"},
+        {L"\\??\\D:\\a", L"D:\\a\\"},
+        {L"\\\\?\\C:", L"C:\\"},
+        {L"\\\\?\\UNC\\srv\\sh\\a", L"\\\\srv\\sh\\a\\"},
+        {L"\\\\?\\UNC\\localhost\\C$\\a", L"C:\\a\\"},
+        {L"\\\\127.0.0.1\\d$\\a", L"d:\\a\\"},
+        {L"\\\\srv\\C$", L"C:\\"},
+        {L"\\\\pc1\\share\\a", L""},
+        {L"\\\\?\\Volume{1}\\a", L""},
+        {L"\\\\?\\UNC\\?\\a\\b", L""},
+        {L"C:\\a\\b::$DATA", L""},
+        {L"C:\\a\\aux", L""},
+        {L"C:\\a\\..\\..", L""},
+        {L"\\\\srv\\", L""},
+        {L"a\\b", L""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NormaliseFolderPath(c.path, computer, HostSameText), c.normalised) << Shown(c.path);
+}
