@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -193,19 +195,32 @@ TEST_F(FlowTest, TheOfferDisablesTheMainWindow)
     EXPECT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
 }
 
-TEST_F(FlowTest, AQuitWhileTheOfferIsOpenEndsTheProgramWithoutUninstalling)
+TEST_F(FlowTest, EndingTheProgramDuringTheOfferRemovesNothing)
 {
-    // "quit": WM_QUIT reaches the offer's modal loop; "logoff": Windows ends the session.
-    for (const char* how : {"quit", "logoff"}) {
-        SCOPED_TRACE(how);
+    struct Case {
+        const char* what;
+        std::vector<std::string> command;
+    };
+    const Case cases[] = {
+        // WM_QUIT reaches the offer's modal loop.
+        {"quit", {"wine", EndSessionExe(), "quit", "Mendara"}},
+        {"end of the session", {"wine", EndSessionExe(), "logoff", "Mendara"}},
+        // WM_CLOSE to every window of the program, the offer first, as a user or a script stops it.
+        {"taskkill without /f", {"wine", "taskkill", "/im", "uninst.exe"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         InstallMendara();
         WindowGeometry coupon;
         ASSERT_TRUE(OpenOffer(&coupon));
-        EXPECT_EQ(e2e::Run({"wine", EndSessionExe(), how, "Mendara"}).exitCode, 0);
+        e2e::Run(c.command);
         std::optional<int> code = m_program.WaitExit(20s);
         ASSERT_TRUE(code.has_value());
         EXPECT_EQ(*code, 0);
         ExpectNothingRemoved();
+        std::vector<std::string> log = LogLines(ReadFile(UninstallLog()));
+        EXPECT_GE(FindLogLine(log, "window", {"offer: closed without an answer"}), 0) << ReadFile(UninstallLog());
+        EXPECT_EQ(FindLogLine(log, "worker", {"removal:"}), -1);
     }
 }
 
@@ -398,6 +413,64 @@ TEST_F(FlowTest, ProgressMovesAndCloseWaitsForTheEndOfTheRemoval)
     std::optional<int> code = m_program.WaitExit(20s);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
+}
+
+TEST_F(FlowTest, TheRemovalRunsToItsEndWhateverAsksTheProgramToEnd)
+{
+    struct Case {
+        const char* what;
+        const char* how;  // of the tool that ends a program's run from outside
+        const char* logged;  // the program's own line for the request, before the removal's end
+    };
+    const Case cases[] = {
+        // A quit ends the message loop whatever the window procedure says.
+        {"quit posted to the thread", "quit", "end: a quit during the removal"},
+        {"quit posted to the main window", "quit-window", "end: a quit during the removal"},
+        {"close request to the main window", "close", "end: a close request during the removal"},
+        // Windows asks first, then ends the session all the same.
+        {"end of the session", "logoff", "session: Windows asks to end the session during the removal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallMendara();
+        // 15,000 files more than the installation's own: the removal takes seconds under Wine.
+        for (int folder = 0; folder < 150; ++folder) {
+            std::string path = InstallFolder() + "/bulk/f" + std::to_string(folder);
+            e2e::Run({"mkdir", "-p", path});
+            for (int file = 0; file < 100; ++file) std::ofstream(path + "/file" + std::to_string(file) + ".dat") << "x";
+        }
+        Start();  // no server: no offer
+        ClickMain(255, 403);
+        // The walk over the installation folder has begun.
+        ASSERT_TRUE(WaitUntil([] { return ReadFile(UninstallLog()).find("folder: \"Path\"") != std::string::npos; }, 20s,
+                              20ms))
+            << ReadFile(UninstallLog());
+
+        CommandResult tool = e2e::Run({"wine", EndSessionExe(), c.how, "Mendara"}, 180s);
+        EXPECT_EQ(tool.exitCode, 0);
+        if (std::string(c.how) == "logoff") {
+            // The program asked to wait, and its answer to the end itself came only after the
+            // removal.
+            EXPECT_NE(tool.output.find("query 0"), std::string::npos) << tool.output;
+            EXPECT_FALSE(FileExists(InstallFolder()));
+            EXPECT_NE(ReadFile(UninstallLog()).find("removal: finished"), std::string::npos);
+        }
+
+        std::optional<int> code = m_program.WaitExit(120s);
+        ASSERT_TRUE(code.has_value()) << "the program did not end";
+        EXPECT_EQ(*code, 0);
+        // Everything of the product is gone, its programs among them.
+        ExpectRemoved();
+        EXPECT_FALSE(FileExists(UserFolder() + "/AppData/Roaming/Microsoft/Windows/Start Menu/Mendara"));
+        const std::string text = ReadFile(UninstallLog());
+        std::vector<std::string> log = LogLines(text);
+        SCOPED_TRACE(text);
+        const int request = FindLogLine(log, "window", {c.logged});
+        const int finished = FindLogLine(log, "worker", {"removal: finished"});
+        EXPECT_GE(request, 0);
+        EXPECT_GT(finished, request);
+        EXPECT_EQ(FindLogLine(log, "window", {"end:", "exit code 0"}), static_cast<int>(log.size()) - 1);
+    }
 }
 
 TEST_F(FlowTest, UninstallRemovesEveryNameAndNothingBesideTheFolder)
