@@ -62,8 +62,10 @@ MainFrameWindow::~MainFrameWindow()
 
 void MainFrameWindow::WaitForUninstall()
 {
-    if (m_pWelcomeWindow == nullptr || !m_pWelcomeWindow->IsUninstallRunning()) return;
-    EndAfterUninstall("a quit");
+    if (m_pWelcomeWindow == nullptr) return;
+    // The frame's own quits wait for the end of the removal: only one from another program ends
+    // the message loop while it runs.
+    if (m_bUninstalling) EndAfterUninstall("a quit");
     m_pWelcomeWindow->WaitForUninstall();
 }
 

@@ -433,8 +433,9 @@ TEST_F(FlowTest, TheRemovalRunsToItsEndWhateverAsksTheProgramToEnd)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         InstallMendara();
-        // 15,000 files more than the installation's own: the removal takes seconds under Wine.
-        for (int folder = 0; folder < 150; ++folder) {
+        // 40,000 files more than the installation's own: the walk over them takes more than a
+        // second under Wine, long after the request has come.
+        for (int folder = 0; folder < 400; ++folder) {
             std::string path = InstallFolder() + "/bulk/f" + std::to_string(folder);
             e2e::Run({"mkdir", "-p", path});
             for (int file = 0; file < 100; ++file) std::ofstream(path + "/file" + std::to_string(file) + ".dat") << "x";
@@ -465,10 +466,14 @@ TEST_F(FlowTest, TheRemovalRunsToItsEndWhateverAsksTheProgramToEnd)
         const std::string text = ReadFile(UninstallLog());
         std::vector<std::string> log = LogLines(text);
         SCOPED_TRACE(text);
+        // The request came while the walk over the folder ran, and the walk ran to its end.
+        const int walk = FindLogLine(log, "worker", {"folder: \"Path\""});
         const int request = FindLogLine(log, "window", {c.logged});
+        const int firstPass = FindLogLine(log, "worker", {"removal: pass 1:"});
         const int finished = FindLogLine(log, "worker", {"removal: finished"});
-        EXPECT_GE(request, 0);
-        EXPECT_GT(finished, request);
+        EXPECT_GT(request, walk);
+        EXPECT_GT(firstPass, request);
+        EXPECT_GT(finished, firstPass);
         EXPECT_EQ(FindLogLine(log, "window", {"end:", "exit code 0"}), static_cast<int>(log.size()) - 1);
     }
 }

@@ -238,7 +238,9 @@ TEST_F(CouponWindowTest, ModalRunEndsWithTheAnswer)
         MSG quit{};
         const bool quitWaits = ::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
         EXPECT_EQ(quitWaits, c.how == Case::kQuit);
-        if (quitWaits) EXPECT_EQ(quit.wParam, 3u);
+        if (quitWaits) {
+            EXPECT_EQ(quit.wParam, 3u);
+        }
     }
 }
 

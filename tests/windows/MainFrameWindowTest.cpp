@@ -259,6 +259,24 @@ TEST(MainFrameWindow, TheSessionMayNotEndDuringTheUninstall)
     }
 }
 
+TEST(MainFrameWindow, AClickQueuedBehindAQuitStartsNothing)
+{
+    // No configuration server answers in this test, so no offer is made: the click would start
+    // the removal at once.
+    OpenFrame open;
+    auto* pane = dynamic_cast<WelcomeWindow*>(open.Find(L"WelcomeWindow"));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_FALSE(pane->ShowsCoupon());
+    PostQuitMessage(0);
+    pane->OnUninstallClick();
+    EXPECT_FALSE(pane->IsUninstallRunning());
+    EXPECT_FALSE(open.Frame().IsUninstalling());
+    EXPECT_TRUE(open.Find(L"normal")->IsVisible());
+    EXPECT_FALSE(open.Find(L"uninstall")->IsVisible());
+    // The quit still ends the program.
+    EXPECT_TRUE(Pump(200));
+}
+
 TEST(MainFrameWindow, ProgressFromTheWorkerThreadArrivesInOrderBeforeTheFinish)
 {
     OpenFrame open;
