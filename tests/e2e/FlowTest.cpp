@@ -125,6 +125,23 @@ protected:
     }
 
 
+    // 40,000 files more than the installation's own, in 400 folders under "bulk".
+    static void AddBulkFiles()
+    {
+        for (int folder = 0; folder < 400; ++folder) {
+            std::string path = InstallFolder() + "/bulk/f" + std::to_string(folder);
+            e2e::Run({"mkdir", "-p", path});
+            for (int file = 0; file < 100; ++file) std::ofstream(path + "/file" + std::to_string(file) + ".dat") << "x";
+        }
+    }
+
+    // Once the uninstall has been started: true when the walk over the installation folder has
+    // begun, as the log tells.
+    static bool WaitForTheWalk()
+    {
+        return WaitUntil([] { return ReadFile(UninstallLog()).find("folder: \"Path\"") != std::string::npos; }, 20s, 20ms);
+    }
+
     std::unique_ptr<ConfigServer> m_server;
     Process m_program;
     WindowGeometry m_main;
@@ -371,11 +388,7 @@ TEST_F(FlowTest, UninstallRemovesTheProductAndKeepsTheRest)
 TEST_F(FlowTest, ProgressMovesAndCloseWaitsForTheEndOfTheRemoval)
 {
     // Enough files that the removal takes a few seconds under Wine.
-    for (int folder = 0; folder < 400; ++folder) {
-        std::string path = InstallFolder() + "/bulk/f" + std::to_string(folder);
-        e2e::Run({"mkdir", "-p", path});
-        for (int file = 0; file < 100; ++file) std::ofstream(path + "/file" + std::to_string(file) + ".dat") << "x";
-    }
+    AddBulkFiles();
     Start();
     ClickMain(255, 403);
     ASSERT_TRUE(WaitForPage(Page::Progress, 10s)) << PageName(CurrentPage());
@@ -433,19 +446,11 @@ TEST_F(FlowTest, TheRemovalRunsToItsEndWhateverAsksTheProgramToEnd)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         InstallMendara();
-        // 40,000 files more than the installation's own: the walk over them takes more than a
-        // second under Wine, long after the request has come.
-        for (int folder = 0; folder < 400; ++folder) {
-            std::string path = InstallFolder() + "/bulk/f" + std::to_string(folder);
-            e2e::Run({"mkdir", "-p", path});
-            for (int file = 0; file < 100; ++file) std::ofstream(path + "/file" + std::to_string(file) + ".dat") << "x";
-        }
+        // The walk over the files takes more than a second under Wine, long after the request.
+        AddBulkFiles();
         Start();  // no server: no offer
         ClickMain(255, 403);
-        // The walk over the installation folder has begun.
-        ASSERT_TRUE(WaitUntil([] { return ReadFile(UninstallLog()).find("folder: \"Path\"") != std::string::npos; }, 20s,
-                              20ms))
-            << ReadFile(UninstallLog());
+        ASSERT_TRUE(WaitForTheWalk()) << ReadFile(UninstallLog());
 
         CommandResult tool = e2e::Run({"wine", EndSessionExe(), c.how, "Mendara"}, 180s);
         EXPECT_EQ(tool.exitCode, 0);
@@ -476,6 +481,31 @@ TEST_F(FlowTest, TheRemovalRunsToItsEndWhateverAsksTheProgramToEnd)
         EXPECT_GT(finished, firstPass);
         EXPECT_EQ(FindLogLine(log, "window", {"end:", "exit code 0"}), static_cast<int>(log.size()) - 1);
     }
+}
+
+TEST_F(FlowTest, WineCannotEndTheSessionDuringTheRemoval)
+{
+    // Wine's own end of the session, as at a log-off: it asks every window first, and gives up
+    // when one asks to wait.
+    AddBulkFiles();
+    Start();  // no server: no offer
+    ClickMain(255, 403);
+    ASSERT_TRUE(WaitForTheWalk()) << ReadFile(UninstallLog());
+    EXPECT_NE(e2e::Run({"wineboot", "--end-session"}).exitCode, 0);
+    EXPECT_TRUE(m_program.IsRunning());
+
+    // The removal runs to its end, and the program waits for the user on the finish page.
+    ASSERT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
+    ExpectRemoved();
+    std::vector<std::string> log = LogLines(ReadFile(UninstallLog()));
+    const int asked = FindLogLine(log, "window", {"session: Windows asks to end the session during the removal"});
+    EXPECT_GT(asked, FindLogLine(log, "worker", {"folder: \"Path\""}));
+    EXPECT_GT(FindLogLine(log, "worker", {"removal: pass 1:"}), asked);
+    EXPECT_EQ(FindLogLine(log, "window", {"end:"}), -1);
+    ClickMain(365, 403);  // "welcome_finish_bye"
+    std::optional<int> code = m_program.WaitExit(20s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
 }
 
 TEST_F(FlowTest, UninstallRemovesEveryNameAndNothingBesideTheFolder)
