@@ -1,8 +1,9 @@
 # GoogleTest for both trees and the one way a test executable is declared.
 #
 # Every test executable writes its results as XML into TEST_RESULTS_DIR; scripts/test adds them up.
-# Windows test executables run under Wine (CMAKE_CROSSCOMPILING_EMULATOR) in the run's one prefix,
-# one at a time, since they share the product's fixed registry keys and folders.
+# Windows test executables run under Wine (CMAKE_CROSSCOMPILING_EMULATOR) in the run's 32-bit
+# prefix, one at a time, since they share the product's fixed registry keys and folders; some run
+# once more in the 64-bit prefix (add_prefix64_run).
 set(TEST_RESULTS_DIR ${CMAKE_BINARY_DIR}/test-results CACHE PATH "Where test executables write their XML results")
 file(MAKE_DIRECTORY ${TEST_RESULTS_DIR})
 
@@ -42,6 +43,25 @@ function(add_code_page_run name codepage locale)
   add_test(NAME ${run} COMMAND ${name} ${ARGN} --gtest_output=xml:${TEST_RESULTS_PREFIX}${TEST_RESULTS_DIR}/${run}.xml)
   set_tests_properties(${run} PROPERTIES TIMEOUT 600 RESOURCE_LOCK wine-prefix
     ENVIRONMENT "WINE_RUN_LOCALE=${locale};EXPECTED_ANSI_CODE_PAGE=${codepage}")
+endfunction()
+
+# add_prefix64_run(NAME [ARG...]): runs the test executable NAME once more, with the further
+# arguments, in the harness's 64-bit Wine prefix, where the 32-bit program runs under WoW64 (a
+# 32-bit installer's registry values in Wow6432Node, its folder under "Program Files (x86)", the
+# file system redirector). Windows executables get the prefix from scripts/wine-run, host programs
+# that start Wine processes (the end-to-end tests) from scripts/in-prefix; both read
+# WINE_PREFIX_KIND. Only tests whose subject differs between the two kinds of Windows take it:
+# the removal (folders, registry views) and the end-to-end suite; the toolkit, panes, offer and
+# shell tests see the same system in both and run in the 32-bit prefix only.
+function(add_prefix64_run name)
+  set(run ${name}_win64)
+  if(WIN32)
+    set(command ${name})
+  else()
+    set(command ${CMAKE_SOURCE_DIR}/scripts/in-prefix $<TARGET_FILE:${name}>)
+  endif()
+  add_test(NAME ${run} COMMAND ${command} ${ARGN} --gtest_output=xml:${TEST_RESULTS_PREFIX}${TEST_RESULTS_DIR}/${run}.xml)
+  set_tests_properties(${run} PROPERTIES TIMEOUT 600 RESOURCE_LOCK wine-prefix64 ENVIRONMENT "WINE_PREFIX_KIND=win64")
 endfunction()
 
 # add_fuzz_target(NAME SOURCES file... [LIBS lib...] [ARGS flag...]): a libFuzzer target, run

@@ -15,6 +15,7 @@ DEPS=(
   libz-mingw-w64-dev:/usr/i686-w64-mingw32/include/zlib.h
   wine:/usr/bin/wine
   wine32:i386:/usr/lib/wine/wineserver32
+  wine64:/usr/lib/wine/wine64
   xvfb:/usr/bin/Xvfb
   xdotool:/usr/bin/xdotool
   imagemagick:/usr/bin/import

@@ -1,11 +1,16 @@
 # Lays an installed Mendara into the current Wine prefix: the product's registry keys and values,
 # an installation folder with files, sub-folders and a stand-in Fixora.exe, a desktop shortcut and
 # a Start-menu folder; also a shortcut on the all-users desktop and a "Mendara" folder under
-# Programs, which an uninstall must leave alone. Used by scripts/demo and the end-to-end tests.
+# Programs, which an uninstall must leave alone. Laid as the product's 32-bit installer lays it: in
+# a 64-bit prefix under "Program Files (x86)" and with its HKLM values in the 32-bit view
+# (Wow6432Node). Used by scripts/demo and the end-to-end tests.
 # shellcheck source=wine.sh
 . "$(dirname "${BASH_SOURCE[0]}")/wine.sh"
 
-MENDARA_INSTALL_WIN='C:\Program Files\Mendara'
+# The program files folder of a 32-bit program in the selected prefix, below C:.
+mendara_program_files() {
+  if [ "$WINEARCH" = win64 ]; then echo 'Program Files (x86)'; else echo 'Program Files'; fi
+}
 
 wine_user_dir() {
   echo "$WINEPREFIX/drive_c/users/${USER:-$(id -un)}"
@@ -14,7 +19,11 @@ wine_user_dir() {
 # install_mendara FIXORA_EXE [UNINST_EXE]
 install_mendara() {
   local fixora=$1 uninst=${2:-}
-  local install="$WINEPREFIX/drive_c/Program Files/Mendara" user
+  local programs user
+  programs=$(mendara_program_files)
+  local install="$WINEPREFIX/drive_c/$programs/Mendara"
+  # The folder as the registry spells it, each backslash doubled.
+  local folder="C:\\\\$programs\\\\Mendara"
   user=$(wine_user_dir)
 
   rm -rf "$install"
@@ -38,7 +47,7 @@ install_mendara() {
   printf 'shortcut\n' >"$WINEPREFIX/drive_c/users/Public/Desktop/Mendara.lnk"
 
   local reg="$WINEPREFIX/mendara-install.reg"
-  cat >"$reg" <<'REG'
+  cat >"$reg" <<REG
 REGEDIT4
 
 [-HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\LumFixora]
@@ -46,15 +55,15 @@ REGEDIT4
 "DisplayName"="Mendara"
 "DisplayVersion"="2.3.1"
 "Publisher"="Mendara"
-"UninstallString"="C:\\Program Files\\Mendara\\uninst.exe"
-"DisplayIcon"="C:\\Program Files\\Mendara\\Fixora.exe"
+"UninstallString"="$folder\\\\uninst.exe"
+"DisplayIcon"="$folder\\\\Fixora.exe"
 
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\LumFixora\Components]
 "Cleaner"="1"
 
 [-HKEY_CURRENT_USER\Software\LumFixora]
 [HKEY_CURRENT_USER\Software\LumFixora\Install]
-"Path"="C:\\Program Files\\Mendara"
+"Path"="$folder"
 "Version"="2.3.1"
 "Language"="zh-CN"
 
@@ -62,6 +71,6 @@ REGEDIT4
 "pay"="0"
 "uninstCoupon"=""
 REG
-  wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" </dev/null >/dev/null 2>&1 \
+  wine reg import "$(winepath -w "$reg" 2>/dev/null)" /reg:32 </dev/null >/dev/null 2>&1 \
     || fail "could not write the demo installation's registry keys"
 }

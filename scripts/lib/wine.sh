@@ -1,11 +1,27 @@
-# The Wine test harness: one throw-away 32-bit prefix under the build folder, a persistent
-# wineserver and an Xvfb display for the whole run. Source it, then call harness_start/harness_stop.
+# The Wine test harness: two throw-away prefixes under the build folder, a 32-bit one (32-bit
+# Windows) and a 64-bit one (64-bit Windows, where the 32-bit program runs under WoW64), each with
+# a persistent wineserver, and an Xvfb display for the whole run. Source it, then call
+# harness_start/harness_stop. WINE_PREFIX_KIND (win32, the default, or win64) names the prefix
+# that WINEPREFIX points at, for this shell and every process it starts.
 # shellcheck source=common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-export WINEPREFIX=${WINEPREFIX:-$BUILD_ROOT/wine-prefix}
-export WINEARCH=win32
+WINE_PREFIX_WIN32=${WINE_PREFIX_WIN32:-${WINEPREFIX:-$BUILD_ROOT/wine-prefix}}
+WINE_PREFIX_WIN64=${WINE_PREFIX_WIN64:-$BUILD_ROOT/wine-prefix64}
+export WINE_PREFIX_WIN32 WINE_PREFIX_WIN64
 export WINEDEBUG=${WINEDEBUG:--all}
+
+# wine_select_prefix KIND: WINEPREFIX and WINEARCH of the prefix of that kind (win32 or win64).
+# WINEARCH matters only when the prefix is created; the end-to-end harness reads it as the kind.
+wine_select_prefix() {
+  case $1 in
+    win32) export WINEPREFIX=$WINE_PREFIX_WIN32 WINEARCH=win32 ;;
+    win64) export WINEPREFIX=$WINE_PREFIX_WIN64 WINEARCH=win64 ;;
+    *) fail "no Wine prefix of the kind '$1' (win32 or win64)" ;;
+  esac
+  export WINE_PREFIX_KIND=$1
+}
+wine_select_prefix "${WINE_PREFIX_KIND:-win32}"
 
 # Chinese (Simplified) locale for everything that runs in the prefix, so that the ANSI code page
 # is 936 as on the product's users' systems. Builds keep the caller's locale.
@@ -19,6 +35,9 @@ CJK_FONT_FACE="WenQuanYi Micro Hei"
 require_wine() {
   command -v wine >/dev/null 2>&1 || fail "wine is not installed: the Windows tests cannot run (scripts/test installs it)"
   command -v wineserver >/dev/null 2>&1 || fail "wineserver is not installed"
+  # Debian's wine64 puts its loader here; without it a win64 prefix cannot be made.
+  [ "$WINEARCH" != win64 ] || [ -x /usr/lib/wine/wine64 ] \
+    || fail "wine64 is not installed: the 64-bit prefix cannot be made (scripts/test installs it)"
 }
 
 # Creates the prefix once and reuses it; Wine's helper processes get no pipe of ours.
@@ -79,16 +98,33 @@ xvfb_stop() {
   XVFB_PID=""
 }
 
+# harness_start [KIND...]: the display, and the prefixes of these kinds (default: the selected
+# one) ready with their wineservers running. The selected prefix stays the selected one.
+HARNESS_KINDS=()
 harness_start() {
+  local selected=$WINE_PREFIX_KIND kind status=0
   wine_locale
   [ -n "${HARNESS_USE_DISPLAY:-}" ] && [ -n "${DISPLAY:-}" ] || xvfb_start
-  wine_prefix_ready
-  wineserver -p </dev/null >/dev/null 2>&1
-  # Start the prefix's helper processes now, so no test's output pipe is inherited by them.
-  wine cmd /c exit </dev/null >/dev/null 2>&1
+  for kind in "${@:-$selected}"; do
+    wine_select_prefix "$kind"
+    wine_prefix_ready
+    HARNESS_KINDS+=("$kind")
+    # Fails when this prefix's wineserver already runs; it is then used as it is.
+    wineserver -p </dev/null >/dev/null 2>&1 || status=1
+    # Start the prefix's helper processes now, so no test's output pipe is inherited by them.
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+  done
+  wine_select_prefix "$selected"
+  return $status
 }
 
 harness_stop() {
-  wineserver -k >/dev/null 2>&1 || true
+  local selected=$WINE_PREFIX_KIND kind
+  for kind in "${HARNESS_KINDS[@]}"; do
+    wine_select_prefix "$kind"
+    wineserver -k >/dev/null 2>&1 || true
+  done
+  HARNESS_KINDS=()
+  wine_select_prefix "$selected"
   xvfb_stop
 }

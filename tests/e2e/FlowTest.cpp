@@ -368,7 +368,7 @@ TEST_F(FlowTest, UninstallRemovesTheProductAndKeepsTheRest)
 
     EXPECT_FALSE(RegKeyPresent(kUninstallEntry));
     EXPECT_EQ(RegQuery(kInstallKey, "Version"), std::nullopt);
-    EXPECT_EQ(RegQuery(kInstallKey, "Path"), std::optional<std::string>("C:\\Program Files\\Mendara"));
+    EXPECT_EQ(RegQuery(kInstallKey, "Path"), std::optional<std::string>(InstallFolderWindows()));
     EXPECT_EQ(RegQuery(kInstallKey, "Language"), std::optional<std::string>("zh-CN"));
     EXPECT_EQ(RegQuery(kMainKey, "pay"), std::optional<std::string>("0"));
     EXPECT_EQ(RegQuery(kMainKey, "uninstCoupon"), std::optional<std::string>(""));
@@ -522,7 +522,7 @@ TEST_F(FlowTest, UninstallRemovesEveryNameAndNothingBesideTheFolder)
     };
     struct Case {
         const char* what;
-        const char* folder;  // below C:\Program Files, in UTF-8
+        const char* folder;  // below the program files folder, in UTF-8
         const char* locale;  // the uninstaller's own
     } cases[] = {
         {"Chinese installation folder", "\xE7\xBE\x8E\xE8\xBE\xBE\xE6\x8B\x89 \xE5\xB7\xA5\xE5\x85\xB7", "zh_CN.UTF-8"},
@@ -531,13 +531,13 @@ TEST_F(FlowTest, UninstallRemovesEveryNameAndNothingBesideTheFolder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         InstallMendara();
-        const std::string folder = DriveC() + "/Program Files/" + c.folder;
+        const std::string folder = ProgramFilesFolder() + "/" + c.folder;
         if (folder != InstallFolder()) e2e::Run({"mv", InstallFolder(), folder});
-        RegSet(kInstallKey, "Path", std::string("C:\\Program Files\\") + c.folder);
-        const std::string victim = DriveC() + "/Program Files/victim";
+        RegSet(kInstallKey, "Path", ProgramFilesWindows() + "\\" + c.folder);
+        const std::string victim = ProgramFilesFolder() + "/victim";
         e2e::Run({"mkdir", "-p", victim});
         std::ofstream(victim + "/precious.txt") << "precious";
-        std::ofstream(DriveC() + "/Program Files/victim.txt") << "precious";
+        std::ofstream(ProgramFilesFolder() + "/victim.txt") << "precious";
         for (const char* name : names) {
             e2e::Run({"mkdir", "-p", folder + "/data/sub/" + name + "/deeper"});
             std::ofstream(folder + "/data/sub/" + name + "/deeper/" + name) << "x";
@@ -552,9 +552,9 @@ TEST_F(FlowTest, UninstallRemovesEveryNameAndNothingBesideTheFolder)
         EXPECT_FALSE(RegKeyPresent(kUninstallEntry));
         EXPECT_FALSE(FileExists(folder));
         EXPECT_EQ(ReadFile(victim + "/precious.txt"), "precious");
-        EXPECT_EQ(ReadFile(DriveC() + "/Program Files/victim.txt"), "precious");
+        EXPECT_EQ(ReadFile(ProgramFilesFolder() + "/victim.txt"), "precious");
         m_program.Kill();
-        e2e::Run({"rm", "-rf", folder, victim, DriveC() + "/Program Files/victim.txt"});
+        e2e::Run({"rm", "-rf", folder, victim, ProgramFilesFolder() + "/victim.txt"});
     }
 }
 

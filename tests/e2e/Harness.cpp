@@ -162,6 +162,8 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     return true;
 }
 
+bool Wow64Prefix() { return Env("WINEARCH") == "win64"; }
+
 std::string Prefix() { return Env("WINEPREFIX"); }
 std::string DriveC() { return Prefix() + "/drive_c"; }
 std::string UserFolder()
@@ -177,7 +179,14 @@ std::string UninstallerExe() { return UNINST_EXE; }
 std::string StandInFixoraExe() { return FIXORA_STANDIN_EXE; }
 std::string EndSessionExe() { return END_SESSION_EXE; }
 std::string SourceRoot() { return SOURCE_ROOT; }
-std::string InstallFolder() { return DriveC() + "/Program Files/Mendara"; }
+namespace {
+// Under WoW64 the 32-bit program files folder is the one with the suffix.
+std::string ProgramFilesName() { return Wow64Prefix() ? "Program Files (x86)" : "Program Files"; }
+}  // namespace
+std::string ProgramFilesWindows() { return "C:\\" + ProgramFilesName(); }
+std::string ProgramFilesFolder() { return DriveC() + "/" + ProgramFilesName(); }
+std::string InstallFolderWindows() { return ProgramFilesWindows() + "\\Mendara"; }
+std::string InstallFolder() { return ProgramFilesFolder() + "/Mendara"; }
 std::string LockHolderExe() { return LOCK_HOLDER_EXE; }
 std::string UninstallLog() { return UserFolder() + "/Temp/Mendara-uninstall.log"; }
 std::string PreviousUninstallLog() { return UserFolder() + "/Temp/Mendara-uninstall.1.log"; }
@@ -190,7 +199,7 @@ void InstallMendara()
 
 std::optional<std::string> RegQuery(const std::string& key, const std::string& name)
 {
-    CommandResult r = Run({"wine", "reg", "query", key, "/v", name});
+    CommandResult r = Run({"wine", "reg", "query", key, "/v", name, "/reg:32"});
     if (r.exitCode != 0) return std::nullopt;
     // A value line reads "    <name>    REG_SZ    <data>".
     std::istringstream lines(r.output);
@@ -209,16 +218,21 @@ std::optional<std::string> RegQuery(const std::string& key, const std::string& n
     return std::nullopt;
 }
 
-bool RegKeyPresent(const std::string& key) { return Run({"wine", "reg", "query", key}).exitCode == 0; }
+bool RegKeyPresent(const std::string& key) { return Run({"wine", "reg", "query", key, "/reg:32"}).exitCode == 0; }
+
+bool RegKeyPresentIn64BitView(const std::string& key)
+{
+    return Run({"wine", "reg", "query", key, "/reg:64"}).exitCode == 0;
+}
 
 void RegSet(const std::string& key, const std::string& name, const std::string& value)
 {
-    Run({"wine", "reg", "add", key, "/v", name, "/t", "REG_SZ", "/d", value, "/f"});
+    Run({"wine", "reg", "add", key, "/v", name, "/t", "REG_SZ", "/d", value, "/f", "/reg:32"});
 }
 
 void RegDeleteValue(const std::string& key, const std::string& name)
 {
-    Run({"wine", "reg", "delete", key, "/v", name, "/f"});
+    Run({"wine", "reg", "delete", key, "/v", name, "/f", "/reg:32"});
 }
 
 bool FileExists(const std::string& path)

@@ -50,6 +50,11 @@ private:
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
                std::chrono::milliseconds interval = std::chrono::milliseconds(50));
 
+// The kind of the run's prefix, as the harness made it (WINEARCH): true for a 64-bit one, where the
+// 32-bit program runs under WoW64 and a 32-bit installer puts the product under
+// "Program Files (x86)" and its HKLM values into the registry's 32-bit view (Wow6432Node).
+bool Wow64Prefix();
+
 // Paths of the run's prefix and of the built programs.
 std::string Prefix();                   // $WINEPREFIX
 std::string DriveC();                   // <prefix>/drive_c
@@ -58,7 +63,10 @@ std::string UninstallerExe();           // the built uninst.exe
 std::string StandInFixoraExe();         // the built stand-in Fixora.exe
 std::string EndSessionExe();            // the built tool that ends a program's run from outside
 std::string SourceRoot();               // the repository
-std::string InstallFolder();            // <prefix>/drive_c/Program Files/Mendara
+std::string ProgramFilesWindows();      // a 32-bit program's program files: C:\Program Files [(x86)]
+std::string ProgramFilesFolder();       // the same as a Unix path
+std::string InstallFolderWindows();     // C:\Program Files [(x86)]\Mendara
+std::string InstallFolder();            // the same as a Unix path
 std::string LockHolderExe();            // the built helper that holds a file open without sharing
 std::string UninstallLog();             // the user's temporary folder's Mendara-uninstall.log
 std::string PreviousUninstallLog();     // ... and Mendara-uninstall.1.log
@@ -67,9 +75,12 @@ std::string PreviousUninstallLog();     // ... and Mendara-uninstall.1.log
 // installation folder as the product ships it.
 void InstallMendara();
 
-// The registry of the prefix, through Wine's own reg tool. Keys are written as "HKCU\\...".
+// The registry of the prefix, through Wine's own reg tool, in the 32-bit view that the product
+// and its installer see (in a 32-bit prefix the only one). Keys are written as "HKCU\\...".
 std::optional<std::string> RegQuery(const std::string& key, const std::string& name);
 bool RegKeyPresent(const std::string& key);
+// The same key looked for in the 64-bit view (in a 32-bit prefix the only one).
+bool RegKeyPresentIn64BitView(const std::string& key);
 void RegSet(const std::string& key, const std::string& name, const std::string& value);
 void RegDeleteValue(const std::string& key, const std::string& name);
 

@@ -18,7 +18,6 @@ using namespace std::chrono_literals;
 
 // "数据.dat": a name outside ASCII, so the log shows that paths keep their letters.
 const char kLockedName[] = "\xE6\x95\xB0\xE6\x8D\xAE.dat";
-const char kLockedWindowsPath[] = "C:\\Program Files\\Mendara\\data\\\xE6\x95\xB0\xE6\x8D\xAE.dat";
 
 class UninstallLogTest : public ::testing::Test {
 protected:
@@ -63,9 +62,10 @@ protected:
 TEST_F(UninstallLogTest, TellsWhatARunDidWithAFileInUseARefusedFolderAndA404)
 {
     // 1. A run with a file held open by another process and a server that answers 404.
+    const std::string lockedWindowsPath = InstallFolderWindows() + "\\data\\" + kLockedName;
     e2e::Run({"bash", "-c", "printf 'in use\\n' >\"$0\"", InstallFolder() + "/data/" + kLockedName});
-    Process holder({"wine", LockHolderExe(), kLockedWindowsPath, "mendara-e2e-log-lock"});
-    ASSERT_TRUE(WaitUntil([] { return e2e::Run({"wine", "cmd", "/c", "type", kLockedWindowsPath}).exitCode != 0; },
+    Process holder({"wine", LockHolderExe(), lockedWindowsPath, "mendara-e2e-log-lock"});
+    ASSERT_TRUE(WaitUntil([&] { return e2e::Run({"wine", "cmd", "/c", "type", lockedWindowsPath}).exitCode != 0; },
                           20s, 200ms))
         << "the file was not held";
     {
@@ -105,8 +105,8 @@ TEST_F(UninstallLogTest, TellsWhatARunDidWithAFileInUseARefusedFolderAndA404)
     EXPECT_GE(FindLogLine(first, "worker", {"Start-menu folder", "Start Menu\\Mendara\\", "removed"}), 0);
     // The installation folder, the file in use with its name as it is, and what was left for
     // the restart.
-    EXPECT_GE(FindLogLine(first, "worker", {"folder:", "C:\\Program Files\\Mendara"}), 0);
-    EXPECT_GE(FindLogLine(first, "worker", {kLockedWindowsPath, "error 32"}), 0);
+    EXPECT_GE(FindLogLine(first, "worker", {"folder:", InstallFolderWindows()}), 0);
+    EXPECT_GE(FindLogLine(first, "worker", {lockedWindowsPath, "error 32"}), 0);
     EXPECT_GE(FindLogLine(first, "worker", {"pass 1:", "files", "folders"}), 0);
     EXPECT_GE(FindLogLine(first, "worker", {"restart", "Mendara"}), 0);
     // The end.
