@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <memory>
@@ -35,6 +36,19 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// One row of scripts/bench's summary (the file BENCH_SUMMARY names, rows as
+// scripts/lib/bench-summary.sh writes them): the figure against an aim of at most `limit`.
+void RecordAim(const char* figure, double value, double limit, const char* unit)
+{
+    const char* path = std::getenv("BENCH_SUMMARY");
+    if (path == nullptr || *path == '\0') return;
+    if (std::FILE* out = std::fopen(path, "a")) {
+        std::fprintf(out, "toolkit\t%s\t%.2f%s\t<= %g%s\t%s\n", figure, value, unit, limit, unit,
+                     value <= limit ? "met" : "not met");
+        std::fclose(out);
+    }
+}
 using Files = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out)
@@ -311,6 +325,7 @@ int main(int argc, char** argv)
     }
     std::printf("load: toolkit %.3f ms, inflate+decode baseline %.3f ms, ratio %.2f (aim <= 1.2)\n", ours * 1e3,
                 baseline * 1e3, ours / baseline);
+    RecordAim("load ratio to inflate and decode", ours / baseline, 1.2, "");
 
     // 2. A full frame of the main window.
     CPaintManagerUI::Term();
@@ -337,6 +352,7 @@ int main(int argc, char** argv)
     sink = sink + b[5];
     std::printf("paint: 730x500 frame %.3f ms, three pixel copies %.3f ms, ratio %.2f (aim <= 10)\n", paint * 1e3,
                 copy * 1e3, paint / copy);
+    RecordAim("paint ratio to three pixel copies", paint / copy, 10, "");
     CPaintManagerUI::Term();
 
     // 3. Many siblings: built from layout text and laid out at the window's size, then the
@@ -362,7 +378,11 @@ int main(int argc, char** argv)
         const double perThousand = build * 1e3 / (count / 1000.0);
         if (count == 1000) perThousandAt1000 = perThousand;
         const double growth = perThousand / perThousandAt1000;
-        if (count == 16000) met = perThousand <= 20 && growth <= 2;
+        if (count == 16000) {
+            met = perThousand <= 20 && growth <= 2;
+            RecordAim("build per thousand of 16,000 siblings", perThousand, 20, " ms");
+            RecordAim("growth of that rate from 1,000 siblings", growth, 2, "");
+        }
         std::printf("siblings: %5d built and laid out in %8.3f ms (%.3f ms per thousand, x%.2f of the 1,000 rate); "
                     "read and created %8.3f ms, ratio %.2f\n",
                     count, build * 1e3, perThousand, growth, floor * 1e3, build / floor);

@@ -264,7 +264,11 @@ TEST_F(AccessTest, AReaderSeesEachPageAndItsButtonsActAsClicks)
 {
     Start();
     WindowGeometry frame = m_main;
+    // The accessibility libraries come with the reader's first request, not with the window.
+    const char* const libraries[] = {"oleacc.dll", "oleaut32.dll"};
+    for (const char* library : libraries) EXPECT_FALSE(m_program.HasMapped(library)) << library << " at start";
     std::vector<AccessibleNode> welcome = AccessibleTree(kMain);
+    for (const char* library : libraries) EXPECT_TRUE(m_program.HasMapped(library)) << library << " for the reader";
     SCOPED_TRACE("welcome page");
     ExpectTree(welcome, kWelcomePage);
     ASSERT_FALSE(welcome.empty());

@@ -37,6 +37,9 @@ public:
     ~Process();
 
     bool IsRunning();
+    // True when the running process has a file of this name mapped, such as a DLL it loaded
+    // (the name in lower case, without its folder).
+    bool HasMapped(const std::string& fileName) const;
     // The exit code (as the shell sees it, 0..255) once the process has ended within the timeout.
     std::optional<int> WaitExit(std::chrono::milliseconds timeout);
     void Kill();

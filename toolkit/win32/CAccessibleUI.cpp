@@ -1,6 +1,7 @@
 // The IAccessible of a toolkit window, answered from the control tree on the window thread.
 #include "CAccessibleUI.h"
 
+#include "AccessibilityLibrary.h"
 #include "AccessibleTree.h"
 #include "CButtonUI.h"
 #include "CPaintManagerUI.h"
@@ -19,13 +20,16 @@ HRESULT ReturnText(const std::wstring& text, BSTR* out)
     if (out == nullptr) return E_POINTER;
     *out = nullptr;
     if (text.empty()) return S_FALSE;
-    *out = ::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    *out = AccessibilityLibrary::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     return *out != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
+// What oleaut32's VariantInit does, without a call into it.
+void EmptyVariant(VARIANT* out) { out->vt = VT_EMPTY; }
+
 void SetChildVariant(VARIANT* out, LONG id)
 {
-    ::VariantInit(out);
+    EmptyVariant(out);
     out->vt = VT_I4;
     out->lVal = id;
 }
@@ -123,7 +127,7 @@ STDMETHODIMP CAccessibleUI::get_accParent(IDispatch** ppdispParent)
     *ppdispParent = nullptr;
     if (m_hWnd == nullptr) return RPC_E_DISCONNECTED;
     // The window's frame, as the system describes it.
-    return ::CreateStdAccessibleObject(m_hWnd, OBJID_WINDOW, IID_IDispatch, reinterpret_cast<void**>(ppdispParent));
+    return AccessibilityLibrary::CreateStdAccessibleObject(m_hWnd, OBJID_WINDOW, IID_IDispatch, reinterpret_cast<void**>(ppdispParent));
 }
 
 STDMETHODIMP CAccessibleUI::get_accChildCount(long* pcountChildren)
@@ -181,7 +185,7 @@ STDMETHODIMP CAccessibleUI::get_accDescription(VARIANT varChild, BSTR* pszDescri
 STDMETHODIMP CAccessibleUI::get_accRole(VARIANT varChild, VARIANT* pvarRole)
 {
     if (pvarRole == nullptr) return E_POINTER;
-    ::VariantInit(pvarRole);
+    EmptyVariant(pvarRole);
     CControlUI* control = nullptr;
     HRESULT hr = Resolve(varChild, control);
     if (FAILED(hr)) return hr;
@@ -192,7 +196,7 @@ STDMETHODIMP CAccessibleUI::get_accRole(VARIANT varChild, VARIANT* pvarRole)
 STDMETHODIMP CAccessibleUI::get_accState(VARIANT varChild, VARIANT* pvarState)
 {
     if (pvarState == nullptr) return E_POINTER;
-    ::VariantInit(pvarState);
+    EmptyVariant(pvarState);
     CControlUI* control = nullptr;
     HRESULT hr = Resolve(varChild, control);
     if (FAILED(hr)) return hr;
@@ -235,7 +239,7 @@ STDMETHODIMP CAccessibleUI::get_accKeyboardShortcut(VARIANT varChild, BSTR* pszK
 STDMETHODIMP CAccessibleUI::get_accFocus(VARIANT* pvarChild)
 {
     if (pvarChild == nullptr) return E_POINTER;
-    ::VariantInit(pvarChild);
+    EmptyVariant(pvarChild);
     if (m_pManager == nullptr) return RPC_E_DISCONNECTED;
     if (::GetFocus() != m_hWnd) return S_FALSE;
     CControlUI* focus = m_pManager->GetFocus();
@@ -246,7 +250,7 @@ STDMETHODIMP CAccessibleUI::get_accFocus(VARIANT* pvarChild)
 STDMETHODIMP CAccessibleUI::get_accSelection(VARIANT* pvarChildren)
 {
     if (pvarChildren == nullptr) return E_POINTER;
-    ::VariantInit(pvarChildren);
+    EmptyVariant(pvarChildren);
     return m_pManager == nullptr ? RPC_E_DISCONNECTED : S_FALSE;
 }
 
@@ -298,7 +302,7 @@ STDMETHODIMP CAccessibleUI::accLocation(long* pxLeft, long* pyTop, long* pcxWidt
 STDMETHODIMP CAccessibleUI::accNavigate(long navDir, VARIANT varStart, VARIANT* pvarEndUpAt)
 {
     if (pvarEndUpAt == nullptr) return E_POINTER;
-    ::VariantInit(pvarEndUpAt);
+    EmptyVariant(pvarEndUpAt);
     CControlUI* control = nullptr;
     HRESULT hr = Resolve(varStart, control);
     if (FAILED(hr)) return hr;
@@ -320,7 +324,7 @@ STDMETHODIMP CAccessibleUI::accNavigate(long navDir, VARIANT varStart, VARIANT* 
 STDMETHODIMP CAccessibleUI::accHitTest(long xLeft, long yTop, VARIANT* pvarChild)
 {
     if (pvarChild == nullptr) return E_POINTER;
-    ::VariantInit(pvarChild);
+    EmptyVariant(pvarChild);
     if (m_pManager == nullptr) return RPC_E_DISCONNECTED;
     POINT pt{xLeft, yTop};
     ::ScreenToClient(m_hWnd, &pt);

@@ -1,6 +1,7 @@
 // Timers, painting, tasks and input of a toolkit window.
 #include "Win32WindowHost.h"
 
+#include "AccessibilityLibrary.h"
 #include "CAccessibleUI.h"
 #include "VisibleArea.h"
 #include "Win32Handles.h"
@@ -162,7 +163,7 @@ LRESULT Win32WindowHost::AccessibleObject(WPARAM wParam)
 {
     HWND hwnd = m_hWnd.load();
     if (m_pAccessible == nullptr) m_pAccessible = new CAccessibleUI(hwnd, *m_pManager);
-    return ::LresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(m_pAccessible));
+    return AccessibilityLibrary::LresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(m_pAccessible));
 }
 
 void Win32WindowHost::OnSize()
