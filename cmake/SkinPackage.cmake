@@ -1,5 +1,6 @@
-# Packs the sixteen skin files into one ZIP archive (entries at the archive root, deflated,
-# in the order below), for the program's resource and for the host tests alike.
+# Packs the skin into one ZIP archive (entries at the archive root, deflated, in the order below),
+# for the program's resource and for the host tests alike: the sixteen files of the skin, then
+# each image at twice its size for screens above 100 % ("name@2x.png", drawn by tools/skin-art).
 set(SKIN_PACKAGE_FILES
   CouponWindow.xml
   Font.xml
@@ -16,7 +17,18 @@ set(SKIN_PACKAGE_FILES
   progress_top.png
   uninst_finish.png
   uninst_ok.png
-  uninstall.png)
+  uninstall.png
+  close@2x.png
+  close_btn@2x.png
+  coupon_mh@2x.png
+  coupon_time@2x.png
+  couponbk@2x.png
+  giveup@2x.png
+  progress_bottom@2x.png
+  progress_top@2x.png
+  uninst_finish@2x.png
+  uninst_ok@2x.png
+  uninstall@2x.png)
 set(SKIN_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/../skin)
 get_filename_component(SKIN_SOURCE_DIR ${SKIN_SOURCE_DIR} ABSOLUTE)
 

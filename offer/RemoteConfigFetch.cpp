@@ -6,7 +6,6 @@
 #include <wininet.h>
 
 #include <algorithm>
-#include <atomic>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -35,7 +34,9 @@ const DWORD kFetchStackReserve = 64 * 1024;
 // fetch is doing: it closes the handles (which cancels the blocked call on Windows) and leaves
 // the thread to end on its own. The job is shared by both threads and freed by the last one.
 // Each handle is closed exactly once, under the lock: by the fetch when it ends, or by the caller
-// when it gives up.
+// when it gives up. The fetch takes a handle from its slot, under the lock, for every call it
+// makes, and stops at an empty slot: a value already closed, which WinINet may have handed out
+// again since, is never used.
 class ConfigFetchJob {
 public:
     ConfigFetchJob(const char* url, DWORD budgetMs) : m_dwBudgetMs(budgetMs) { m_outcome.url = url; }
@@ -70,20 +71,26 @@ private:
     void Run()
     {
         // 1. The session; every step of WinINet's own gets the budget as its limit.
-        HINTERNET session = ::InternetOpenA("ZazDownload/1.0", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-        if (!Keep(m_hSession, session)) return;
-        if (!session) return End(ConfigFetchEnd::NoSession);
+        HINTERNET opened = ::InternetOpenA("ZazDownload/1.0", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+        if (!Keep(m_hSession, opened)) return;
+        if (!opened) return End(ConfigFetchEnd::NoSession);
         for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+            HINTERNET session = Take(m_hSession);
+            if (!session) return;
             DWORD limit = m_dwBudgetMs;
             ::InternetSetOptionA(session, option, &limit, sizeof(limit));
         }
 
         // 2. The request; the answer's headers have come once it returns.
-        HINTERNET request = ::InternetOpenUrlA(session, m_outcome.url.c_str(), nullptr, 0, kOpenUrlFlags, 0);
-        if (!Keep(m_hRequest, request)) return;
-        if (!request) return End(ConfigFetchEnd::NotOpened);
+        HINTERNET session = Take(m_hSession);
+        if (!session) return;
+        opened = ::InternetOpenUrlA(session, m_outcome.url.c_str(), nullptr, 0, kOpenUrlFlags, 0);
+        if (!Keep(m_hRequest, opened)) return;
+        if (!opened) return End(ConfigFetchEnd::NotOpened);
 
         // 3. Only a 200 answer carries a configuration.
+        HINTERNET request = Take(m_hRequest);
+        if (!request) return;
         DWORD status = 0;
         DWORD size = sizeof(DWORD);
         DWORD index = 0;
@@ -93,6 +100,8 @@ private:
 
         // 4. The announced length sizes the buffer; none means an empty text. The length comes
         // from the network: above the bound nothing is allocated or read.
+        request = Take(m_hRequest);
+        if (!request) return;
         DWORD length = 0;
         bool announced = ::HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &length, &size, &index) != FALSE;
         if (!announced) length = 0;
@@ -107,9 +116,10 @@ private:
         DWORD received = 0;
         DWORD count = 0;
         do {
-            if (m_bAbandoned) return;
             count = 0;
             ::Sleep(0);
+            request = Take(m_hRequest);
+            if (!request) return;
             ::InternetReadFile(request, buffer.data() + received, std::min<DWORD>(length - received, kReadPiece), &count);
             received += count;
             Record([&](RemoteConfigOutcome& o) { o.receivedLength = received; });
@@ -129,6 +139,13 @@ private:
         }
         slot = handle;
         return true;
+    }
+
+    // The handle for the next call; null once the caller has given up and closed it.
+    HINTERNET Take(const HINTERNET& slot)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return slot;
     }
 
     template <typename Change>
@@ -156,7 +173,7 @@ private:
 
     const DWORD m_dwBudgetMs;
     std::mutex m_lock;
-    std::atomic<bool> m_bAbandoned{false};
+    bool m_bAbandoned = false;  // under the lock
     HINTERNET m_hSession = nullptr;
     HINTERNET m_hRequest = nullptr;
     RemoteConfigOutcome m_outcome;
@@ -184,6 +201,25 @@ std::string ConfigUrl()
 }
 
 namespace {
+
+// Waits up to timeoutMs for the handle while answering the messages other threads and processes
+// send to this thread's windows: the main window waits for the fetch inside its own creation,
+// and a screen reader's question or a system broadcast must not be held up for the budget.
+// Posted messages stay queued for the message loop. True when the handle was signalled.
+bool WaitAnsweringSentMessages(HANDLE handle, DWORD timeoutMs)
+{
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        // Sent messages are delivered inside PeekMessage; nothing posted is taken out here.
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        const DWORD elapsed = ::GetTickCount() - start;
+        const DWORD left = elapsed < timeoutMs ? timeoutMs - elapsed : 0;
+        const DWORD woke = ::MsgWaitForMultipleObjects(1, &handle, FALSE, left, QS_SENDMESSAGE);
+        if (woke == WAIT_OBJECT_0) return true;
+        if (woke != WAIT_OBJECT_0 + 1) return false;  // the time is up, or the wait failed
+    }
+}
 
 // A fetch under way on its own thread, collected once with Wait. One that is never collected is
 // given up when it goes.
@@ -217,7 +253,7 @@ public:
         } else {
             const DWORD elapsed = ::GetTickCount() - m_dwStart;
             const DWORD left = elapsed < m_dwBudgetMs ? m_dwBudgetMs - elapsed : 0;
-            outcome = ::WaitForSingleObject(m_thread.Get(), left) == WAIT_OBJECT_0 ? m_pJob->Outcome() : m_pJob->Abandon();
+            outcome = WaitAnsweringSentMessages(m_thread.Get(), left) ? m_pJob->Outcome() : m_pJob->Abandon();
         }
         outcome.elapsedMs = ::GetTickCount() - m_dwStart;
         return outcome;

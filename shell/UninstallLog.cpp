@@ -19,12 +19,18 @@ const wchar_t kLogName[] = L"Mendara-uninstall.log";
 const wchar_t kPreviousLogName[] = L"Mendara-uninstall.1.log";
 // Lets editors that would guess the ANSI code page show the text as UTF-8.
 const char kUtf8Mark[] = "\xEF\xBB\xBF";
+// In the session's namespace, as the instance check is. Another program may hold it: past the
+// wait the log is opened without it.
+const wchar_t kOpeningLockName[] = L"Mendara-uninstall-log-opening";
+const DWORD kOpeningLockWaitMs = 5000;
 
 // One lock for the file and the thread that opened it: lines of both threads stay whole.
 std::mutex g_lock;
 win32::UniqueFileHandle g_file;
 DWORD g_windowThread = 0;
 ULONGLONG g_openedAt = 0;
+// Set while this process holds the opening lock; only the window thread takes and releases it.
+win32::UniqueKernelHandle g_openingLock;
 
 bool WriteAll(HANDLE file, const std::string& bytes)
 {
@@ -35,8 +41,34 @@ bool WriteAll(HANDLE file, const std::string& bytes)
 
 }  // namespace
 
+void UninstallLog::LockOpening()
+{
+    if (g_openingLock) return;
+    win32::UniqueKernelHandle lock(::CreateMutexW(nullptr, FALSE, kOpeningLockName));
+    if (!lock) return;
+    // An abandoned lock (a start that died inside it) is held all the same.
+    const DWORD waited = ::WaitForSingleObject(lock.Get(), kOpeningLockWaitMs);
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) g_openingLock = std::move(lock);
+}
+
+namespace {
+
+// Lets the opening lock go when Open leaves.
+struct OpeningLockRelease {
+    ~OpeningLockRelease()
+    {
+        if (!g_openingLock) return;
+        ::ReleaseMutex(g_openingLock.Get());
+        g_openingLock.Reset();
+    }
+};
+
+}  // namespace
+
 void UninstallLog::Open(bool besideRunningInstance)
 {
+    LockOpening();
+    OpeningLockRelease release;
     std::lock_guard<std::mutex> hold(g_lock);
     g_file.Reset();
     g_windowThread = ::GetCurrentThreadId();
@@ -54,10 +86,11 @@ void UninstallLog::Open(bool besideRunningInstance)
         if (!::MoveFileExW(log.c_str(), previous.c_str(), MOVEFILE_REPLACE_EXISTING)) ::DeleteFileW(log.c_str());
     }
     // Append-only access: every write lands at the end, also when a refused second start
-    // appends to the log of the running instance at the same time.
+    // appends to the log of the running instance at the same time. Shared for deletion too, so
+    // that a start still writing its last lines cannot stop the next run from moving the log.
     win32::UniqueFileHandle file(::CreateFileW(log.c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                               FILE_ATTRIBUTE_NORMAL, nullptr));
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return;
     LARGE_INTEGER size = {};
     if (::GetFileSizeEx(file.Get(), &size) && size.QuadPart == 0 && !WriteAll(file.Get(), kUtf8Mark)) return;

@@ -11,7 +11,12 @@ public:
     // "Mendara-uninstall.1.log" (an older one goes) and starts an empty one. A start refused
     // beside a running instance appends to that instance's log instead and moves nothing.
     // The calling thread is named "window" in the lines; every other thread "worker".
+    // Rotating and opening happen under a lock shared by every start in the session, so that a
+    // refused start never opens the log while the running one moves it, and the UTF-8 mark is
+    // written once. Open releases the lock.
     static void Open(bool besideRunningInstance);
+    // Takes that lock ahead of Open, for a start that must decide beside whom it runs inside it.
+    static void LockOpening();
     // Writes one line; the format is printf's, and every text it inserts is UTF-8 (see LogText).
     static void Write(const char* format, ...);
     // Milliseconds since Open.

@@ -8,6 +8,7 @@
 #include "shell/UninstallLog.h"
 #include "toolkit/win32/Win32Handles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 
@@ -21,8 +22,9 @@ const DWORD kRegistryReadSize = 100;
 // Candidates for a file moved aside: ".del", then ".del1" to ".del10".
 const int kLastAsideNumber = 10;
 const DWORD kAsideFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT;
-// One listing buffer per depth of the walk, 64 KiB, aligned for the records' 64-bit fields.
+// The listing buffer, 64 KiB, aligned for the records' 64-bit fields.
 const size_t kListingUnits = 8192;
+const size_t kNoEntry = static_cast<size_t>(-1);
 
 bool IsDotEntry(const wchar_t* name, size_t length)
 {
@@ -91,6 +93,13 @@ InstallFolderCheck Refused(InstallFolderCheck check, const char* reason)
 
 InstallFolderCheck DirectoryRemover::CheckInstallFolder(const std::wstring& value)
 {
+    win32::UniqueFileHandle folder;
+    return CheckInstallFolder(value, folder);
+}
+
+InstallFolderCheck DirectoryRemover::CheckInstallFolder(const std::wstring& value, win32::UniqueFileHandle& folder)
+{
+    folder.Reset();
     InstallFolderCheck check;
     check.value = value;
     if (value.empty()) return Refused(check, "no installation folder is registered");
@@ -106,16 +115,21 @@ InstallFolderCheck DirectoryRemover::CheckInstallFolder(const std::wstring& valu
     if (real.empty()) return Refused(check, "the folder's real location cannot be found");
     check.realPath = PlainPath(real);
     bool canDelete = false;
-    win32::UniqueFileHandle folder = OpenToJudge(real, canDelete);
+    folder = OpenToJudge(real, canDelete);
     switch (JudgeEntry(folder.Get(), real)) {
     case EntryKind::Folder:
         break;
     case EntryKind::Link:
+        folder.Reset();
         return Refused(check, "the folder is a link");
     default:
+        folder.Reset();
         return Refused(check, "the folder cannot be opened as a folder");
     }
-    if (IsProtectedFolder(check.realPath, guarded)) return Refused(check, "the folder's real location is a protected folder");
+    if (IsProtectedFolder(check.realPath, guarded)) {
+        folder.Reset();
+        return Refused(check, "the folder's real location is a protected folder");
+    }
 
     // 3. It shows that it is the product's installation.
     const std::wstring product = real + L"\\" + kProductExe;
@@ -123,8 +137,10 @@ InstallFolderCheck DirectoryRemover::CheckInstallFolder(const std::wstring& valu
     const bool holdsProduct = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     const std::wstring program = RunningProgramPath();
     const bool holdsProgram = !program.empty() && !SamePath(program, real) && IsAtOrBelow(program, real);
-    if (!holdsProduct && !holdsProgram)
+    if (!holdsProduct && !holdsProgram) {
+        folder.Reset();
         return Refused(check, "the folder holds neither Fixora.exe nor the running uninstaller");
+    }
     check.accepted = true;
     return check;
 }
@@ -141,133 +157,314 @@ void DirectoryRemover::DeleteDirectoryTree(const wchar_t* folder)
     if (folder == nullptr) return;
     const std::wstring full = FullVerbatimPath(folder);
     if (full.empty()) return;
-    // Links in the parent path are resolved once here; below, every folder is judged on its own.
+    // Links in the parent path are resolved once here; below, every entry is judged on its own.
     const std::wstring real = RealLocationOf(full);
     RemoveFolder(real.empty() ? WithoutFinalBackslash(full) : real);
 }
 
+// One folder on the walk's stack, held open from its judgment until it is removed or left: its
+// paths are the first `pathLength` units of m_path and `objectLength` of m_objectPath, its
+// entries are m_entries[next, end).
+struct DirectoryRemover::WalkFolder {
+    HANDLE handle;
+    win32::UniqueFileHandle owned;  // empty for the top folder, which its caller holds
+    bool canDelete;
+    size_t pathLength;
+    size_t objectLength;
+    size_t firstEntry;
+    size_t next;
+    size_t end;
+    size_t firstName;
+    size_t product;  // "Fixora.exe", held back to go last
+    // The worst outcome among its entries. Known from the walk itself: the system's refusal to
+    // delete a folder that is not empty cannot be relied on (Wine has been seen to accept it
+    // for such a folder, through a handle held since an earlier pass, and then leave it).
+    Outcome worst;
+};
+
 void DirectoryRemover::RemoveFolder(const std::wstring& folder)
 {
     // The top of a walk is judged by where its handle really is: a link in its place goes as a link.
-    // Links are never followed, so the whole walk stays on this folder's volume.
     bool canDelete = false;
-    win32::UniqueFileHandle pinned = OpenToJudge(folder, canDelete);
-    const EntryKind kind = JudgeEntry(pinned.Get(), folder);
-    m_volume = VolumeOf(pinned.Get());
-    RemoveJudged(pinned, canDelete, kind, folder, 0);
+    win32::UniqueFileHandle top = OpenToJudge(folder, canDelete);
+    const EntryKind kind = JudgeEntry(top.Get(), folder);
+    RemoveJudged(top, canDelete, kind, folder);
 }
 
-void DirectoryRemover::RemoveJudged(win32::UniqueFileHandle& pinned, bool canDelete, EntryKind kind,
-                                    const std::wstring& path, size_t depth)
+void DirectoryRemover::RemoveJudged(win32::UniqueFileHandle& top, bool canDelete, EntryKind kind, const std::wstring& path)
 {
     switch (kind) {
     case EntryKind::Link:
-        pinned.Reset();
-        RemoveFolderLink(path);
+        RemoveFolderLink(top.Get(), canDelete, true, path);
+        top.Reset();
         return;
     case EntryKind::File:
-        pinned.Reset();
-        RemoveFile(path);
+        if (canDelete && DeleteThroughHandle(top.Get())) {
+            ++m_pass.filesRemoved;
+        } else {
+            const DWORD error = GetLastError();
+            m_failedFiles.push_back(PlainPath(path));
+            UninstallLog::Write("removal: file \"%s\" not deleted, error %lu", LogText(m_failedFiles.back()).c_str(), error);
+        }
+        top.Reset();
         return;
     case EntryKind::Unknown:
         // Missing, or nothing could be learnt of it: nothing inside is touched, and the
         // folder goes to the system for the next restart.
-        pinned.Reset();
+        top.Reset();
         ScheduleAtRestart(path + L"\\", MOVEFILE_DELAY_UNTIL_REBOOT);
         return;
     case EntryKind::Folder:
         break;
     }
-    // 1. The entries, while the handle holds the folder.
-    RemoveEntries(pinned.Get(), path, depth);
-    // 2. The folder itself through the same handle, so that it is the very folder judged; or,
-    //    when it still holds entries or is in use, at the next restart.
-    const bool deleting = canDelete && DeleteThroughHandle(pinned.Get());
-    pinned.Reset();
-    if (deleting) {
-        ++m_pass.foldersRemoved;
-    } else {
-        ScheduleAtRestart(path + L"\\", MOVEFILE_DELAY_UNTIL_REBOOT);
-    }
+    // Every name below is reached from this handle; the system's own path of it is what the
+    // entries below must resolve to.
+    m_path = path;
+    m_objectPath = ObjectPathOf(top.Get());
+    m_entries.clear();
+    m_names.clear();
+    m_bTopRemoved = false;
+    std::vector<WalkFolder> stack;
+    EnterFolder(stack, top.Get(), win32::UniqueFileHandle(), canDelete);
+    RemoveEntries(stack);
+    if (m_bTopRemoved) top.Reset();
 }
 
-void DirectoryRemover::RemoveEntries(HANDLE folder, const std::wstring& path, size_t depth)
+bool DirectoryRemover::EnterFolder(std::vector<WalkFolder>& stack, HANDLE folder, win32::UniqueFileHandle owned,
+                                   bool canDelete)
 {
-    // Every entry, in the order the file system gives them, depth first. The listing comes from
-    // the held handle, with each entry's identity: a sub-folder is entered only when the handle
-    // opened on its name is the very object listed.
-    if (m_listings.size() <= depth) m_listings.resize(depth + 1, std::vector<LONGLONG>(kListingUnits));
-    LONGLONG* listing = m_listings[depth].data();
-    std::wstring entry = path + L"\\";
-    const size_t nameStart = entry.size();
-    std::wstring product;
+    // The whole listing first, from the held handle, with each entry's identity; the entries are
+    // then handled in the order the file system gave them.
+    const size_t firstEntry = m_entries.size();
+    const size_t firstName = m_names.size();
+    if (m_listing.empty()) m_listing.resize(kListingUnits);
     FILE_INFO_BY_HANDLE_CLASS request = FileIdBothDirectoryRestartInfo;
-    while (GetFileInformationByHandleEx(folder, request, listing, kListingUnits * sizeof(LONGLONG))) {
+    bool listed = false;
+    while (GetFileInformationByHandleEx(folder, request, m_listing.data(), kListingUnits * sizeof(LONGLONG))) {
+        listed = true;
         request = FileIdBothDirectoryInfo;
-        const BYTE* at = reinterpret_cast<const BYTE*>(listing);
+        const BYTE* at = reinterpret_cast<const BYTE*>(m_listing.data());
         for (;;) {
             const FILE_ID_BOTH_DIR_INFO* data = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
             const size_t length = data->FileNameLength / sizeof(wchar_t);
             if (!IsDotEntry(data->FileName, length)) {
-                entry.resize(nameStart);
-                entry.append(data->FileName, length);
-                if ((data->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) && (data->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-                    // Never entered: the link's target and its contents stay untouched.
-                    RemoveFolderLink(entry);
-                } else if (data->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                    bool canDelete = false;
-                    win32::UniqueFileHandle child = OpenToJudge(entry, canDelete);
-                    const EntryKind kind = JudgeListedEntry(child.Get(), m_volume, data->FileId.QuadPart);
-                    RemoveJudged(child, canDelete, kind, entry, depth + 1);
-                } else if (depth == 0 && m_bKeepProductLast && IsProductName(data->FileName, length)) {
-                    product = entry;
-                } else {
-                    RemoveFile(entry);
-                }
+                m_entries.push_back(ListedEntry{m_names.size(), length, data->FileAttributes, data->FileId.QuadPart});
+                m_names.append(data->FileName, length);
             }
             if (data->NextEntryOffset == 0) break;
             at += data->NextEntryOffset;
         }
     }
+    const DWORD error = GetLastError();
+    if (!listed && error != ERROR_NO_MORE_FILES) {
+        LeaveUnlisted(m_path, error);
+        return false;
+    }
+    stack.push_back(WalkFolder{folder, std::move(owned), canDelete, m_path.size(), m_objectPath.size(), firstEntry, firstEntry,
+                               m_entries.size(), firstName, kNoEntry, Outcome::Removed});
+    return true;
+}
+
+void DirectoryRemover::LeaveFolder(std::vector<WalkFolder>& stack)
+{
+    WalkFolder& folder = stack.back();
     // The product's program goes last: a removal cut short leaves a folder that still shows it
     // is the product's installation, so that the next run may finish it.
-    if (!product.empty()) RemoveFile(product);
-}
-
-void DirectoryRemover::RemoveFile(const std::wstring& file)
-{
-    if (DeleteFileW(file.c_str())) {
-        ++m_pass.filesRemoved;
-    } else {
-        const DWORD error = GetLastError();
-        m_failedFiles.push_back(PlainPath(file));
-        UninstallLog::Write("removal: file \"%s\" not deleted, error %lu", LogText(m_failedFiles.back()).c_str(), error);
-    }
-}
-
-void DirectoryRemover::RemoveFolderLink(const std::wstring& link)
-{
-    // Only through a handle that is the link itself: where the system opens the link's target
-    // instead (as Wine does for Unix links), deleting it would reach outside. What cannot go
-    // that way, the link and never its contents, is left for the next restart.
-    bool canDelete = false;
-    win32::UniqueFileHandle handle = OpenToJudge(link, canDelete);
-    FILE_BASIC_INFO basic = {};
-    const bool isLink = handle && GetFileInformationByHandleEx(handle.Get(), FileBasicInfo, &basic, sizeof basic) &&
-                        (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
-    if (isLink && canDelete && DeleteThroughHandle(handle.Get())) {
-        handle.Reset();
+    if (folder.product != kNoEntry) folder.worst = std::max(folder.worst, RemoveFile(folder.handle, m_entries[folder.product]));
+    // The folder itself through its own handle, so that it is the very folder judged; or, when
+    // what it holds may go at the next restart, then; what stays for good keeps it here.
+    Outcome outcome = Outcome::Removed;
+    if (folder.worst == Outcome::Removed && folder.canDelete && DeleteThroughHandle(folder.handle)) {
         ++m_pass.foldersRemoved;
-        return;
+        if (stack.size() == 1) m_bTopRemoved = true;
+    } else if (folder.worst == Outcome::Stays) {
+        outcome = Outcome::Stays;
+        UninstallLog::Write("removal: folder \"%s\" left in place: not everything in it can go", LogText(PlainPath(m_path)).c_str());
+    } else {
+        outcome = Outcome::Kept;
+        ScheduleAtRestart(m_path + L"\\", MOVEFILE_DELAY_UNTIL_REBOOT);
     }
-    handle.Reset();
-    ScheduleAtRestart(link, MOVEFILE_DELAY_UNTIL_REBOOT);
+    m_entries.resize(folder.firstEntry);
+    m_names.resize(folder.firstName);
+    stack.pop_back();
+    if (stack.empty()) return;
+    m_path.resize(stack.back().pathLength);
+    m_objectPath.resize(stack.back().objectLength);
+    stack.back().worst = std::max(stack.back().worst, outcome);
 }
 
-void DirectoryRemover::Pass(const std::wstring& folder)
+void DirectoryRemover::RemoveEntries(std::vector<WalkFolder>& stack)
+{
+    // Depth first, without recursion: a sub-folder is walked as soon as it is met, and each
+    // folder goes after its contents.
+    while (!stack.empty()) {
+        WalkFolder& folder = stack.back();
+        if (folder.next == folder.end) {
+            LeaveFolder(stack);
+            continue;
+        }
+        const size_t index = folder.next++;
+        const ListedEntry entry = m_entries[index];
+        if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            // Entered at once when it is a folder to walk; its own leaving tells its parent.
+            const Outcome outcome = RemoveListedFolder(stack, entry);
+            stack.back().worst = std::max(stack.back().worst, outcome);
+        } else if (stack.size() == 1 && m_bKeepProductLast && IsProductName(m_names.data() + entry.nameStart, entry.nameLength)) {
+            folder.product = index;
+        } else {
+            folder.worst = std::max(folder.worst, RemoveFile(folder.handle, entry));
+        }
+    }
+}
+
+void DirectoryRemover::SetEntryPaths(const ListedEntry& entry)
+{
+    // The entry's path, and where the system must say its handle is: right below its folder.
+    m_entryPath.assign(m_path).append(1, L'\\').append(m_names, entry.nameStart, entry.nameLength);
+    m_entryObject.assign(m_objectPath).append(1, L'\\').append(m_names, entry.nameStart, entry.nameLength);
+}
+
+DirectoryRemover::Outcome DirectoryRemover::RemoveFile(HANDLE folder, const ListedEntry& entry)
+{
+    SetEntryPaths(entry);
+    DWORD error = ERROR_SUCCESS;
+    win32::UniqueFileHandle file = OpenFileEntry(folder, m_names.data() + entry.nameStart, entry.nameLength, error);
+    if (!file) {
+        switch (error) {
+        case kEntryIsAFolder:
+            // Made a folder since it was listed: the next pass lists it as one.
+            UninstallLog::Write("removal: \"%s\" became a folder since it was listed, left to the next pass",
+                                LogText(PlainPath(m_entryPath)).c_str());
+            return Outcome::Kept;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+            // Listed, but not found or not accepted under its name (Wine lists names it refuses
+            // everywhere else): not gone, so left to the system under that name at the end.
+            UninstallLog::Write("removal: file \"%s\" cannot be opened under its listed name, error %lu",
+                                LogText(PlainPath(m_entryPath)).c_str(), error);
+            if (m_bFinalPass) ScheduleAtRestart(m_entryPath, kAsideFlags);
+            return Outcome::Kept;
+        default:
+            break;
+        }
+    } else if (!IsObjectAt(file.Get(), m_entryObject)) {
+        // A link that the system followed in spite of the flag (Wine does, for Unix links to
+        // files), or a name that now leads elsewhere: deleting through the handle would delete
+        // what it leads to.
+        UninstallLog::Write("removal: \"%s\" left in place: a link, or no longer the entry that was listed",
+                            LogText(PlainPath(m_entryPath)).c_str());
+        return Outcome::Stays;
+    } else if (DeleteThroughHandle(file.Get())) {
+        ++m_pass.filesRemoved;
+        return Outcome::Removed;
+    } else {
+        error = GetLastError();
+    }
+    m_failedFiles.push_back(PlainPath(m_entryPath));
+    UninstallLog::Write("removal: file \"%s\" not deleted, error %lu", LogText(m_failedFiles.back()).c_str(), error);
+    return Outcome::Kept;
+}
+
+DirectoryRemover::Outcome DirectoryRemover::RemoveListedFolder(std::vector<WalkFolder>& stack, const ListedEntry& entry)
+{
+    SetEntryPaths(entry);
+    bool canDelete = false;
+    DWORD error = ERROR_SUCCESS;
+    win32::UniqueFileHandle child =
+        OpenFolderEntry(stack.back().handle, m_names.data() + entry.nameStart, entry.nameLength, canDelete, error);
+    if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        // Listed as a link: never entered, so its target and the target's contents stay untouched.
+        return RemoveFolderLink(child.Get(), canDelete, child && IsObjectAt(child.Get(), m_entryObject), m_entryPath)
+                   ? Outcome::Removed
+                   : Outcome::Stays;
+    }
+    std::wstring at;
+    const EntryKind kind = child ? JudgeListedEntry(child.Get(), m_entryObject, entry.id, &at) : EntryKind::Unknown;
+    if (kind == EntryKind::Unknown) {
+        if (child) error = ERROR_INVALID_HANDLE;
+        LeaveUnlisted(m_entryPath, error);
+        return Outcome::Stays;
+    }
+    if (kind != EntryKind::Folder) {
+        // Not the folder listed: a link put in its place, or another object under its name.
+        return RemoveFolderLink(child.Get(), canDelete, IsObjectAt(child.Get(), m_entryObject), m_entryPath) ? Outcome::Removed
+                                                                                                            : Outcome::Stays;
+    }
+    // Its entries are judged against where the system says it is.
+    m_path = m_entryPath;
+    m_objectPath = at;
+    const HANDLE folder = child.Get();
+    if (EnterFolder(stack, folder, std::move(child), canDelete)) return Outcome::Removed;
+    m_path.resize(stack.back().pathLength);
+    m_objectPath.resize(stack.back().objectLength);
+    return Outcome::Stays;
+}
+
+bool DirectoryRemover::RemoveFolderLink(HANDLE link, bool canDelete, bool atListedPlace, const std::wstring& path)
+{
+    // Only through a handle that is the link itself, where the listing put it: where the system
+    // opens the link's target instead (as Wine does for Unix links), deleting it would reach
+    // outside. A link is not left to the next restart either: the system then deletes by path,
+    // which leads to the target where links are followed.
+    FILE_BASIC_INFO basic = {};
+    const bool isLink = link != INVALID_HANDLE_VALUE &&
+                        GetFileInformationByHandleEx(link, FileBasicInfo, &basic, sizeof basic) &&
+                        (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (isLink && atListedPlace && canDelete && DeleteThroughHandle(link)) {
+        ++m_pass.foldersRemoved;
+        return true;
+    }
+    UninstallLog::Write("removal: \"%s\" left in place: a link, or no longer the entry that was listed",
+                        LogText(PlainPath(path)).c_str());
+    return false;
+}
+
+void DirectoryRemover::LeaveUnlisted(const std::wstring& folder, DWORD error)
+{
+    // Not scheduled for the next restart: what it holds would stay, and keep it from going.
+    if (m_bFinalPass) {
+        UninstallLog::Write("removal: folder \"%s\" cannot be listed, error %lu: left in place with its contents",
+                            LogText(PlainPath(folder)).c_str(), error);
+    } else {
+        UninstallLog::Write("removal: folder \"%s\" cannot be listed, error %lu: tried again in the next pass",
+                            LogText(PlainPath(folder)).c_str(), error);
+    }
+}
+
+bool DirectoryRemover::HoldsCheckedFolder(const std::wstring& folder)
+{
+    // The path still leads to the very folder held since the check. A handle that may not delete
+    // it (another program held it without sharing its deletion then) is traded for one that
+    // may, once that can be had.
+    if (!m_held) return false;
+    const bool canDelete = HasDeleteAccess(m_held.Get());
+    bool reopenedCanDelete = false;
+    win32::UniqueFileHandle again = canDelete ? OpenToLook(folder) : OpenToJudge(folder, reopenedCanDelete);
+    if (JudgeEntry(again.Get(), folder) != EntryKind::Folder || !IsSameObject(again.Get(), m_held.Get())) {
+        m_held.Reset();
+        return false;
+    }
+    if (!canDelete && reopenedCanDelete) m_held = std::move(again);
+    return true;
+}
+
+void DirectoryRemover::Pass(const std::wstring& folder, bool finalPass)
 {
     m_pass = RemovalPass();
-    RemoveFolder(folder);
+    m_bFinalPass = finalPass;
+    const bool held = m_held.IsValid();
+    if (HoldsCheckedFolder(folder)) {
+        RemoveJudged(m_held, HasDeleteAccess(m_held.Get()), EntryKind::Folder, folder);
+    } else if (!held && !Exists(folder)) {
+        // Gone in an earlier pass: as for any missing folder, the system is asked once more.
+        ScheduleAtRestart(folder + L"\\", MOVEFILE_DELAY_UNTIL_REBOOT);
+    } else {
+        UninstallLog::Write("folder: \"%s\" is no longer the folder that was checked: pass %u does not walk it",
+                            LogText(PlainPath(folder)).c_str(), static_cast<unsigned>(m_report.passes.size() + 1));
+    }
+    m_bFinalPass = true;
     m_report.passes.push_back(m_pass);
     UninstallLog::Write("removal: pass %u: %d files and %d folders removed", static_cast<unsigned>(m_report.passes.size()),
                         m_pass.filesRemoved, m_pass.foldersRemoved);
@@ -280,8 +477,9 @@ void DirectoryRemover::RemoveInstallDirectory()
     const bool stopping = StopRunningProduct();
     UninstallLog::Write("removal: stopping tool %s again", stopping ? "started" : "could not be started");
 
-    // 2-4. The installation folder, once it has shown that it is the product's.
-    m_report.folder = CheckInstallFolder(ReadInstallPath());
+    // 2-4. The installation folder, once it has shown that it is the product's; held from here
+    //      to the end of the last pass, so that nothing can be renamed into its place.
+    m_report.folder = CheckInstallFolder(ReadInstallPath(), m_held);
     const InstallFolderCheck& check = m_report.folder;
     if (check.accepted) {
         UninstallLog::Write("folder: \"Path\" value \"%s\", real path \"%s\": accepted", LogText(check.value).c_str(),
@@ -296,7 +494,7 @@ void DirectoryRemover::RemoveInstallDirectory()
 
     // 5-6. First pass.
     m_failedFiles.clear();
-    Pass(folder);
+    Pass(folder, false);
 
     // 7. Second chance for what the first pass could not delete.
     const std::vector<std::wstring> failed = m_failedFiles;
@@ -305,18 +503,19 @@ void DirectoryRemover::RemoveInstallDirectory()
                         m_report.deletedOnSecondChance, static_cast<unsigned>(m_report.movedAside.size()));
 
     // 8-9. Second pass removes the folders emptied by the moves.
-    Pass(folder);
+    Pass(folder, false);
     m_failedFiles.clear();
 
     // 10-14. Leave the folder (the process may have started inside it), then two more passes.
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
     SetCurrentDirectoryW(temp);
-    Pass(folder);
+    Pass(folder, false);
     Sleep(100);
     SetCurrentDirectoryW(temp);
-    Pass(folder);
+    Pass(folder, true);
     m_bKeepProductLast = false;
+    m_held.Reset();
 }
 
 void DirectoryRemover::GiveSecondChance(const std::wstring& file)

@@ -11,9 +11,11 @@
 
 // The two removal operations of the welcome pane, with the list of failed files they share.
 // Both run on the uninstall worker's thread only and absorb every failure. The walk works on the
-// file system's own UTF-16 names in the verbatim long-path form, so that every name at any depth
-// is reached as it is, and judges each folder through an open handle before it goes inside:
-// links to folders are removed as links, never followed.
+// file system's own UTF-16 names, and on handles: each folder is held open from its judgment
+// until it is removed, each entry is opened relative to the handle of the folder that listed it,
+// judged through its own handle and deleted through it. Links are removed as links or left in
+// place, never followed. The walk keeps its own stack, so no depth of tree can exhaust the
+// thread's.
 class DirectoryRemover {
 public:
     // Deletes everything below `folder` (ending in "\"), then the folder itself; what cannot go
@@ -31,6 +33,9 @@ public:
     // exists, neither its text nor its real location is a protected folder, it is not itself a
     // link, and it holds "Fixora.exe" or the running program.
     static InstallFolderCheck CheckInstallFolder(const std::wstring& value);
+    // The same, leaving the folder held in `folder` once accepted (see OpenToJudge), so that it
+    // cannot be renamed or replaced before it is walked.
+    static InstallFolderCheck CheckInstallFolder(const std::wstring& value, win32::UniqueFileHandle& folder);
 
     // Full paths of the files whose deletion failed, in the order of failure.
     const std::vector<std::wstring>& FailedFiles() const { return m_failedFiles; }
@@ -43,13 +48,31 @@ public:
     const RemovalReport& Report() const { return m_report; }
 
 private:
+    // One entry of a listed folder: its name in m_names, and what the listing said of it.
+    struct ListedEntry {
+        size_t nameStart;
+        size_t nameLength;
+        DWORD attributes;
+        LONGLONG id;
+    };
+    struct WalkFolder;
+    // What became of an entry: gone; still there but possibly gone at the next restart (in use,
+    // or left to the system); or there for good (a link that cannot go as the link, a folder
+    // that cannot be listed), so that the folders above it cannot go either.
+    enum class Outcome { Removed, Kept, Stays };
+
     void RemoveFolder(const std::wstring& folder);
-    void RemoveJudged(win32::UniqueFileHandle& pinned, bool canDelete, EntryKind kind, const std::wstring& path,
-                      size_t depth);
-    void RemoveEntries(HANDLE folder, const std::wstring& path, size_t depth);
-    void RemoveFile(const std::wstring& file);
-    void RemoveFolderLink(const std::wstring& link);
-    void Pass(const std::wstring& folder);
+    void RemoveJudged(win32::UniqueFileHandle& top, bool canDelete, EntryKind kind, const std::wstring& path);
+    bool EnterFolder(std::vector<WalkFolder>& stack, HANDLE folder, win32::UniqueFileHandle owned, bool canDelete);
+    void LeaveFolder(std::vector<WalkFolder>& stack);
+    void RemoveEntries(std::vector<WalkFolder>& stack);
+    Outcome RemoveFile(HANDLE folder, const ListedEntry& entry);
+    bool RemoveFolderLink(HANDLE link, bool canDelete, bool atListedPlace, const std::wstring& path);
+    Outcome RemoveListedFolder(std::vector<WalkFolder>& stack, const ListedEntry& entry);
+    void SetEntryPaths(const ListedEntry& entry);
+    void LeaveUnlisted(const std::wstring& folder, DWORD error);
+    void Pass(const std::wstring& folder, bool finalPass);
+    bool HoldsCheckedFolder(const std::wstring& folder);
     void GiveSecondChance(const std::wstring& file);
     void MoveAside(const std::wstring& file);
     void ScheduleAtRestart(const std::wstring& path, DWORD flags);
@@ -57,10 +80,23 @@ private:
     std::vector<std::wstring> m_failedFiles;
     // While the installation folder is walked: its "Fixora.exe" goes after everything else in it.
     bool m_bKeepProductLast = false;
-    // The volume of the folder being walked.
-    ULONGLONG m_volume = 0;
-    // Listing buffers, one per depth, kept between walks.
-    std::vector<std::vector<LONGLONG>> m_listings;
+    // The last pass over a tree: what still cannot be reached is left for good, and logged so.
+    bool m_bFinalPass = true;
+    // The installation folder, held from its check to the end of the last pass, or until a pass
+    // has removed it.
+    win32::UniqueFileHandle m_held;
+    // The walk's state, kept between walks: the path of the folder being walked, verbatim and as
+    // the system gives it (see ObjectPathOf); the entry at hand in both forms; the entries of
+    // every folder on the stack, their names in one pool; one buffer for listing; whether the
+    // top folder went.
+    std::wstring m_path;
+    std::wstring m_objectPath;
+    std::wstring m_entryPath;
+    std::wstring m_entryObject;
+    std::vector<ListedEntry> m_entries;
+    std::wstring m_names;
+    std::vector<LONGLONG> m_listing;
+    bool m_bTopRemoved = false;
     RemovalReport m_report;
     // Counts of the pass under way; the Start-menu walk counts into a pass nobody keeps.
     RemovalPass m_pass;

@@ -1,11 +1,10 @@
-// Verbatim paths and the real location of folders and files, judged through open handles.
-// The file identity query of Windows 8 is declared here as well: where it is missing (Windows 7)
-// the call fails at run time and the older query answers instead.
-#undef _WIN32_WINNT
-#define _WIN32_WINNT 0x0602
+// Verbatim paths and the real location of folders and files, judged through open handles, and
+// the opens relative to a folder handle that the walk of a tree is made of.
 #include "RealPath.h"
 
-#include <cstring>
+#include <winternl.h>
+
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -96,33 +95,33 @@ bool IsAtOrBelow(const std::wstring& path, const std::wstring& folder)
 
 namespace {
 
-// Attributes, volume and file identity of an open handle. The identity query answers from the
-// file itself; the classic GetFileInformationByHandle also asks for the volume's label and serial
-// number, which costs a round trip to the system's volume service on every call.
+// Classes of the system's own queries that its public headers do not all name.
+const OBJECT_INFORMATION_CLASS kObjectNameInformation = static_cast<OBJECT_INFORMATION_CLASS>(1);
+const FILE_INFORMATION_CLASS kFileInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
+const NTSTATUS kStatusSharingViolation = static_cast<NTSTATUS>(0xC0000043L);
+const NTSTATUS kStatusFileIsADirectory = static_cast<NTSTATUS>(0xC00000BAL);
+const NTSTATUS kStatusBufferOverflow = static_cast<NTSTATUS>(0x80000005L);
+const NTSTATUS kStatusInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004L);
+const NTSTATUS kStatusBufferTooSmall = static_cast<NTSTATUS>(0xC0000023L);
+
+// Attributes and file identity of an open handle. The identity is the file's own index, which
+// is what a folder's listing reports for its entries; the queries that add the volume's serial
+// number ask the system's volume service on every call (slow under Wine, and read as 0 there
+// at times).
 struct Identity {
     DWORD attributes = 0;
-    ULONGLONG volume = 0;
     LONGLONG id = 0;
 };
 
 bool IdentityOf(HANDLE handle, Identity& identity)
 {
     FILE_BASIC_INFO basic = {};
-    FILE_ID_INFO ids = {};
-    if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) &&
-        GetFileInformationByHandleEx(handle, FileIdInfo, &ids, sizeof ids)) {
-        identity.attributes = basic.FileAttributes;
-        identity.volume = ids.VolumeSerialNumber;
-        // The listing carries 64-bit identities: the low half of the 128-bit one.
-        memcpy(&identity.id, ids.FileId.Identifier, sizeof identity.id);
-        return true;
-    }
-    // Systems without the identity query (before Windows 8).
-    BY_HANDLE_FILE_INFORMATION information = {};
-    if (!GetFileInformationByHandle(handle, &information)) return false;
-    identity.attributes = information.dwFileAttributes;
-    identity.volume = information.dwVolumeSerialNumber;
-    identity.id = (static_cast<LONGLONG>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) return false;
+    IO_STATUS_BLOCK io = {};
+    LARGE_INTEGER index = {};
+    if (NtQueryInformationFile(handle, &io, &index, sizeof index, kFileInternalInformation) < 0) return false;
+    identity.attributes = basic.FileAttributes;
+    identity.id = index.QuadPart;
     return true;
 }
 
@@ -130,6 +129,22 @@ EntryKind KindOf(DWORD attributes)
 {
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::Link;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::File;
+}
+
+// One open relative to `folder`, never following a link in `name` where the system can tell.
+HANDLE OpenRelative(HANDLE folder, const wchar_t* name, size_t length, ACCESS_MASK access, ULONG share, ULONG options,
+                    NTSTATUS& status)
+{
+    UNICODE_STRING text;
+    text.Buffer = const_cast<wchar_t*>(name);
+    text.Length = text.MaximumLength = static_cast<USHORT>(length * sizeof(wchar_t));
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, folder, nullptr);
+    IO_STATUS_BLOCK io = {};
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    status = NtCreateFile(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr, 0, share, FILE_OPEN,
+                          options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+    return status >= 0 ? handle : INVALID_HANDLE_VALUE;
 }
 
 }  // namespace
@@ -146,19 +161,124 @@ EntryKind JudgeEntry(HANDLE handle, const std::wstring& expected)
     return KindOf(identity.attributes);
 }
 
-EntryKind JudgeListedEntry(HANDLE handle, ULONGLONG volume, LONGLONG listedId)
+EntryKind JudgeListedEntry(HANDLE handle, const std::wstring& expectedObject, LONGLONG listedId, std::wstring* at)
 {
     Identity identity;
     if (handle == INVALID_HANDLE_VALUE || !IdentityOf(handle, identity)) return EntryKind::Unknown;
     if (KindOf(identity.attributes) == EntryKind::Link) return EntryKind::Link;
-    if (identity.volume != volume || identity.id != listedId) return EntryKind::Link;
+    if (identity.id != listedId) return EntryKind::Link;
+    std::wstring place = ObjectPathOf(handle);
+    if (place.empty()) return EntryKind::Unknown;
+    if (!SameObjectPath(place, expectedObject)) return EntryKind::Link;
+    if (at != nullptr) at->swap(place);
     return KindOf(identity.attributes);
 }
 
-ULONGLONG VolumeOf(HANDLE handle)
+win32::UniqueFileHandle OpenFileEntry(HANDLE folder, const wchar_t* name, size_t length, DWORD& error)
 {
-    Identity identity;
-    return IdentityOf(handle, identity) ? identity.volume : 0;
+    // Shared as DeleteFile shares it: only a program holding the file without sharing its
+    // deletion keeps it from going.
+    NTSTATUS status = 0;
+    win32::UniqueFileHandle file(OpenRelative(folder, name, length, DELETE,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                              FILE_NON_DIRECTORY_FILE, status));
+    error = file ? ERROR_SUCCESS
+                 : status == kStatusFileIsADirectory ? kEntryIsAFolder : RtlNtStatusToDosError(status);
+    return file;
+}
+
+win32::UniqueFileHandle OpenFolderEntry(HANDLE folder, const wchar_t* name, size_t length, bool& canDelete, DWORD& error)
+{
+    // As OpenToJudge: no FILE_SHARE_DELETE while it can be deleted through the handle, so that
+    // nobody renames or replaces it meanwhile.
+    const ACCESS_MASK list = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES;
+    const ULONG all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    NTSTATUS status = 0;
+    win32::UniqueFileHandle handle(OpenRelative(folder, name, length, list | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                FILE_OPEN_FOR_BACKUP_INTENT, status));
+    canDelete = handle.IsValid();
+    if (!handle && status == kStatusSharingViolation)
+        handle.Reset(OpenRelative(folder, name, length, list, all, FILE_OPEN_FOR_BACKUP_INTENT, status));
+    // Held by a program that shares nothing: it can still be judged, though not listed.
+    if (!handle && status == kStatusSharingViolation)
+        handle.Reset(OpenRelative(folder, name, length, FILE_READ_ATTRIBUTES, all, FILE_OPEN_FOR_BACKUP_INTENT, status));
+    error = handle ? ERROR_SUCCESS : RtlNtStatusToDosError(status);
+    return handle;
+}
+
+win32::UniqueFileHandle OpenToLook(const std::wstring& verbatimPath)
+{
+    return win32::UniqueFileHandle(CreateFileW(verbatimPath.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                               nullptr));
+}
+
+std::wstring ObjectPathOf(HANDLE handle)
+{
+    // The name comes after its UNICODE_STRING header; a first buffer that fits most paths, then
+    // one of the size the system asks for.
+    ULONG size = 1024;
+    std::vector<LONGLONG> buffer;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        buffer.assign(size / sizeof(LONGLONG) + 1, 0);
+        ULONG needed = 0;
+        const NTSTATUS status = NtQueryObject(handle, kObjectNameInformation, buffer.data(),
+                                              static_cast<ULONG>(buffer.size() * sizeof(LONGLONG)), &needed);
+        if (status >= 0) {
+            const UNICODE_STRING* name = reinterpret_cast<const UNICODE_STRING*>(buffer.data());
+            return std::wstring(name->Buffer, name->Length / sizeof(wchar_t));
+        }
+        if (status != kStatusBufferOverflow && status != kStatusInfoLengthMismatch && status != kStatusBufferTooSmall)
+            break;
+        if (needed <= size) needed = 65536 + sizeof(UNICODE_STRING);
+        size = needed;
+    }
+    return std::wstring();
+}
+
+bool SameObjectPath(const std::wstring& at, const std::wstring& expectedObject)
+{
+    // Name by name, each without its trailing dots and spaces: Wine reports a name that ends in
+    // dots without them, and one that ends in spaces without them where it is the last.
+    size_t i = 0;
+    size_t j = 0;
+    for (;;) {
+        const size_t iEnd = std::min(at.find(L'\\', i), at.size());
+        const size_t jEnd = std::min(expectedObject.find(L'\\', j), expectedObject.size());
+        size_t iLast = iEnd;
+        size_t jLast = jEnd;
+        while (iLast > i && (at[iLast - 1] == L'.' || at[iLast - 1] == L' ')) --iLast;
+        while (jLast > j && (expectedObject[jLast - 1] == L'.' || expectedObject[jLast - 1] == L' ')) --jLast;
+        if (CompareStringOrdinal(at.c_str() + i, static_cast<int>(iLast - i), expectedObject.c_str() + j,
+                                 static_cast<int>(jLast - j), TRUE) != CSTR_EQUAL)
+            return false;
+        if (iEnd == at.size() || jEnd == expectedObject.size()) return iEnd == at.size() && jEnd == expectedObject.size();
+        i = iEnd + 1;
+        j = jEnd + 1;
+    }
+}
+
+bool IsObjectAt(HANDLE handle, const std::wstring& expectedObject)
+{
+    const std::wstring place = ObjectPathOf(handle);
+    return !place.empty() && SameObjectPath(place, expectedObject);
+}
+
+bool IsSameObject(HANDLE a, HANDLE b)
+{
+    Identity first;
+    Identity second;
+    if (!IdentityOf(a, first) || !IdentityOf(b, second) || first.id != second.id) return false;
+    const std::wstring place = ObjectPathOf(a);
+    return !place.empty() && SamePath(place, ObjectPathOf(b));
+}
+
+bool HasDeleteAccess(HANDLE handle)
+{
+    PUBLIC_OBJECT_BASIC_INFORMATION basic = {};
+    return NtQueryObject(handle, ObjectBasicInformation, &basic, sizeof basic, nullptr) >= 0 &&
+           (basic.GrantedAccess & DELETE) != 0;
 }
 
 std::wstring RealLocationOf(const std::wstring& verbatimPath)

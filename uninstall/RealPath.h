@@ -1,5 +1,6 @@
-// Paths as the file system itself sees them: the verbatim long-path form, and the real location of
-// an open folder or file, with every junction and link on its way resolved.
+// Paths as the file system itself sees them: the verbatim long-path form, the real location of an
+// open folder or file with every junction and link on its way resolved, and the opens relative to
+// a folder's handle that a walk of a tree is made of.
 #pragma once
 
 #include "toolkit/win32/Win32Handles.h"
@@ -42,11 +43,40 @@ enum class EntryKind { Unknown, Folder, Link, File };
 // resolves elsewhere is a link, whatever the system reports of it.
 EntryKind JudgeEntry(HANDLE handle, const std::wstring& expected);
 // Judges the entry open as `handle` against what its folder's listing said of it: a folder only
-// when it is a plain folder and the very object listed (same volume as its folder, same file
-// identity). An entry swapped for a link after the listing resolves to another object.
-EntryKind JudgeListedEntry(HANDLE handle, ULONGLONG volume, LONGLONG listedId);
-// The identity of the volume an open handle lies on, 0 when unknown.
-ULONGLONG VolumeOf(HANDLE handle);
+// when it is a plain folder, the very object listed (same file identity) and where the system
+// says `expectedObject` is (see IsObjectAt). An entry swapped for a link after the listing
+// resolves to another object or elsewhere. Nothing here depends on the volume's serial number,
+// which the system does not always report the same. `at`, when given, receives where it is.
+EntryKind JudgeListedEntry(HANDLE handle, const std::wstring& expectedObject, LONGLONG listedId, std::wstring* at = nullptr);
+
+// Opens `name`, an entry of the folder open as `folder`, relative to that handle: no rename of
+// the folder or of anything above it, and no link put in their place, can lead the open
+// anywhere else. A link in `name` itself is opened as the link where the system can tell (Wine
+// follows links to their targets: IsObjectAt tells them apart). A file is opened to be deleted
+// through its handle; `error` is the Windows error of a failed open, kEntryIsAFolder when `name`
+// is now a folder.
+const DWORD kEntryIsAFolder = 336;  // ERROR_DIRECTORY_NOT_SUPPORTED, which not every SDK names
+win32::UniqueFileHandle OpenFileEntry(HANDLE folder, const wchar_t* name, size_t length, DWORD& error);
+// The same for a folder or a link to one: held as OpenToJudge holds it when it can be; where
+// another program holds it without sharing, opened to look at it only, which cannot list it.
+win32::UniqueFileHandle OpenFolderEntry(HANDLE folder, const wchar_t* name, size_t length, bool& canDelete, DWORD& error);
+// Opens a folder or file by its path only to look at it: attributes, identity and location.
+win32::UniqueFileHandle OpenToLook(const std::wstring& verbatimPath);
+// Where the system says the open entry is, in its own form ("\??\C:\..." under Wine,
+// "\Device\HarddiskVolume1\..." on Windows), at any length; empty when it cannot tell.
+std::wstring ObjectPathOf(HANDLE handle);
+// Whether the open entry is `expectedObject` in that form, its folder's path as the system gave it
+// followed by the entry's listed name: not a link's target reached through the name, nor
+// something the name leads to through a folder renamed and replaced above it.
+bool IsObjectAt(HANDLE handle, const std::wstring& expectedObject);
+// The comparison IsObjectAt makes: name by name without regard to case, each name without its
+// trailing dots and spaces, which Wine leaves out of the paths it reports. (Names that differ
+// only there are one to Wine; where links are opened as links, the handle is the entry itself.)
+bool SameObjectPath(const std::wstring& at, const std::wstring& expectedObject);
+// Whether two handles are open on the same object, at the same place.
+bool IsSameObject(HANDLE a, HANDLE b);
+// Whether the handle was opened with the right to delete what it is open on.
+bool HasDeleteAccess(HANDLE handle);
 
 // The real location of `verbatimPath` with links in its parent path resolved but not a link in
 // its last segment: the parent's real location followed by the last name. Empty when the parent

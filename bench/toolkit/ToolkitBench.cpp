@@ -355,6 +355,40 @@ int main(int argc, char** argv)
     RecordAim("paint ratio to three pixel copies", paint / copy, 10, "");
     CPaintManagerUI::Term();
 
+    // 2b. The same frame on screens at 150 % and 200 %, from the skin with its images at twice
+    // their size (a synthetic skin has none: the pictures are stretched then). Printed beside the
+    // figure at 100 %; no aim of its own.
+    Files scaledFiles = files;
+    if (real) {
+        for (const auto& f : files) {
+            const std::string& name = f.first;
+            if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) continue;
+            std::vector<uint8_t> data;
+            const std::string larger = name.substr(0, name.size() - 4) + "@2x.png";
+            if (ReadFile(folder + "/" + larger, data)) scaledFiles.emplace_back(larger, std::move(data));
+        }
+    }
+    Packed scaledPacked = Pack(scaledFiles);
+    for (unsigned dpi : {144u, 192u}) {
+        CPaintManagerUI::Term();
+        CPaintManagerUI::SetResourceZip(scaledPacked.zip.data(), unsigned(scaledPacked.zip.size()));
+        CPaintManagerUI scaled;
+        COffscreenHostUI scaledHost(scaled, &text);
+        scaled.Init(&scaledHost);
+        scaled.SetScale(DisplayScale(dpi));
+        if (BuildMainFrame(scaled) == nullptr) continue;
+        if (CControlUI* c = scaled.FindControl(L"uninstall")) c->SetVisible(false);
+        if (CControlUI* c = scaled.FindControl(L"finish")) c->SetVisible(false);
+        const Size size = scaled.GetDeviceClientSize();
+        PixelBuffer scaledFrame(size.cx, size.cy);
+        const Rect all{0, 0, size.cx, size.cy};
+        scaled.Render(scaledFrame.View(), all);
+        const double scaledPaint = Best(50, [&] { scaled.Render(scaledFrame.View(), all); });
+        std::printf("paint at %u %%: %dx%d frame %.3f ms (%.2f times the frame at 100 %%)\n", dpi * 100 / 96, size.cx,
+                    size.cy, scaledPaint * 1e3, scaledPaint / paint);
+    }
+    CPaintManagerUI::Term();
+
     // 3. Many siblings: built from layout text and laid out at the window's size, then the
     // window closes (not timed).
     double perThousandAt1000 = 0;

@@ -50,7 +50,7 @@ protected:
         m_program = StartUninstaller();
         ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 30s, &m_main)) << "the main window did not appear";
         PointAtMain();
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(WaitForFirstFrame(m_main)) << "the main window was not drawn";
     }
 
     // Without a window manager the X keyboard focus follows the pointer: keys reach the window
@@ -116,10 +116,13 @@ protected:
         return std::string();
     }
 
-    void Press(const std::string& keys)
+    // Keys go to the window under the pointer; what they change is waited for where it is checked.
+    void Press(const std::string& keys) { Key(keys); }
+
+    // Waits until the named control of the window has the keyboard focus.
+    bool FocusComes(const std::string& name, const char* window = kMain)
     {
-        Key(keys);
-        std::this_thread::sleep_for(250ms);
+        return WaitUntil([&] { return Focused(window) == name; }, 10s, 100ms);
     }
 
     bool CueAt(int x, int y) { return ColorNear(TakeScreenshot().Pixel(m_main.x + x, m_main.y + y), kCueDark, 12); }
@@ -177,9 +180,9 @@ TEST_F(AccessTest, TheFirstTabAndReturnGiveUpAndRemoveNothing)
     // No cue before the keyboard is used, a cue inside the button after the first Tab.
     EXPECT_FALSE(CueAt(380 + 2 + 60, 378 + 2));
     Press("Tab");
-    EXPECT_EQ(Focused(), "再想想");
+    EXPECT_TRUE(FocusComes("再想想")) << Focused();
+    EXPECT_TRUE(WaitUntil([&] { return CueAt(380 + 2 + 60, 378 + 2); }, 10s, 100ms));
     SaveScreenshot("keyboard-focus");
-    EXPECT_TRUE(CueAt(380 + 2 + 60, 378 + 2));
     EXPECT_FALSE(CueAt(160 + 2 + 60, 378 + 2));
     Press("Return");
     ExpectQuits();
@@ -200,7 +203,7 @@ TEST_F(AccessTest, TabToUninstallAndReturnRunsTheWholeFlow)
     };
     for (const Step& step : walk) {
         Press(step.keys);
-        EXPECT_EQ(Focused(), step.focus) << "after " << step.keys;
+        EXPECT_TRUE(FocusComes(step.focus)) << "after " << step.keys << ": " << Focused();
     }
     Press("Return");
     ASSERT_TRUE(WaitShown("再见", 60s)) << "the finish page did not come";
@@ -208,7 +211,7 @@ TEST_F(AccessTest, TabToUninstallAndReturnRunsTheWholeFlow)
 
     // The goodbye button is the finish page's first Tab.
     Press("Tab");
-    EXPECT_EQ(Focused(), "再见");
+    EXPECT_TRUE(FocusComes("再见")) << Focused();
     std::vector<AccessibleEvent> heard = events.Finish();
     Press("space");
     ExpectQuits();
@@ -245,14 +248,14 @@ TEST_F(AccessTest, TheOfferIsAnsweredByKeyboard)
         Start(kOfferOn);
         Press("Tab");
         Press("shift+Tab");
-        ASSERT_EQ(Focused(), "卸载");
+        ASSERT_TRUE(FocusComes("卸载")) << Focused();
         Press("Return");
         WindowGeometry coupon;
         ASSERT_TRUE(WaitForWindowOfSize("Mendara", 451, 448, 10s, &coupon)) << "the offer did not open";
         PointAtCoupon(coupon);
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(WaitForFirstFrame(coupon)) << "the offer was not drawn";
         Press(c.keys[0]);
-        EXPECT_EQ(Focused(kCoupon), "立即使用");
+        EXPECT_TRUE(FocusComes("立即使用", kCoupon)) << Focused(kCoupon);
         for (size_t i = 1; i < c.keys.size(); ++i) Press(c.keys[i]);
         PointAtMain();
         ExpectOfferAnswered(c.accepted);
@@ -331,7 +334,7 @@ TEST_F(AccessTest, AReaderSeesTheOfferHearsItsCountdownSeldomAndAnswersIt)
         ASSERT_TRUE(AccessibleDefaultAction(kMain, "卸载"));
         WindowGeometry coupon;
         ASSERT_TRUE(WaitForWindowOfSize("Mendara", 451, 448, 10s, &coupon)) << "the offer did not open";
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(WaitForFirstFrame(coupon)) << "the offer was not drawn";
         std::vector<AccessibleNode> nodes = AccessibleTree(kCoupon);
         ExpectTree(nodes, {
             {"真的要离开了吗？", "statictext", 0, 40, 451, 40, false},

@@ -204,6 +204,7 @@ std::string ProgramFilesFolder() { return DriveC() + "/" + ProgramFilesName(); }
 std::string InstallFolderWindows() { return ProgramFilesWindows() + "\\Mendara"; }
 std::string InstallFolder() { return ProgramFilesFolder() + "/Mendara"; }
 std::string LockHolderExe() { return LOCK_HOLDER_EXE; }
+std::string ForeignMessagesExe() { return FOREIGN_MESSAGES_EXE; }
 std::string UninstallLog() { return UserFolder() + "/Temp/Mendara-uninstall.log"; }
 std::string PreviousUninstallLog() { return UserFolder() + "/Temp/Mendara-uninstall.1.log"; }
 
@@ -251,6 +252,17 @@ void RegDeleteValue(const std::string& key, const std::string& name)
     Run({"wine", "reg", "delete", key, "/v", name, "/f", "/reg:32"});
 }
 
+void SetSystemDpi(unsigned dpi)
+{
+    Run({"wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+         std::to_string(dpi), "/f"});
+    // The server keeps the registry and the display settings; a new one starts with the value.
+    Run({"wineserver", "-k"});
+    Run({"wineserver", "-w"});
+    Run({"wineserver", "-p"});
+    Run({"wine", "cmd", "/c", "exit"});
+}
+
 bool FileExists(const std::string& path)
 {
     struct stat info;
@@ -270,7 +282,13 @@ Backdrop::Backdrop(unsigned rgb)
     std::snprintf(color, sizeof color, "xc:#%06X", rgb & 0xFFFFFF);
     m_image = TempFile("backdrop") + ".png";
     // ImageMagick's own path: /usr/local/bin may hold a stand-in for convert.
-    Run({"/usr/bin/convert", "-size", "1280x800", color, m_image});
+    // As large as the screen, whatever size the harness gave it.
+    std::string screen = Run({"xdotool", "getdisplaygeometry"}).output;
+    const size_t space = screen.find(' ');
+    if (space != std::string::npos) screen[space] = 'x';
+    while (!screen.empty() && (screen.back() == '\n' || screen.back() == ' ')) screen.pop_back();
+    if (screen.empty()) screen = "1920x1200";
+    Run({"/usr/bin/convert", "-size", screen, color, m_image});
     m_process = Process({"display", "-borderwidth", "0", "-geometry", "+0+0", m_image});
     WaitUntil([] { return Run({"xdotool", "search", "--onlyvisible", "--name", "^ImageMagick"}).exitCode == 0; }, 10s,
               100ms);
@@ -451,6 +469,25 @@ int RegionDifference(const Screenshot& a, const Screenshot& b, int left, int top
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x) count += a.Pixel(x, y) != b.Pixel(x, y);
     return count;
+}
+
+bool WaitForFirstFrame(const WindowGeometry& window, std::chrono::milliseconds timeout)
+{
+    const int right = window.x + window.width;
+    const int bottom = window.y + window.height;
+    Screenshot previous;
+    return WaitUntil(
+        [&] {
+            Screenshot shot = TakeScreenshot();
+            const unsigned corner = shot.Pixel(window.x, window.y);
+            bool drawn = false;
+            for (int y = window.y; y < bottom && !drawn; y += 4)
+                for (int x = window.x; x < right && !drawn; x += 4) drawn = shot.Pixel(x, y) != corner;
+            const bool still = !previous.rgb.empty() && RegionDifference(previous, shot, window.x, window.y, right, bottom) == 0;
+            previous = std::move(shot);
+            return drawn && still;
+        },
+        timeout, std::chrono::milliseconds(100));
 }
 
 std::string ReadFile(const std::string& path)

@@ -71,6 +71,7 @@ std::string ProgramFilesFolder();       // the same as a Unix path
 std::string InstallFolderWindows();     // C:\Program Files [(x86)]\Mendara
 std::string InstallFolder();            // the same as a Unix path
 std::string LockHolderExe();            // the built helper that holds a file open without sharing
+std::string ForeignMessagesExe();       // the built tool that sends the program's messages from outside
 std::string UninstallLog();             // the user's temporary folder's Mendara-uninstall.log
 std::string PreviousUninstallLog();     // ... and Mendara-uninstall.1.log
 
@@ -88,6 +89,10 @@ void RegSet(const std::string& key, const std::string& name, const std::string& 
 void RegDeleteValue(const std::string& key, const std::string& name);
 
 bool FileExists(const std::string& path);
+
+// The system DPI of the prefix ("LogPixels": 96, 144, 192), taking effect for programs started
+// afterwards: the wineserver that holds the setting is restarted.
+void SetSystemDpi(unsigned dpi);
 
 // A window of one colour over the whole screen, below the windows started after it: what shows
 // through the transparent parts of a shaped window.
@@ -127,6 +132,10 @@ std::optional<WindowGeometry> FindWindowOfSize(const std::string& title, int wid
 bool WaitForWindowOfSize(const std::string& title, int width, int height, std::chrono::milliseconds timeout,
                          WindowGeometry* geometry = nullptr);
 int CountWindows(const std::string& title);
+// Waits until the window's first frame is on screen: its area shows more than one colour and
+// looks the same in two screenshots in a row. What a test looks at or clicks is then there, on a
+// busy machine as on an idle one, where a fixed pause would only guess.
+bool WaitForFirstFrame(const WindowGeometry& window, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 bool WaitForWindow(const std::string& title, std::chrono::milliseconds timeout, WindowGeometry* geometry = nullptr);
 
 // Real pointer and keyboard input on the display.

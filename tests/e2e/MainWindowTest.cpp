@@ -34,8 +34,7 @@ protected:
         m_before = TakeScreenshot();
         m_program = StartUninstaller();
         ASSERT_TRUE(WaitForWindow("Mendara", 30s, &m_window)) << "the main window did not appear";
-        // The first frame is pushed by the window's 10 ms repaint timer.
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(WaitForFirstFrame(m_window)) << "the main window was not drawn";
     }
 
     void TearDown() override { m_program.Kill(); }
@@ -80,8 +79,13 @@ TEST_F(MainWindowTest, AppearsCentredWithItsShapeTitleAndCloseButton)
 TEST_F(MainWindowTest, CloseButtonTurnsRedUnderThePointer)
 {
     MouseMove(X(678), Y(44));
-    std::this_thread::sleep_for(400ms);
-    Screenshot shot = TakeScreenshot();
+    Screenshot shot;
+    WaitUntil(
+        [&] {
+            shot = TakeScreenshot();
+            return RegionHas(shot, X(663), Y(32), X(693), Y(56), 0xFF1721, 30);
+        },
+        10s, 100ms);
     SaveScreenshot("close-hot");
     EXPECT_TRUE(RegionHas(shot, X(663), Y(32), X(693), Y(56), 0xFF1721, 30));
     EXPECT_TRUE(RegionHas(shot, X(663), Y(32), X(693), Y(56), 0xFFFFFF, 30));
@@ -148,7 +152,7 @@ TEST(MainWindowArguments, CommandLineArgumentsChangeNothing)
     ASSERT_TRUE(WaitForWindow("Mendara", 30s, &window));
     EXPECT_EQ(window.width, kWidth);
     EXPECT_EQ(window.height, kHeight);
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(WaitForFirstFrame(window));
     Click(window.x + 678, window.y + 44);
     std::optional<int> code = program.WaitExit(20s);
     ASSERT_TRUE(code.has_value());

@@ -218,7 +218,7 @@ TEST_F(ReleaseSigning, SignedFileVerifiesAndStillRunsUnderWine)
     Process program = StartUninstaller();
     WindowGeometry window;
     ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 60s, &window)) << "the signed program shows no window";
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(WaitForFirstFrame(window)) << "the signed program's window was not drawn";
     Click(window.x + 678, window.y + 44);  // the close button
     std::optional<int> code = program.WaitExit(20s);
     ASSERT_TRUE(code.has_value()) << "the signed program did not end";

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <initializer_list>
 #include <thread>
 
@@ -35,7 +36,7 @@ protected:
     {
         m_program = StartUninstaller();
         ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 30s, &m_main)) << "the main window did not appear";
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(WaitForFirstFrame(m_main)) << "the main window was not drawn";
     }
 
     // "welcome_normal_uninst" (no offer is made in these runs), then the close button once the
@@ -138,6 +139,53 @@ TEST_F(UninstallLogTest, ASecondStartAddsItsRefusalToTheRunningLog)
     EXPECT_GT(FindLogLine(lines, "window", {"end:", "refused", "exit code -1"}), refused);
     EXPECT_EQ(FindLogLine(lines, "window", {"end:", "exit code 0"}), static_cast<int>(lines.size()) - 1);
     EXPECT_FALSE(FileExists(PreviousUninstallLog()));
+}
+
+TEST_F(UninstallLogTest, StartsAtOnceLeaveThePreviousLogAsItWasAndOneMarkInTheNew)
+{
+    // The previous run's log, and six starts at the same moment: one runs, five are refused, and
+    // each refusal lands in the log of the one that runs, whichever it is.
+    {
+        std::ofstream previous(UninstallLog(), std::ios::binary);
+        previous << "\xEF\xBB\xBFprevious run\r\n";
+    }
+    constexpr int kStarts = 6;
+    std::vector<Process> starts;
+    for (int i = 0; i < kStarts; ++i) starts.push_back(StartUninstaller());
+    int refused = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            refused = 0;
+            for (Process& p : starts) refused += !p.IsRunning();
+            return refused == kStarts - 1;
+        },
+        60s, 100ms))
+        << refused << " of the starts were refused";
+    for (Process& p : starts) {
+        if (p.IsRunning()) {
+            m_program = std::move(p);
+            continue;
+        }
+        std::optional<int> code = p.WaitExit(1s);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 255);
+    }
+    ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 30s, &m_main)) << "the main window did not appear";
+    ASSERT_TRUE(WaitForFirstFrame(m_main));
+    Click(m_main.x + 678, m_main.y + 44);  // "system_close"
+    ASSERT_TRUE(m_program.WaitExit(20s).has_value());
+
+    EXPECT_EQ(ReadFile(PreviousUninstallLog()), "\xEF\xBB\xBFprevious run\r\n");
+    std::string log = ReadFile(UninstallLog());
+    SCOPED_TRACE(log);
+    ASSERT_EQ(log.compare(0, 3, "\xEF\xBB\xBF"), 0) << "no UTF-8 mark";
+    EXPECT_EQ(log.find("\xEF\xBB\xBF", 3), std::string::npos) << "a second UTF-8 mark";
+    std::vector<std::string> lines = LinesOf(log);
+    EXPECT_EQ(FindLine(lines, "window", {"start:", "another instance running: no"}), 0);
+    int refusals = 0;
+    for (const std::string& line : lines) refusals += line.find("another instance running: yes") != std::string::npos;
+    EXPECT_EQ(refusals, kStarts - 1);
+    EXPECT_EQ(FindLine(lines, "window", {"previous run"}), -1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Fuzz target for the whole path from skin bytes to pixels: any bytes as the skin archive; each
 // layout in it is built, laid out at its window size and rendered into a frame with the layered
-// mask, with the panes the main frame would load and a click in the middle of the window.
+// mask, with the panes the main frame would load and a click in the middle of the window; at
+// 100 %, 150 % or 200 % as the input's length picks, so the filtered pictures are fuzzed too.
 #include "CDialogBuilder.h"
 #include "CHorizontalLayoutUI.h"
 #include "COffscreenHostUI.h"
@@ -61,12 +62,13 @@ public:
     std::vector<std::pair<CHorizontalLayoutUI*, std::wstring>> panes;
 };
 
-void RenderWindow(std::string_view file)
+void RenderWindow(std::string_view file, unsigned dpi)
 {
     CPaintManagerUI manager;
     FillTextRasterizer text;
     COffscreenHostUI host(manager, &text);
     manager.Init(&host);
+    manager.SetScale(DisplayScale(dpi));
     PaneCallback callback;
     CDialogBuilder builder;
     const std::wstring name(file.begin(), file.end());
@@ -79,10 +81,10 @@ void RenderWindow(std::string_view file)
         if (CControlUI* content = paneBuilder.Create(pane.second.c_str(), nullptr, nullptr, &manager, nullptr))
             pane.first->Add(content);
     }
-    Size size = manager.GetClientSize();
+    Size size = manager.GetDeviceClientSize();
     size.cx = std::min(std::max(size.cx, 0), kMaxClientSide);
     size.cy = std::min(std::max(size.cy, 0), kMaxClientSide);
-    if (size != manager.GetClientSize()) manager.SetClientSize(size);
+    if (size != manager.GetDeviceClientSize()) manager.SetClientSize(size);
     if (size.cx == 0 || size.cy == 0) return;
     PixelBuffer frame(size.cx, size.cy);
     manager.Render(frame.View(), frame.View().Bounds());
@@ -145,7 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < zip->GetEntryCount() && built < kMaxLayoutsPerInput; ++i) {
         const std::string_view name = zip->GetEntryName(i);
         if (!EndsWithXml(name) || name.size() > 255) continue;
-        RenderWindow(name);
+        static const unsigned kDpis[] = {96, 144, 192};
+        RenderWindow(name, kDpis[size % 3]);
         ++built;
     }
     CPaintManagerUI::Term();

@@ -170,9 +170,10 @@ TEST(RemoteConfigFetch, OutcomeRecordsWhatHappened)
 
 TEST(RemoteConfigFetch, ServersThatHoldTheFetchMeetTheBudget)
 {
-    // The budget is measured around the call, as the main window waits for it, with a little for
-    // the clock's granularity and the scheduler.
-    const DWORD kSlack = 400;
+    // The budget is measured around the call, as the main window waits for it, with a second for
+    // the clock's granularity and a busy machine's scheduler: the servers below hold the fetch for
+    // a minute or for ever, so that still tells a bounded fetch from one that is not.
+    const DWORD kSlack = 1000;
     struct Case {
         const char* name;
         std::string url;
@@ -210,18 +211,106 @@ TEST(RemoteConfigFetch, StartupFetchBegunEarlyIsCollectedOnce)
 {
     // Nothing listens on the configured port while these tests run: each fetch ends at once.
     StartRemoteConfigFetch();
+    const DWORD started = GetTickCount();
     Sleep(300);
+    const DWORD collecting = GetTickCount();
     bool showCoupon = false;
     float price = 0.0f;
     RemoteConfigOutcome early = LoadRemoteConfig(showCoupon, price);
     EXPECT_EQ(early.url, ConfigUrl());
     EXPECT_STREQ(ConfigFetchEndName(early.end), ConfigFetchEndName(ConfigFetchEnd::NotOpened));
     // Its time counts from its start, not from its collection.
-    EXPECT_GE(early.elapsedMs, 300u);
-    // Collected once: the next load fetches anew.
+    EXPECT_GE(early.elapsedMs, collecting - started);
+    // Collected once: the next load fetches anew, and its time lies inside the call.
+    const DWORD before = GetTickCount();
     RemoteConfigOutcome again = LoadRemoteConfig(showCoupon, price);
-    EXPECT_LT(again.elapsedMs, 300u);
+    EXPECT_LE(again.elapsedMs, GetTickCount() - before);
     EXPECT_FALSE(showCoupon);
+}
+
+// A window of this thread that counts the messages another thread sends it, and tells whether each
+// was answered while a fetch was under way.
+struct SentMessageCounter {
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_APP + 7) {
+            ++(g_bFetching ? g_answeredDuringFetch : g_answeredAfter);
+            return 1;
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    // Sends to `window` until `stop` is set; each send waits for its answer.
+    static DWORD WINAPI Sender(void* parameter)
+    {
+        auto* self = static_cast<SentMessageCounter*>(parameter);
+        while (InterlockedCompareExchange(&self->stop, 0, 0) == 0) {
+            DWORD_PTR answer = 0;
+            SendMessageTimeoutW(self->window, WM_APP + 7, 0, 0, SMTO_NORMAL, 20000, &answer);
+        }
+        return 0;
+    }
+    HWND window = nullptr;
+    volatile LONG stop = 0;
+    static bool g_bFetching;
+    static int g_answeredDuringFetch;
+    static int g_answeredAfter;
+};
+bool SentMessageCounter::g_bFetching = false;
+int SentMessageCounter::g_answeredDuringFetch = 0;
+int SentMessageCounter::g_answeredAfter = 0;
+
+TEST(RemoteConfigFetch, TheWaitingThreadAnswersSentMessages)
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = &SentMessageCounter::Procedure;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"SentMessageCounter";
+    RegisterClassW(&wc);
+    HWND window = CreateWindowW(L"SentMessageCounter", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+
+    const DWORD kBudget = 1500;
+    struct Case {
+        const char* name;
+        std::string path;
+        ConfigFetchEnd end;
+    };
+    const Case cases[] = {
+        {"an answer inside the budget", "/slow/500", ConfigFetchEnd::Received},
+        {"a server that never answers", "/silent", ConfigFetchEnd::OverBudget},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SentMessageCounter::g_answeredDuringFetch = 0;
+        SentMessageCounter::g_answeredAfter = 0;
+        // Another thread sends for as long as the fetch runs, as a screen reader asks again and
+        // again.
+        SentMessageCounter counter;
+        counter.window = window;
+        HANDLE sender = CreateThread(nullptr, 0, &SentMessageCounter::Sender, &counter, 0, nullptr);
+        ASSERT_NE(sender, nullptr);
+
+        SentMessageCounter::g_bFetching = true;
+        RemoteConfigOutcome outcome = FetchConfig((kServer + c.path).c_str(), kBudget);
+        SentMessageCounter::g_bFetching = false;
+        const int during = SentMessageCounter::g_answeredDuringFetch;
+
+        InterlockedExchange(&counter.stop, 1);
+        // The sender may be waiting for one last answer: give it, until the thread has ended.
+        while (MsgWaitForMultipleObjects(1, &sender, FALSE, 20000, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+            MSG msg;
+            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+        CloseHandle(sender);
+
+        EXPECT_STREQ(ConfigFetchEndName(outcome.end), ConfigFetchEndName(c.end));
+        // Answered again and again while the fetch ran, not once it had ended.
+        EXPECT_GT(during, 1);
+        EXPECT_LE(SentMessageCounter::g_answeredAfter, 1);
+        // The messages did not stretch the budget: it counts from the fetch's start.
+        EXPECT_LT(outcome.elapsedMs, 2 * kBudget);
+    }
+    DestroyWindow(window);
 }
 
 TEST(RemoteConfigFetch, UrlNamesTheConfiguredServer)

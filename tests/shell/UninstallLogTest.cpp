@@ -140,6 +140,28 @@ TEST(UninstallLogTest, KeepsThePreviousRunAndDropsOlderOnes)
     EXPECT_FALSE(Exists(folder + L"Mendara-uninstall.2.log"));
 }
 
+// The same test program, running only the child's test of that name, with this process's
+// temporary folder; the process handle, or null.
+HANDLE StartChild(const wchar_t* childTest)
+{
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(program) + L"\" --gtest_filter=UninstallLogChild." + childTest;
+    SetEnvironmentVariableA(kChildVariable, "1");
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    BOOL started = CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+    SetEnvironmentVariableA(kChildVariable, nullptr);
+    if (!started) return nullptr;
+    CloseHandle(process.hThread);
+    return process.hProcess;
+}
+
+// Between the child that holds the log and the test: the child has written, the test lets it go.
+const wchar_t kChildWrote[] = L"mendara-log-test-child-wrote";
+const wchar_t kChildMayClose[] = L"mendara-log-test-child-may-close";
+
 // The refused second start, as a process of its own (see RefusedStartAppendsToTheRunningLog).
 TEST(UninstallLogChild, AppendAsRefusedStart)
 {
@@ -159,20 +181,10 @@ TEST(UninstallLogTest, RefusedStartAppendsToTheRunningLog)
     UninstallLog::Open(false);
     UninstallLog::Write("running line 1");
 
-    // The same test program, running only the child's part, with this process's temporary folder.
-    wchar_t program[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(program) + L"\" --gtest_filter=UninstallLogChild.AppendAsRefusedStart";
-    SetEnvironmentVariableA(kChildVariable, "1");
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    BOOL started = CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
-    SetEnvironmentVariableA(kChildVariable, nullptr);
-    ASSERT_TRUE(started);
-    WaitForSingleObject(process.hProcess, 60000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    HANDLE child = StartChild(L"AppendAsRefusedStart");
+    ASSERT_NE(child, nullptr);
+    WaitForSingleObject(child, 60000);
+    CloseHandle(child);
 
     UninstallLog::Write("running line 2");
     UninstallLog::Close();
@@ -186,6 +198,65 @@ TEST(UninstallLogTest, RefusedStartAppendsToTheRunningLog)
     EXPECT_EQ(ThreadOf(lines[1]), "window");
     EXPECT_EQ(TextOf(lines[2]), "running line 2");
     EXPECT_EQ(ReadAll(folder + L"Mendara-uninstall.1.log"), "kept\r\n");
+}
+
+// A refused start that is still writing when the next run begins, as a process of its own (see
+// ARefusedStartStillWritingDoesNotStopTheNextRunsRotation).
+TEST(UninstallLogChild, HoldAsRefusedStart)
+{
+    if (std::getenv(kChildVariable) == nullptr) return;
+    HANDLE wrote = OpenEventW(EVENT_MODIFY_STATE, FALSE, kChildWrote);
+    HANDLE mayClose = OpenEventW(SYNCHRONIZE, FALSE, kChildMayClose);
+    ASSERT_NE(wrote, nullptr);
+    ASSERT_NE(mayClose, nullptr);
+    UninstallLog::Open(true);
+    UninstallLog::Write("refused start");
+    SetEvent(wrote);
+    WaitForSingleObject(mayClose, 60000);
+    UninstallLog::Write("refused start, last line");
+    UninstallLog::Close();
+    CloseHandle(wrote);
+    CloseHandle(mayClose);
+}
+
+TEST(UninstallLogTest, ARefusedStartStillWritingDoesNotStopTheNextRunsRotation)
+{
+    std::wstring folder = UseFreshTempFolder(L"held-by-refused");
+    UninstallLog::Open(false);
+    UninstallLog::Write("run 1");
+    UninstallLog::Close();
+
+    HANDLE wrote = CreateEventW(nullptr, TRUE, FALSE, kChildWrote);
+    HANDLE mayClose = CreateEventW(nullptr, TRUE, FALSE, kChildMayClose);
+    HANDLE child = StartChild(L"HoldAsRefusedStart");
+    ASSERT_NE(child, nullptr);
+    HANDLE waits[] = {wrote, child};
+    ASSERT_EQ(WaitForMultipleObjects(2, waits, FALSE, 60000), WAIT_OBJECT_0) << "the child did not write";
+
+    // The next run, while the refused start still has the log open.
+    UninstallLog::Open(false);
+    UninstallLog::Write("run 2");
+    SetEvent(mayClose);
+    WaitForSingleObject(child, 60000);
+    UninstallLog::Close();
+    CloseHandle(child);
+    CloseHandle(wrote);
+    CloseHandle(mayClose);
+
+    std::string current = ReadAll(folder + L"Mendara-uninstall.log");
+    std::string previous = ReadAll(folder + L"Mendara-uninstall.1.log");
+    SCOPED_TRACE("log:\n" + current + "\nprevious log:\n" + previous);
+    std::vector<std::string> lines = LinesOf(current);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(TextOf(lines[0]), "run 2");
+    EXPECT_EQ(current.compare(0, 3, "\xEF\xBB\xBF"), 0) << "no UTF-8 mark";
+    // The refused start's lines stay with the run it was refused beside, the last one too.
+    std::vector<std::string> kept = LinesOf(previous);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(TextOf(kept[0]), "run 1");
+    EXPECT_EQ(TextOf(kept[1]), "refused start");
+    EXPECT_EQ(TextOf(kept[2]), "refused start, last line");
+    EXPECT_EQ(previous.find("\xEF\xBB\xBF", 1), std::string::npos) << "a second UTF-8 mark";
 }
 
 TEST(UninstallLogTest, ALogThatCannotBeOpenedIsSkipped)

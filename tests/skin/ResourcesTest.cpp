@@ -88,8 +88,17 @@ TEST(ProgramResources, Manifest)
     ASSERT_FALSE(manifest.empty());
     const char* const parts[] = {
         "level=\"requireAdministrator\" uiAccess=\"false\"",
-        "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\" processorArchitecture=\"x86\" "
-        "publicKeyToken=\"6595b64144ccf1df\" language=\"*\"",
+        ("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\" processorArchitecture=\"x86\" "
+         "publicKeyToken=\"6595b64144ccf1df\" language=\"*\""),
+        // Sharp at every display scale: per-monitor aware where the system knows it, system aware before.
+        "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>",
+        "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2, PerMonitor</dpiAwareness>",
+        "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true</longPathAware>",
+        // Windows 7, 8, 8.1, and 10 and 11: the behaviour of each system, not the oldest one's.
+        "<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>",
+        "<supportedOS Id=\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"/>",
+        "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>",
+        "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",
     };
     for (const char* part : parts)
         EXPECT_NE(manifest.find(part), std::string::npos) << part;

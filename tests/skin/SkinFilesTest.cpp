@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -143,6 +144,51 @@ TEST(SkinImages, SizesAndPngTypes)
         const Image image = Decode(c.file);
         EXPECT_EQ(image.width, static_cast<int>(c.width));
         EXPECT_EQ(image.height, static_cast<int>(c.height));
+    }
+}
+
+// Every image also at twice its size for screens above 100 %: the same kind of PNG, exactly
+// twice as wide and high, the same picture (each 2 by 2 block averages to the pixel at 100 %),
+// and drawn anew rather than enlarged (edges fall inside blocks, which an enlargement never has).
+TEST(SkinImages, EachImageAlsoAtTwiceItsSize)
+{
+    for (const char* file : kImages) {
+        const std::string name(file);
+        const std::string larger = name.substr(0, name.size() - 4) + "@2x.png";
+        SCOPED_TRACE(larger);
+        std::string error;
+        const auto small = PngChunks(SkinFile(name), &error);
+        const auto big = PngChunks(SkinFile(larger), &error);
+        ASSERT_FALSE(big.empty()) << error;
+        const Bytes& ihdr1 = small.find("IHDR")->second;
+        const Bytes& ihdr2 = big.find("IHDR")->second;
+        EXPECT_EQ(BigEndian32(&ihdr2[0]), 2 * BigEndian32(&ihdr1[0]));
+        EXPECT_EQ(BigEndian32(&ihdr2[4]), 2 * BigEndian32(&ihdr1[4]));
+        EXPECT_EQ(ihdr2[8], ihdr1[8]) << "bit depth";
+        EXPECT_EQ(ihdr2[9], ihdr1[9]) << "colour type";
+
+        const Image at1 = Decode(name);
+        const Image at2 = Decode(larger);
+        ASSERT_EQ(at2.width, 2 * at1.width);
+        ASSERT_EQ(at2.height, 2 * at1.height);
+        long long difference = 0;
+        int blended = 0;
+        for (int y = 0; y < at1.height; ++y)
+            for (int x = 0; x < at1.width; ++x) {
+                const uint8_t* block[4] = {at2.At(2 * x, 2 * y), at2.At(2 * x + 1, 2 * y), at2.At(2 * x, 2 * y + 1),
+                                           at2.At(2 * x + 1, 2 * y + 1)};
+                // Premultiplied, so that the colour of a clear pixel does not count.
+                for (int c = 0; c < 4; ++c) {
+                    int sum = 0;
+                    for (const uint8_t* p : block) sum += c == 3 ? p[3] : p[c] * p[3] / 255;
+                    const uint8_t* q = at1.At(x, y);
+                    difference += std::abs(sum / 4 - (c == 3 ? q[3] : q[c] * q[3] / 255));
+                }
+                if (std::memcmp(block[0], block[3], 4) != 0 || std::memcmp(block[1], block[2], 4) != 0) ++blended;
+            }
+        const double mean = static_cast<double>(difference) / (4.0 * at1.width * at1.height);
+        EXPECT_LT(mean, 4.0) << "mean channel difference";
+        EXPECT_GT(blended, 0) << "the larger image is the smaller one enlarged";
     }
 }
 
@@ -513,7 +559,9 @@ TEST(SkinArchive, DosTimeOfAMoment)
     }
 }
 
-// The archive as packed by the build: sixteen root entries, deflated, in package order,
+// The archive as packed by the build: the sixteen files of the skin and then the eleven images at
+// twice their size (a capability beyond the sixteen, for screens above 100 %: the toolkit still
+// draws a skin without them), as root entries, deflated, in package order,
 // each the same bytes as the file in the skin folder; every entry dated with the build's one
 // date and carrying nothing of the machine that packed it (no owner, no file times).
 TEST(SkinArchive, EntriesOrderMethodAndContents)
@@ -532,7 +580,10 @@ TEST(SkinArchive, EntriesOrderMethodAndContents)
     const char* const expected[] = {"CouponWindow.xml",  "Font.xml",         "MainFrameWindow.xml", "SystemWindow.xml",
                                     "WelcomeWindow.xml", "close.png",        "close_btn.png",       "coupon_mh.png",
                                     "coupon_time.png",   "couponbk.png",     "giveup.png",          "progress_bottom.png",
-                                    "progress_top.png",  "uninst_finish.png", "uninst_ok.png",      "uninstall.png"};
+                                    "progress_top.png",  "uninst_finish.png", "uninst_ok.png",      "uninstall.png",
+                                    "close@2x.png",      "close_btn@2x.png", "coupon_mh@2x.png",    "coupon_time@2x.png",
+                                    "couponbk@2x.png",   "giveup@2x.png",    "progress_bottom@2x.png",
+                                    "progress_top@2x.png", "uninst_finish@2x.png", "uninst_ok@2x.png", "uninstall@2x.png"};
     ASSERT_EQ(count, std::size(expected));
     for (const char* name : expected) {
         SCOPED_TRACE(name);

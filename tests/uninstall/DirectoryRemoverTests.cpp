@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -484,23 +486,340 @@ TEST_F(RemoveInstallDirectoryTest, FolderSwappedForALinkDuringTheWalkIsNeverFoll
     for (int i = 0; i < 200; i += 20) script += std::string(i == 0 ? "" : " &&") + " [ -e file" + std::to_string(i) + ".txt ]";
     script += "; do :; done; for i in $(seq 0 " + std::to_string(kSwapped - 1) + "); do mv swap$i '" + UnixPath(staging) +
               "/real'$i && mv '" + UnixPath(staging) + "/link'$i swap$i; done";
-    struct Swapper {
-        std::string script;
-        static DWORD WINAPI Run(void* argument)
-        {
-            RunUnix(static_cast<Swapper*>(argument)->script);
-            return 0;
-        }
-    } swapper{script};
-    HANDLE thread = CreateThread(nullptr, 0, Swapper::Run, &swapper, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
-    Sleep(300);
+    {
+        UnixInBackground swapper(script);
+        Sleep(300);
 
-    m_remover.RemoveInstallDirectory();
+        m_remover.RemoveInstallDirectory();
+    }
 
-    WaitForSingleObject(thread, 60000);
-    CloseHandle(thread);
     EXPECT_EQ(ReadTextFile(outside + L"precious.txt"), "precious");
     EXPECT_EQ(ReadTextFile(outside + L"deep\\more.txt"), "more");
     for (const std::wstring& source : PendingSources()) EXPECT_EQ(source.find(outside), std::wstring::npos) << Narrow(source);
+}
+
+namespace {
+
+// The parts of a log line, in the log's UTF-8.
+std::string LogPath(const std::wstring& path)
+{
+    std::string utf8(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, &utf8[0], static_cast<int>(utf8.size()), nullptr, nullptr);
+    utf8.resize(utf8.size() - 1);
+    return utf8;
+}
+
+// Whether a Unix path is a link (exit code 0 of test -L).
+bool IsUnixLink(const std::wstring& windowsPath)
+{
+    return RunUnix("test -L '" + UnixPath(windowsPath) + "'") == 0;
+}
+
+}  // namespace
+
+TEST_F(RemoveInstallDirectoryTest, LinksInTheTreeGoAsLinksOrStayAndTheirTargetsAreNeverTouched)
+{
+    // Unix links, which Wine lists as plain files and folders and opens as their targets: the
+    // target must stay whole, and a link that cannot be removed as the link is left in place,
+    // logged, and neither counted as gone nor left to the restart.
+    const std::wstring outside = m_root + L"outside\\";
+    const std::wstring install = m_root + L"install\\";
+    WriteTextFile(outside + L"victim.dll", "victim");
+    WriteTextFile(outside + L"folder\\inner.txt", "inner");
+    MakeFolders(outside + L"empty");
+    const std::vector<const wchar_t*> plainFiles = {L"Fixora.exe", L"plain.txt", L"sub\\plain.txt", L"sub\\deeper\\other.txt"};
+    for (const wchar_t* file : plainFiles) WriteTextFile(install + file, "plain");
+    struct Case {
+        const char* what;
+        const wchar_t* link;
+        std::wstring target;
+    } cases[] = {
+        {"to a file", L"file-link.dll", outside + L"victim.dll"},
+        {"to a folder", L"folder-link", outside + L"folder"},
+        {"to an empty folder, which a deletion through its handle would remove", L"sub\\empty-link", outside + L"empty"},
+        {"to a file, deeper down", L"sub\\deeper\\victim.dll", outside + L"victim.dll"},
+    };
+    for (const Case& c : cases)
+        ASSERT_EQ(RunUnix("ln -s '" + UnixPath(c.target) + "' '" + UnixPath(install + c.link) + "'"), 0u) << c.what;
+    PointInstallPathAt(install);
+
+    const std::string log = RemoveLogged();
+
+    EXPECT_EQ(ReadTextFile(outside + L"victim.dll"), "victim");
+    EXPECT_EQ(ReadTextFile(outside + L"folder\\inner.txt"), "inner");
+    EXPECT_TRUE(Exists(outside + L"empty"));
+    for (const wchar_t* file : plainFiles) EXPECT_FALSE(Exists(install + file)) << Narrow(file);
+    ASSERT_EQ(m_remover.Report().passes.size(), 4u);
+    EXPECT_EQ(m_remover.Report().passes[0].filesRemoved, static_cast<int>(plainFiles.size()));
+    EXPECT_TRUE(m_remover.FailedFiles().empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring link = install + c.link;
+        // Removed as the link, or still the link it was.
+        if (Exists(link)) {
+            EXPECT_TRUE(IsUnixLink(link));
+            EXPECT_EQ(LinesWith(log, {"left in place", LogPath(link) + "\""}).size(), 4u) << log;
+        }
+        for (const std::wstring& source : PendingSources()) {
+            EXPECT_NE(source.compare(0, link.size(), link), 0) << Narrow(source);
+            EXPECT_EQ(source.find(outside), std::wstring::npos) << Narrow(source);
+        }
+    }
+}
+
+TEST_F(RemoveInstallDirectoryTest, FolderAboveRenamedAndReplacedByALinkMidWalkSendsNoDeletionOutside)
+{
+    // Outside: a tree of the same names as the installation's, which a walk by path would reach
+    // through the link once it stands where the folder above was.
+    const std::wstring above = m_root + L"above\\";
+    const std::wstring install = above + L"install\\";
+    const std::wstring outside = m_root + L"outside\\";
+    const int kFiles = 2000;
+    WriteTextFile(install + L"Fixora.exe", "program");
+    WriteTextFile(outside + L"install\\Fixora.exe", "outside");
+    for (int i = 0; i < kFiles; ++i) {
+        const std::wstring name = L"d" + std::to_wstring(i % 20) + L"\\f" + std::to_wstring(i) + L".txt";
+        WriteTextFile(install + name, "inside");
+        WriteTextFile(outside + L"install\\" + name, "outside");
+    }
+    PointInstallPathAt(install);
+    // Wine makes no links from the Windows side: a Unix shell, started beforehand, waits until
+    // the walk has deleted one of the files, then renames the folder above and links its name
+    // to the outside tree.
+    std::string script = "cd '" + UnixPath(install) + "' && while";
+    for (int i = 0; i < 20; ++i) script += std::string(i == 0 ? "" : " &&") + " [ -e d" + std::to_string(i) + "/f" + std::to_string(i) + ".txt ]";
+    script += "; do :; done; mv '" + UnixPath(m_root + L"above") + "' '" + UnixPath(m_root + L"above-old") + "' && ln -s '" +
+              UnixPath(m_root + L"outside") + "' '" + UnixPath(m_root + L"above") + "'";
+    {
+        UnixInBackground swapper(script);
+        m_remover.RemoveInstallDirectory();
+    }
+
+    ASSERT_TRUE(IsUnixLink(m_root + L"above")) << "the swap did not happen";
+    // Every file outside is still there, and nothing there is left to the restart.
+    const std::string count = "[ $(grep -rl outside '" + UnixPath(m_root + L"outside") + "' | wc -l) -eq " + std::to_string(kFiles + 1) + " ]";
+    EXPECT_EQ(RunUnix(count), 0u);
+    for (const std::wstring& source : PendingSources()) {
+        EXPECT_EQ(source.find(outside), std::wstring::npos) << Narrow(source);
+        EXPECT_EQ(source.compare(0, install.size(), install) == 0 && source.size() > install.size(), false) << Narrow(source);
+    }
+}
+
+TEST_F(RemoveInstallDirectoryTest, FolderPutInTheCheckedPlaceAfterTheFirstPassIsNotWalked)
+{
+    struct Case {
+        const char* what;
+        bool fromUnix;
+    } cases[] = {
+        // A Windows program cannot rename the folder while the removal holds it.
+        {"renamed by a Windows program", false},
+        // The Unix side can, and the folder then at the checked path is another one.
+        {"renamed from the Unix side", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearPendingOperations();
+        const std::wstring install = m_root + L"install\\";
+        const std::wstring replacement = m_root + L"replacement\\";
+        RemoveTree(install);
+        RemoveTree(m_root + L"install-old");
+        RemoveTree(replacement);
+        WriteTextFile(install + L"Fixora.exe", "program");
+        WriteTextFile(install + L"data.txt", "data");
+        WriteTextFile(install + L"held.dat", "held");
+        // The replacement holds the same names, and what shows it is the product's.
+        WriteTextFile(replacement + L"Fixora.exe", "precious");
+        WriteTextFile(replacement + L"data.txt", "precious");
+        WriteTextFile(replacement + L"sub\\more.txt", "precious");
+        PointInstallPathAt(install);
+        // Held open by another program, the file keeps the folder there after the first pass.
+        FileLockedByOtherProcess holder(install + L"held.dat");
+        ASSERT_TRUE(holder.Holding());
+
+        // As soon as the first pass has ended, the folder is renamed away and the replacement
+        // renamed into its place.
+        struct Swap {
+            std::wstring install;
+            std::wstring replacement;
+            bool fromUnix;
+            bool renamed = false;
+            static DWORD WINAPI Run(void* argument)
+            {
+                Swap& swap = *static_cast<Swap*>(argument);
+                const std::wstring log = TempFolder() + L"Mendara-uninstall.log";
+                for (int i = 0; i < 60000 && ReadTextFile(log).find("removal: pass 1:") == std::string::npos; ++i) Sleep(1);
+                const std::wstring old = swap.install.substr(0, swap.install.size() - 1) + L"-old";
+                if (swap.fromUnix) {
+                    swap.renamed = RunUnix("mv '" + UnixPath(swap.install) + "' '" + UnixPath(old) + "' && mv '" +
+                                           UnixPath(swap.replacement) + "' '" + UnixPath(swap.install) + "'") == 0;
+                } else {
+                    swap.renamed = MoveFileExW(swap.install.c_str(), old.c_str(), 0) &&
+                                   MoveFileExW(swap.replacement.c_str(), swap.install.c_str(), 0);
+                }
+                return 0;
+            }
+        } swap{install, replacement, c.fromUnix};
+        // The log of an earlier run would start the swap before the check.
+        DeleteFileW((TempFolder() + L"Mendara-uninstall.log").c_str());
+        HANDLE thread = CreateThread(nullptr, 0, Swap::Run, &swap, 0, nullptr);
+        ASSERT_NE(thread, nullptr);
+
+        const std::string log = RemoveLogged();
+
+        WaitForSingleObject(thread, 60000);
+        CloseHandle(thread);
+        EXPECT_EQ(swap.renamed, c.fromUnix);
+        // The replacement, wherever it now is, keeps everything.
+        const std::wstring now = swap.renamed ? install : replacement;
+        EXPECT_EQ(ReadTextFile(now + L"Fixora.exe"), "precious");
+        EXPECT_EQ(ReadTextFile(now + L"data.txt"), "precious");
+        EXPECT_EQ(ReadTextFile(now + L"sub\\more.txt"), "precious");
+        for (const std::wstring& source : PendingSources()) {
+            EXPECT_NE(source, now + L"data.txt");
+            EXPECT_NE(source, now + L"Fixora.exe");
+            EXPECT_NE(source.substr(0, (now + L"sub").size()), now + L"sub");
+        }
+        if (!c.fromUnix) {
+            EXPECT_FALSE(Exists(install + L"data.txt"));
+        }
+    }
+}
+
+TEST_F(RemoveInstallDirectoryTest, StackTheWalkNeedsDoesNotGrowWithTheTreesDepth)
+{
+    // A walk that recursed would need at least a frame per level; this one keeps its own stack.
+    // Each walk runs on a thread of its own, whose stack is marked before the walk: what the walk
+    // overwrote shows how deep it went. (Wine gives every thread a stack of at least 1 MiB, so
+    // a small stack would not show it.)
+    struct Walk {
+        DirectoryRemover* remover;
+        std::wstring folder;
+        size_t deepest = 0;
+        static DWORD WINAPI Run(void* argument)
+        {
+            Walk& walk = *static_cast<Walk*>(argument);
+            // Half a megabyte of the stack below this frame marked, page after page downwards as
+            // the system lets a stack grow; then the lowest byte the walk changed.
+            BYTE mark = 0;
+            const uintptr_t here = reinterpret_cast<uintptr_t>(&mark);
+            volatile BYTE* const top = reinterpret_cast<volatile BYTE*>(here - 1024);
+            volatile BYTE* const floor = reinterpret_cast<volatile BYTE*>(here - 1024 - 512 * 1024);
+            for (volatile BYTE* at = top; at > floor; --at) *at = 0xA5;
+            walk.remover->DeleteDirectoryTree(walk.folder.c_str());
+            volatile BYTE* lowest = floor + 1;
+            while (lowest < top && *lowest == 0xA5) ++lowest;
+            walk.deepest = static_cast<size_t>(top - lowest);
+            return 0;
+        }
+    };
+    struct Case {
+        int depth;
+        size_t deepest;
+    } cases[] = {{10, 0}, {400, 0}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        const std::wstring top = m_root + L"deep" + std::to_wstring(c.depth);
+        std::string chain;
+        for (int i = 0; i < c.depth; ++i) chain += "/d";
+        ASSERT_EQ(RunUnix("mkdir -p '" + UnixPath(top) + chain + "' && echo bottom > '" + UnixPath(top) + chain +
+                          "/bottom.txt' && echo mid > '" + UnixPath(top) + chain.substr(0, chain.size() / 2) + "/mid.txt'"),
+                  0u);
+        Walk walk{&m_remover, top + L"\\"};
+        HANDLE thread = CreateThread(nullptr, 0, Walk::Run, &walk, 0, nullptr);
+        ASSERT_NE(thread, nullptr);
+        ASSERT_EQ(WaitForSingleObject(thread, 300000), WAIT_OBJECT_0);
+        CloseHandle(thread);
+        c.deepest = walk.deepest;
+        EXPECT_FALSE(Exists(top));
+    }
+    EXPECT_TRUE(m_remover.FailedFiles().empty());
+    EXPECT_TRUE(PendingOperations().empty());
+    EXPECT_GT(cases[0].deepest, 0u);
+    EXPECT_LT(cases[1].deepest, cases[0].deepest + 4096) << cases[0].deepest << " bytes at depth 10";
+}
+
+TEST_F(RemoveInstallDirectoryTest, SubFolderHeldByAnotherProgramKeepsWhatCannotBeReached)
+{
+    struct Case {
+        const char* what;
+        DWORD share;
+        bool listed;
+    } cases[] = {
+        // Nothing inside can be listed: tried in every pass, then left with its contents.
+        {"held without sharing", 0, false},
+        // As a program's current folder holds it: its files go, the folder itself at restart.
+        {"held sharing reading and writing", FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearPendingOperations();
+        const std::wstring install = m_root + L"install\\";
+        const std::wstring locked = install + L"locked";
+        RemoveTree(install);
+        WriteTextFile(install + L"Fixora.exe", "program");
+        WriteTextFile(install + L"top.txt", "top");
+        WriteTextFile(locked + L"\\inside.txt", "inside");
+        WriteTextFile(locked + L"\\deeper\\more.txt", "more");
+        PointInstallPathAt(install);
+        std::string log;
+        {
+            FileLockedByOtherProcess holder(locked, L"", c.share);
+            ASSERT_TRUE(holder.Holding());
+
+            log = RemoveLogged();
+        }
+
+        EXPECT_FALSE(Exists(install + L"top.txt"));
+        EXPECT_FALSE(Exists(install + L"Fixora.exe"));
+        const RemovalReport& report = m_remover.Report();
+        ASSERT_EQ(report.passes.size(), 4u);
+        const std::vector<std::wstring> pending = PendingSources();
+        if (c.listed) {
+            EXPECT_FALSE(Exists(locked + L"\\inside.txt"));
+            EXPECT_FALSE(Exists(locked + L"\\deeper"));
+            EXPECT_EQ(report.passes[0].filesRemoved, 4);
+            EXPECT_NE(std::find(pending.begin(), pending.end(), locked + L"\\"), pending.end());
+        } else {
+            EXPECT_EQ(ReadTextFile(locked + L"\\inside.txt"), "inside");
+            EXPECT_EQ(ReadTextFile(locked + L"\\deeper\\more.txt"), "more");
+            EXPECT_EQ(report.passes[0].filesRemoved, 2);
+            EXPECT_EQ(report.passes[0].foldersRemoved, 0);
+            EXPECT_EQ(LinesWith(log, {"cannot be listed", LogPath(locked) + "\"", "tried again in the next pass"}).size(), 3u) << log;
+            EXPECT_EQ(LinesWith(log, {"cannot be listed", LogPath(locked) + "\"", "left in place with its contents"}).size(), 1u) << log;
+            for (const std::wstring& source : pending) EXPECT_NE(source.compare(0, locked.size(), locked), 0) << Narrow(source);
+        }
+    }
+}
+
+TEST_F(RemoveInstallDirectoryTest, NamesTheSystemRefusesAreNotCountedAsGone)
+{
+    // Names made on the Unix side that Wine lists but refuses in every call.
+    const std::wstring install = m_root + L"install\\";
+    WriteTextFile(install + L"Fixora.exe", "program");
+    WriteTextFile(install + L"sub\\plain.txt", "plain");
+    const std::vector<std::wstring> refused = {
+        install + L"a*b.txt", install + L"x<y.dat", install + L"p|q", install + L"say\"hi\"", install + L"sub\\q>r.ini",
+    };
+    for (const std::wstring& name : refused) {
+        std::string unixName = UnixPath(install) + "/" + Narrow(name.substr(install.size()));
+        for (char& ch : unixName) if (ch == '\\') ch = '/';
+        ASSERT_EQ(RunUnix("printf kept > '" + unixName + "'"), 0u) << Narrow(name);
+    }
+    PointInstallPathAt(install);
+
+    const std::string log = RemoveLogged();
+
+    const RemovalReport& report = m_remover.Report();
+    ASSERT_EQ(report.passes.size(), 4u);
+    EXPECT_EQ(report.passes[0].filesRemoved, 2);
+    EXPECT_TRUE(Exists(install + L"sub"));
+    const std::vector<std::wstring> pending = PendingSources();
+    for (const std::wstring& name : refused) {
+        SCOPED_TRACE(Narrow(name));
+        EXPECT_EQ(LinesWith(log, {"cannot be opened under its listed name", LogPath(name) + "\""}).size(), 4u) << log;
+        // Left to the system under its listed name, once, where scheduling is allowed at all.
+        EXPECT_LE(std::count(pending.begin(), pending.end(), name), 1);
+        EXPECT_EQ(std::count(report.scheduledAtRestart.begin(), report.scheduledAtRestart.end(), name),
+                  std::count(pending.begin(), pending.end(), name));
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 
 using namespace uninstall_test;
@@ -43,6 +44,32 @@ TEST(RealPath, PathsAtOrBelowAFolder)
     for (const Case& c : cases) EXPECT_EQ(IsAtOrBelow(c.path, c.folder), c.below) << Narrow(c.path);
 }
 
+TEST(RealPath, ObjectPathsAreComparedNameByName)
+{
+    struct Case {
+        const wchar_t* at;        // as the system reports it
+        const wchar_t* expected;  // the folder's path and the listed name
+        bool same;
+    } cases[] = {
+        {L"\\??\\C:\\a\\b", L"\\??\\C:\\a\\b", true},
+        {L"\\??\\C:\\A\\B", L"\\??\\c:\\a\\b", true},
+        // Wine leaves out trailing dots, and trailing spaces of the last name.
+        {L"\\??\\C:\\a\\dot", L"\\??\\C:\\a\\dot.", true},
+        {L"\\??\\C:\\dir\\b", L"\\??\\C:\\dir.\\b", true},
+        {L"\\??\\C:\\a\\space", L"\\??\\C:\\a\\space ", true},
+        {L"\\??\\C:\\space \\b", L"\\??\\C:\\space \\b", true},
+        // Anywhere else is elsewhere: another folder, one level up or down, another name.
+        {L"\\??\\C:\\outside\\b", L"\\??\\C:\\a\\b", false},
+        {L"\\??\\C:\\b", L"\\??\\C:\\a\\b", false},
+        {L"\\??\\C:\\a\\x\\b", L"\\??\\C:\\a\\b", false},
+        {L"\\??\\C:\\a\\bb", L"\\??\\C:\\a\\b", false},
+        {L"\\??\\C:\\a\\b.x", L"\\??\\C:\\a\\b", false},
+        {L"\\??\\D:\\a\\b", L"\\??\\C:\\a\\b", false},
+        {L"", L"\\??\\C:\\a\\b", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SameObjectPath(c.at, c.expected), c.same) << Narrow(c.at) << " / " << Narrow(c.expected);
+}
+
 TEST_F(RemoveInstallDirectoryTest, EntriesAreJudgedByTheirHandles)
 {
     WriteTextFile(m_root + L"real\\inner\\file.txt", "x");
@@ -74,12 +101,10 @@ TEST_F(RemoveInstallDirectoryTest, ListedEntriesAreJudgedByTheirIdentity)
     MakeFolders(m_root + L"other");
     const std::wstring root = VerbatimPath(m_root.substr(0, m_root.size() - 1));
     bool canDelete = false;
-    win32::UniqueFileHandle real = OpenToJudge(root + L"\\real", canDelete);
-    win32::UniqueFileHandle other = OpenToJudge(root + L"\\other", canDelete);
-    const ULONGLONG volume = VolumeOf(real.Get());
-    ASSERT_NE(volume, 0u);
-    // The identity the listing of the parent gives for "real".
     win32::UniqueFileHandle parent = OpenToJudge(root, canDelete);
+    const std::wstring parentObject = ObjectPathOf(parent.Get());
+    ASSERT_FALSE(parentObject.empty());
+    // The identity the listing of the parent gives for "real".
     LONGLONG listed = 0;
     alignas(8) BYTE buffer[4096];
     ASSERT_TRUE(GetFileInformationByHandleEx(parent.Get(), FileIdBothDirectoryRestartInfo, buffer, sizeof buffer));
@@ -90,11 +115,31 @@ TEST_F(RemoveInstallDirectoryTest, ListedEntriesAreJudgedByTheirIdentity)
         at += entry->NextEntryOffset;
     }
     ASSERT_NE(listed, 0);
-    EXPECT_EQ(JudgeListedEntry(real.Get(), volume, listed), EntryKind::Folder);
-    // Another object under the listed name (a folder swapped for a link resolves to its target).
-    EXPECT_EQ(JudgeListedEntry(other.Get(), volume, listed), EntryKind::Link);
-    EXPECT_EQ(JudgeListedEntry(real.Get(), volume + 1, listed), EntryKind::Link);
-    EXPECT_EQ(JudgeListedEntry(INVALID_HANDLE_VALUE, volume, listed), EntryKind::Unknown);
+    struct Case {
+        const wchar_t* opened;  // relative to the parent
+        const wchar_t* listedAt;
+        EntryKind kind;
+    } cases[] = {
+        {L"real", L"real", EntryKind::Folder},
+        // Another object under the listed name (a folder swapped in after the listing).
+        {L"other", L"real", EntryKind::Link},
+        {L"real\\inner", L"real", EntryKind::Link},
+        // The object listed, but somewhere else than the listing put it.
+        {L"real", L"other", EntryKind::Link},
+        {L"missing", L"real", EntryKind::Unknown},
+    };
+    // Fresh handles every round: nothing the system reports differently from one query to the
+    // next (the volume's serial number, under Wine) may change the judgment.
+    for (int round = 0; round < 10; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Narrow(c.opened) + " judged at " + Narrow(c.listedAt));
+            DWORD error = 0;
+            win32::UniqueFileHandle entry = OpenFolderEntry(parent.Get(), c.opened, wcslen(c.opened), canDelete, error);
+            EXPECT_EQ(JudgeListedEntry(entry.Get(), parentObject + L"\\" + c.listedAt, listed), c.kind);
+        }
+        win32::UniqueFileHandle byPath = OpenToJudge(root + L"\\real", canDelete);
+        EXPECT_EQ(JudgeListedEntry(byPath.Get(), parentObject + L"\\real", listed), EntryKind::Folder);
+    }
 }
 
 TEST_F(RemoveInstallDirectoryTest, RealLocationResolvesLinksInTheParentPathOnly)

@@ -1,6 +1,10 @@
 // The fixture of the removal tests.
 #include "RemovalFixture.h"
 
+#include "shell/UninstallLog.h"
+
+#include <sstream>
+
 namespace uninstall_test {
 
 std::wstring CurrentTestName()
@@ -32,6 +36,19 @@ void MakeReadOnly(const std::wstring& path)
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
 }
 
+std::vector<std::string> LinesWith(const std::string& log, const std::vector<std::string>& parts)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        bool all = true;
+        for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
+        if (all) lines.push_back(line);
+    }
+    return lines;
+}
+
 void RemoveInstallDirectoryTest::SetUp()
 {
     m_root = FreshFolder(CurrentTestName());
@@ -50,6 +67,14 @@ void RemoveInstallDirectoryTest::TearDown()
 void RemoveInstallDirectoryTest::PointInstallPathAt(const std::wstring& folder)
 {
     SetInstallPathWide(folder);
+}
+
+std::string RemoveInstallDirectoryTest::RemoveLogged()
+{
+    UninstallLog::Open(false);
+    m_remover.RemoveInstallDirectory();
+    UninstallLog::Close();
+    return ReadTextFile(TempFolder() + L"Mendara-uninstall.log");
 }
 
 }  // namespace uninstall_test

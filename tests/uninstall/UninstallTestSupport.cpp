@@ -78,6 +78,23 @@ DWORD RunUnix(const std::string& script)
     return static_cast<DWORD>(-1);
 }
 
+UnixInBackground::UnixInBackground(const std::string& script) : m_script(script)
+{
+    m_thread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+}
+
+UnixInBackground::~UnixInBackground()
+{
+    if (m_thread == nullptr) return;
+    WaitForSingleObject(m_thread, 60000);
+    CloseHandle(m_thread);
+}
+
+DWORD WINAPI UnixInBackground::Run(void* self)
+{
+    return RunUnix(static_cast<UnixInBackground*>(self)->m_script);
+}
+
 void RemoveTree(const std::wstring& windowsPath)
 {
     std::wstring bare = windowsPath;
@@ -319,12 +336,13 @@ void RunRemovalAndKill(DWORD milliseconds)
     DeleteFileW(resultFile.c_str());
 }
 
-FileLockedByOtherProcess::FileLockedByOtherProcess(const std::wstring& file, const std::wstring& program)
+FileLockedByOtherProcess::FileLockedByOtherProcess(const std::wstring& file, const std::wstring& program, DWORD share)
 {
     m_name = L"uninstall-test-lock-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount());
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, (m_name + L"-ready").c_str());
     m_release = CreateEventW(nullptr, TRUE, FALSE, (m_name + L"-release").c_str());
     std::wstring line = L"\"" + (program.empty() ? LockHolderProgram() : program) + L"\" \"" + file + L"\" " + m_name;
+    if (share != 0) line += L" " + std::to_wstring(share);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};

@@ -17,6 +17,20 @@ void RemoveTree(const std::wstring& windowsPath);
 std::string UnixPath(const std::wstring& windowsPath);
 // Runs a Unix command line with /bin/sh -c and waits for it; its exit code.
 DWORD RunUnix(const std::string& script);
+// Runs a Unix command line on a thread of its own, beside what the test does meanwhile; waits for
+// it when destroyed.
+class UnixInBackground {
+public:
+    explicit UnixInBackground(const std::string& script);
+    ~UnixInBackground();
+    UnixInBackground(const UnixInBackground&) = delete;
+    UnixInBackground& operator=(const UnixInBackground&) = delete;
+
+private:
+    static DWORD WINAPI Run(void* self);
+    std::string m_script;
+    HANDLE m_thread = nullptr;
+};
 
 void WriteTextFile(const std::wstring& path, const std::string& content);
 std::string ReadTextFile(const std::wstring& path);
@@ -40,11 +54,12 @@ std::vector<std::wstring> PendingOperations();
 // Only the sources of the pending operations, with "\??\" removed.
 std::vector<std::wstring> PendingSources();
 
-// A second process that holds `file` open without sharing until the object is destroyed (or a
-// minute has passed). `program` is a copy of the holder to run instead, e.g. one named Fixora.exe.
+// A second process that holds `file` (or a folder) open without sharing, or with the sharing
+// `share`, until the object is destroyed (or a minute has passed). `program` is a copy of the
+// holder to run instead, e.g. one named Fixora.exe.
 class FileLockedByOtherProcess {
 public:
-    explicit FileLockedByOtherProcess(const std::wstring& file, const std::wstring& program = L"");
+    explicit FileLockedByOtherProcess(const std::wstring& file, const std::wstring& program = L"", DWORD share = 0);
     ~FileLockedByOtherProcess();
     bool Holding() const { return m_holding; }
     // True when the process ended, by any hand, within `milliseconds`.

@@ -214,9 +214,9 @@ void CControlUI::PaintBorder(Painter&) {}
 bool CControlUI::DrawImage(Painter& painter, TImageRefUI& image, const Rect& dest)
 {
     if (m_pManager == nullptr || image.sFile.empty()) return false;
-    const TImageInfoUI* info = m_pManager->GetImage(image.sFile);
-    if (info == nullptr) return false;
-    painter.DrawImage(*info, dest, image.rcSource, image.rcCorner);
+    const TScaledImageUI picture = m_pManager->GetImageForScale(image.sFile);
+    if (picture.pImage == nullptr) return false;
+    painter.DrawImage(*picture.pImage, dest, image.rcSource, image.rcCorner, picture.nFactor);
     return true;
 }
 

@@ -122,7 +122,7 @@ bool CPaintManagerUI::AttachDialog(CControlUI* root)
     if (root == nullptr) return false;
     if (m_pRoot.get() != root) m_pRoot.reset(root);
     root->SetManager(this, nullptr);
-    Size size = m_szClient.cx > 0 || m_szClient.cy > 0 ? m_szClient : m_szInitWindowSize;
+    Size size = m_szDevice.cx > 0 || m_szDevice.cy > 0 ? m_szDevice : m_scale.ToDevice(m_szInitWindowSize);
     SetClientSize(size);
     return true;
 }
@@ -271,8 +271,9 @@ void CPaintManagerUI::SetWindowAttribute(const wchar_t* name, const wchar_t* val
         ParseIntList(v, s, 2);
         // A window has no negative size.
         m_szInitWindowSize = {std::max(s[0], 0), std::max(s[1], 0)};
-        if (m_pHost != nullptr) m_pHost->ResizeClient(m_szInitWindowSize);
-        SetClientSize(m_szInitWindowSize);
+        const Size device = m_scale.ToDevice(m_szInitWindowSize);
+        if (m_pHost != nullptr) m_pHost->ResizeClient(device);
+        SetClientSize(device);
     } else if (EqualsNoCaseAscii(n, L"caption")) {
         m_rcCaption = ParseRectList(v);
     } else if (n == L"layeredimage") {
@@ -282,7 +283,7 @@ void CPaintManagerUI::SetWindowAttribute(const wchar_t* name, const wchar_t* val
         m_sLayeredImage = value;
         m_mask.Reset();
         // Loaded at once, so a missing mask is known before the first paint.
-        GetImage(ParseImageString(m_sLayeredImage).sFile);
+        GetImageForScale(ParseImageString(m_sLayeredImage).sFile);
     } else if (n == L"layeredopacity") {
         m_nLayeredOpacity = std::min(std::max(ParseInt(v), 0), 255);
     }
@@ -290,10 +291,29 @@ void CPaintManagerUI::SetWindowAttribute(const wchar_t* name, const wchar_t* val
 
 const TImageInfoUI* CPaintManagerUI::GetImage(const std::wstring& fileName) { return m_images.Get(fileName); }
 
+TScaledImageUI CPaintManagerUI::GetImageForScale(const std::wstring& fileName)
+{
+    const int factor = m_scale.ImageFactor();
+    if (factor > 1 && !fileName.empty()) {
+        // Looked up once per name like any image; a skin without it costs one failed lookup.
+        const TImageInfoUI* larger = m_images.Get(DisplayScale::ImageFileAt(fileName, factor));
+        if (larger != nullptr) return {larger, factor};
+    }
+    return {m_images.Get(fileName), 1};
+}
+
+void CPaintManagerUI::SetScale(DisplayScale scale)
+{
+    if (scale == m_scale) return;
+    m_scale = scale;
+    m_mask.Reset();
+    Invalidate({0, 0, m_szClient.cx, m_szClient.cy});
+}
+
 void CPaintManagerUI::Invalidate(const Rect& rc)
 {
-    Rect area = rc;
-    if (m_szClient.cx > 0 && m_szClient.cy > 0) area = area.Intersect({0, 0, m_szClient.cx, m_szClient.cy});
+    Rect area = m_scale.ToDevice(rc);
+    if (m_szDevice.cx > 0 && m_szDevice.cy > 0) area = area.Intersect({0, 0, m_szDevice.cx, m_szDevice.cy});
     if (area.IsEmpty()) return;
     m_rcDirty = m_rcDirty.Union(area);
     if (m_pHost != nullptr) m_pHost->Invalidate();
@@ -324,8 +344,9 @@ void CPaintManagerUI::SendEvent(CControlUI* control, int type, Point pt, unsigne
     control->DoEvent(event);
 }
 
-void CPaintManagerUI::OnMouseMove(Point pt)
+void CPaintManagerUI::OnMouseMove(Point devicePt)
 {
+    const Point pt = m_scale.ToLayout(devicePt);
     m_ptLastMouse = pt;
     std::shared_ptr<bool> alive = m_alive;
     CControlUI* hover = FindControlAt(pt);
@@ -397,8 +418,9 @@ void CPaintManagerUI::OnVisibilityChanged(CControlUI* control)
     if (m_pFocus != nullptr && !IsShownInWindow(m_pFocus)) SetFocus(nullptr);
 }
 
-void CPaintManagerUI::OnLButtonDown(Point pt)
+void CPaintManagerUI::OnLButtonDown(Point devicePt)
 {
+    const Point pt = m_scale.ToLayout(devicePt);
     m_ptLastMouse = pt;
     std::shared_ptr<bool> alive = m_alive;
     CControlUI* control = FindControlAt(pt);
@@ -409,8 +431,9 @@ void CPaintManagerUI::OnLButtonDown(Point pt)
     SendEvent(control, UIEVENT_BUTTONDOWN, pt);
 }
 
-void CPaintManagerUI::OnLButtonUp(Point pt)
+void CPaintManagerUI::OnLButtonUp(Point devicePt)
 {
+    const Point pt = m_scale.ToLayout(devicePt);
     m_ptLastMouse = pt;
     CControlUI* control = m_pEventClick;
     m_pEventClick = nullptr;
@@ -428,14 +451,16 @@ void CPaintManagerUI::OnKeyDown(unsigned virtualKey)
     SendEvent(m_pFocus, UIEVENT_KEYDOWN, m_ptLastMouse, virtualKey);
 }
 
-bool CPaintManagerUI::WantsHandCursor(Point pt)
+bool CPaintManagerUI::WantsHandCursor(Point devicePt)
 {
-    CControlUI* control = FindControlAt(pt);
+    CControlUI* control = FindControlAt(m_scale.ToLayout(devicePt));
     return control != nullptr && std::wstring_view(control->GetClass()) == L"Button";
 }
 
-bool CPaintManagerUI::IsCaptionPoint(Point pt)
+bool CPaintManagerUI::IsCaptionPoint(Point devicePt)
 {
+    // The band is in layout units, so it grows with the display scale.
+    const Point pt = m_scale.ToLayout(devicePt);
     const Rect& c = m_rcCaption;
     if (!(pt.x >= c.left && pt.x < (long long)m_szClient.cx - c.right && pt.y >= c.top && pt.y < c.bottom))
         return false;
@@ -447,9 +472,11 @@ bool CPaintManagerUI::IsCaptionPoint(Point pt)
 
 // --- Layout and painting ---
 
-void CPaintManagerUI::SetClientSize(Size size)
+void CPaintManagerUI::SetClientSize(Size device)
 {
-    size = {std::max(size.cx, 0), std::max(size.cy, 0)};
+    device = {std::max(device.cx, 0), std::max(device.cy, 0)};
+    m_szDevice = device;
+    const Size size = m_scale.ToLayout(device);
     m_szClient = size;
     m_mask.Reset();
     if (m_pRoot) m_pRoot->SetPos({0, 0, size.cx, size.cy});
@@ -470,16 +497,17 @@ void CPaintManagerUI::Render(PixelBufferView target, const Rect& dirty)
     for (int y = area.top; y < area.bottom; ++y) std::fill(target.Row(y) + area.left, target.Row(y) + area.right, 0u);
     // 2. The tree, children over their parents and later siblings over earlier ones.
     if (m_pRoot && m_pRoot->IsVisible()) {
-        Painter painter(target, GetTextRasterizer());
-        painter.ClipRect(area);
-        m_pRoot->DoPaint(painter, area);
+        Painter painter(target, GetTextRasterizer(), m_scale);
+        painter.ClipDeviceRect(area);
+        m_pRoot->DoPaint(painter, m_scale.CoverLayout(area));
     }
     // 3. A layered window takes its per-pixel alpha from the mask.
     if (m_bLayered) {
         const Size size{target.width, target.height};
         if (!m_mask.IsBuiltFor(size)) {
             TImageStringUI ref = ParseImageString(m_sLayeredImage);
-            m_mask.Build(GetImage(ref.sFile), ref.rcSource, ref.rcCorner, size);
+            const TScaledImageUI image = GetImageForScale(ref.sFile);
+            m_mask.Build(image.pImage, ref.rcSource, ref.rcCorner, size, image.nFactor, m_scale);
         }
         m_mask.Apply(target, area);
     }
@@ -487,7 +515,7 @@ void CPaintManagerUI::Render(PixelBufferView target, const Rect& dirty)
 
 void CPaintManagerUI::PostTask(std::function<void()> task)
 {
-    if (!task) return;
-    if (m_pHost != nullptr) m_pHost->PostTask(std::move(task));
-    else task();
+    // Without a window there is no thread to run it on: the task is dropped, never run on the
+    // caller's thread, which may be any thread.
+    if (task && m_pHost != nullptr) m_pHost->PostTask(std::move(task));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AccessibleTree.h"
+#include "DisplayScale.h"
 #include "Geometry.h"
 #include "ImageCache.h"
 #include "LayeredMask.h"
@@ -38,6 +39,16 @@ public:
     virtual void Notify(TNotifyUI& msg) = 0;
 };
 
+// A picture as drawn at a display scale: the decoded image and how many of its pixels make one
+// layout unit.
+struct TScaledImageUI {
+    const TImageInfoUI* pImage = nullptr;
+    int nFactor = 1;
+};
+
+// The control tree lays out in layout units (pixels at 100 %); what the window layer hands in and
+// takes out (client size, input points, dirty area, the rendered frame) is in device pixels, and
+// the manager converts at its display scale.
 class CPaintManagerUI {
 public:
     CPaintManagerUI();
@@ -114,12 +125,22 @@ public:
 
     // The decoded image of a file, cached per window; null when it cannot be had (never retried).
     const TImageInfoUI* GetImage(const std::wstring& fileName);
+    // The picture to draw at the display scale: above 100 % the skin's image at twice the size
+    // ("name@2x.png") when it has one, else the image itself, which the painter then stretches.
+    TScaledImageUI GetImageForScale(const std::wstring& fileName);
 
+    // The display scale the window is drawn at; a change keeps the layout (in layout units) and
+    // draws everything anew. The window layer resizes the window to match.
+    void SetScale(DisplayScale scale);
+    const DisplayScale& GetScale() const { return m_scale; }
+
+    // Marks a rectangle in layout units for repainting.
     void Invalidate(const Rect& rc);
+    // What is to repaint, in device pixels.
     Rect GetDirtyRect() const { return m_rcDirty; }
     Rect TakeDirtyRect();
 
-    // Input, in client coordinates.
+    // Input, in client coordinates of device pixels.
     void OnMouseMove(Point pt);
     void OnMouseLeave();
     void OnLButtonDown(Point pt);
@@ -128,6 +149,7 @@ public:
     bool WantsHandCursor(Point pt);
     // Inside the caption band and over a control that is neither a Button nor a Text.
     bool IsCaptionPoint(Point pt);
+    // In layout units.
     CControlUI* FindControlAt(Point pt) const;
     CControlUI* GetFocus() const { return m_pFocus; }
     void SetFocus(CControlUI* control);
@@ -148,15 +170,17 @@ public:
     CControlUI* GetHotControl() const { return m_pEventHover; }
     CControlUI* GetCapturedControl() const { return m_pEventClick; }
 
-    // Lays the root out over the client area.
+    // Lays the root out over the client area, whose size is given in device pixels.
     void SetClientSize(Size size);
+    // In layout units, and in device pixels.
     Size GetClientSize() const { return m_szClient; }
+    Size GetDeviceClientSize() const { return m_szDevice; }
 
-    // Paints the tree into a client-sized target where it meets `dirty`; for a layered window
-    // every pixel then takes the mask's alpha and premultiplied colour.
+    // Paints the tree into a target of the client's device size where it meets `dirty` (device
+    // pixels); for a layered window every pixel then takes the mask's alpha and premultiplied colour.
     void Render(PixelBufferView target, const Rect& dirty);
 
-    // Runs the task on the window thread (directly when there is no host).
+    // Runs the task on the window thread; without a window (no host) it is dropped unrun.
     void PostTask(std::function<void()> task);
 
     // Text rasteriser for painting: the one set here, else the host's.
@@ -189,6 +213,8 @@ private:
     ImageCache m_images;
     Size m_szInitWindowSize;
     Size m_szClient;
+    Size m_szDevice;
+    DisplayScale m_scale;
     Rect m_rcCaption;
     bool m_bLayered = false;
     std::wstring m_sLayeredImage;

@@ -63,6 +63,12 @@ struct Rect {
         return {SaturateInt((long long)left + dx), SaturateInt((long long)top + dy), SaturateInt((long long)right + dx),
                 SaturateInt((long long)bottom + dy)};
     }
+    // Every edge multiplied by a whole factor (a picture's coordinates at twice its size).
+    Rect Times(int factor) const
+    {
+        return {SaturateInt((long long)left * factor), SaturateInt((long long)top * factor),
+                SaturateInt((long long)right * factor), SaturateInt((long long)bottom * factor)};
+    }
     // Insets that meet leave an empty rectangle at the far edge, never an inverted one.
     Rect Deflate(int l, int t, int r, int b) const
     {

@@ -13,7 +13,8 @@ void LayeredMask::Reset()
     m_runs.clear();
 }
 
-void LayeredMask::Build(const TImageInfoUI* image, const Rect& source, const Rect& corners, Size size)
+void LayeredMask::Build(const TImageInfoUI* image, const Rect& source, const Rect& corners, Size size, int factor,
+                        DisplayScale scale)
 {
     Reset();
     m_bBuilt = true;
@@ -21,6 +22,8 @@ void LayeredMask::Build(const TImageInfoUI* image, const Rect& source, const Rec
     // A client area too large for any image stays opaque, as without a mask image.
     const std::optional<size_t> pixels = CheckedPixelCount(size.cx, size.cy);
     if (image == nullptr || !pixels || *pixels == 0) return;
+
+    if (factor < 1) factor = 1;
 
     // Drawn a band of rows at a time, so that a full-colour copy of the mask never exists.
     constexpr int kBandRows = 16;
@@ -32,7 +35,8 @@ void LayeredMask::Build(const TImageInfoUI* image, const Rect& source, const Rec
         view.height = std::min(kBandRows, size.cy - top);
         for (int y = 0; y < view.height; ++y) std::fill(view.Row(y), view.Row(y) + view.width, 0u);
         Painter painter(view);
-        painter.DrawImage(*image, {0, -top, size.cx, size.cy - top}, source, corners);
+        painter.DrawImageDevice(*image, {0, -top, size.cx, size.cy - top}, source.Times(factor), corners.Times(factor),
+                                scale.ToDevice(corners), factor != 1 || !scale.IsBase());
         for (int y = 0; y < view.height; ++y) {
             uint8_t* alpha = &m_alpha[static_cast<size_t>(top + y) * width];
             const PremultipliedBgra* row = view.Row(y);

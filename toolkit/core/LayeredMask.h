@@ -2,6 +2,7 @@
 // which every rendered pixel then takes.
 #pragma once
 
+#include "DisplayScale.h"
 #include "Geometry.h"
 #include "PixelBuffer.h"
 
@@ -15,9 +16,11 @@ public:
     // Forgets the mask: the next frame draws it again (new image or new client size).
     void Reset();
     bool IsBuiltFor(Size size) const { return m_bBuilt && m_szMask == size; }
-    // Draws the `source` part of the image with its corners over a client area of `size`; without
-    // an image the mask is opaque everywhere.
-    void Build(const TImageInfoUI* image, const Rect& source, const Rect& corners, Size size);
+    // Draws the `source` part of the image with its corners over a client area of `size` device
+    // pixels at the display scale, from a picture of `factor` times the layout size (as
+    // Painter::DrawImage does); without an image the mask is opaque everywhere.
+    void Build(const TImageInfoUI* image, const Rect& source, const Rect& corners, Size size, int factor = 1,
+               DisplayScale scale = DisplayScale());
     // Every pixel of `area` takes the mask's alpha, its colour multiplied by alpha / 255.
     void Apply(PixelBufferView target, const Rect& area) const;
 

@@ -153,7 +153,8 @@ std::vector<std::pair<int, int>> RoundRectSpans(const Rect& rc, int cx, int cy)
     return spans;
 }
 
-Painter::Painter(PixelBufferView target, ITextRasterizerUI* text) : m_target(target), m_pText(text)
+Painter::Painter(PixelBufferView target, ITextRasterizerUI* text, DisplayScale scale)
+    : m_target(target), m_pText(text), m_scale(scale)
 {
     m_clip.bounds = target.Bounds();
 }
@@ -176,7 +177,9 @@ uint8_t Painter::Coverage(int x, int y) const
 
 bool Painter::IsInClip(int x, int y) const { return m_clip.bounds.Contains({x, y}) && Coverage(x, y) != 0; }
 
-void Painter::ClipRect(const Rect& rc)
+void Painter::ClipRect(const Rect& rc) { ClipDeviceRect(Device(rc)); }
+
+void Painter::ClipDeviceRect(const Rect& rc)
 {
     Rect bounds = m_clip.bounds.Intersect(rc);
     if (!m_clip.mask.empty() && !bounds.IsEmpty()) {
@@ -192,8 +195,12 @@ void Painter::ClipRect(const Rect& rc)
     m_clip.bounds = bounds;
 }
 
-void Painter::ClipRoundRect(const Rect& rc, int cx, int cy)
+void Painter::ClipRoundRect(const Rect& layoutRect, int layoutCx, int layoutCy)
 {
+    // The corners grow with the rectangle.
+    const Rect rc = Device(layoutRect);
+    const int cx = m_scale.ToDevice(layoutCx);
+    const int cy = m_scale.ToDevice(layoutCy);
     Rect bounds = m_clip.bounds.Intersect(rc);
     if (bounds.IsEmpty()) {
         m_clip.bounds = bounds;
@@ -217,7 +224,7 @@ void Painter::FillColor(const Rect& rc, Color color)
 {
     uint32_t a = color.A();
     if (a == 0) return;
-    Rect area = rc.Intersect(m_clip.bounds);
+    Rect area = Device(rc).Intersect(m_clip.bounds);
     if (area.IsEmpty()) return;
     PremultipliedBgra src = Premultiply(color, a);
     bool masked = !m_clip.mask.empty();
@@ -269,7 +276,146 @@ void Painter::StretchPiece(const TImageInfoUI& image, const Rect& src, const Rec
     }
 }
 
-void Painter::DrawImage(const TImageInfoUI& image, const Rect& dest, const Rect& source, const Rect& corners)
+namespace {
+
+// Filter taps of one axis: for each destination pixel the source pixels it reads, with integer
+// weights that sum to 256. Shrinking averages the source pixels the destination pixel covers
+// (area weighted); enlarging interpolates between the two nearest source pixel centres.
+struct AxisTaps {
+    std::vector<int> first;    // per destination pixel: index into index/weight
+    std::vector<int> count;
+    std::vector<int> index;    // source pixel, relative to the piece
+    std::vector<uint32_t> weight;
+};
+
+AxisTaps FilterTaps(long long srcLength, long long dstLength, int dstFirst, int dstCount, long long dstOrigin)
+{
+    AxisTaps taps;
+    taps.first.resize(static_cast<size_t>(dstCount));
+    taps.count.resize(static_cast<size_t>(dstCount));
+    const double ratio = static_cast<double>(srcLength) / static_cast<double>(dstLength);
+    for (int i = 0; i < dstCount; ++i) {
+        const double d = static_cast<double>((long long)dstFirst + i - dstOrigin);
+        std::vector<std::pair<int, double>> raw;
+        if (ratio > 1.0) {
+            const double from = d * ratio, to = (d + 1.0) * ratio;
+            for (long long j = static_cast<long long>(std::floor(from)); j < to && j < srcLength; ++j) {
+                const double overlap = std::min(to, static_cast<double>(j + 1)) - std::max(from, static_cast<double>(j));
+                if (overlap > 0) raw.emplace_back(static_cast<int>(j), overlap);
+            }
+        } else {
+            const double centre = (d + 0.5) * ratio - 0.5;
+            const double base = std::floor(centre);
+            const double t = centre - base;
+            const long long j0 = std::min(std::max(static_cast<long long>(base), 0LL), srcLength - 1);
+            const long long j1 = std::min(std::max(static_cast<long long>(base) + 1, 0LL), srcLength - 1);
+            raw.emplace_back(static_cast<int>(j0), 1.0 - t);
+            if (t > 0) raw.emplace_back(static_cast<int>(j1), t);
+        }
+        double total = 0;
+        for (const auto& r : raw) total += r.second;
+        taps.first[static_cast<size_t>(i)] = static_cast<int>(taps.index.size());
+        uint32_t sum = 0;
+        size_t largest = taps.index.size();
+        for (const auto& r : raw) {
+            const uint32_t w = static_cast<uint32_t>(std::lround(r.second / total * 256.0));
+            if (largest == taps.index.size() || w > taps.weight[largest]) largest = taps.index.size();
+            taps.index.push_back(r.first);
+            taps.weight.push_back(w);
+            sum += w;
+        }
+        // The rounding remainder goes to the heaviest tap, so flat colours stay exact.
+        taps.weight[largest] = taps.weight[largest] + 256u - sum;
+        taps.count[static_cast<size_t>(i)] = static_cast<int>(taps.index.size()) - taps.first[static_cast<size_t>(i)];
+    }
+    return taps;
+}
+
+}  // namespace
+
+void Painter::FilterPiece(const TImageInfoUI& image, const Rect& src, const Rect& dst, bool blend)
+{
+    Rect area = dst.Intersect(m_clip.bounds);
+    if (area.IsEmpty()) return;
+    // 64-bit: a destination may reach across the whole int range.
+    const long long dstWidth = (long long)dst.right - dst.left, dstHeight = (long long)dst.bottom - dst.top;
+    // 1. The whole piece at its destination size, filtered once and kept with the image; a piece
+    // too large to keep is filtered for the visible part only. `span` is where the pixels made go.
+    constexpr size_t kMaxKeptPixels = size_t(4) << 20;
+    constexpr size_t kMaxKeptPieces = 16;
+    const Size size = dst.GetSize();
+    const std::optional<size_t> pixels = CheckedPixelCount(size.cx, size.cy);
+    const bool keep = pixels && *pixels <= kMaxKeptPixels && dstWidth == size.cx && dstHeight == size.cy;
+    const Rect span = keep ? dst : area;
+    const TImageInfoUI::FilteredPiece* piece = nullptr;
+    TImageInfoUI::FilteredPiece made;
+    if (keep) {
+        for (const TImageInfoUI::FilteredPiece& p : image.filtered)
+            if (p.rcSource == src && p.szDest == size) piece = &p;
+    }
+    if (piece == nullptr) {
+        const AxisTaps xs = FilterTaps(src.Width(), dstWidth, span.left, span.Width(), dst.left);
+        const AxisTaps ys = FilterTaps(src.Height(), dstHeight, span.top, span.Height(), dst.top);
+        made.rcSource = src;
+        made.szDest = span.GetSize();
+        made.pixels.resize(static_cast<size_t>(span.Width()) * static_cast<size_t>(span.Height()));
+        PremultipliedBgra* out = made.pixels.data();
+        for (int yi = 0; yi < span.Height(); ++yi) {
+            for (int xi = 0; xi < span.Width(); ++xi) {
+                // Premultiplied channels, weights of 256 x 256: at most 255 << 16 per channel.
+                uint32_t b = 0, g = 0, r = 0, a = 0;
+                for (int ty = 0; ty < ys.count[static_cast<size_t>(yi)]; ++ty) {
+                    const size_t yt = static_cast<size_t>(ys.first[static_cast<size_t>(yi)] + ty);
+                    const PremultipliedBgra* srow = image.Row(src.top + ys.index[yt]) + src.left;
+                    for (int tx = 0; tx < xs.count[static_cast<size_t>(xi)]; ++tx) {
+                        const size_t xt = static_cast<size_t>(xs.first[static_cast<size_t>(xi)] + tx);
+                        const uint32_t w = xs.weight[xt] * ys.weight[yt];
+                        const PremultipliedBgra p = srow[xs.index[xt]];
+                        b += (p & 0xFFu) * w;
+                        g += ((p >> 8) & 0xFFu) * w;
+                        r += ((p >> 16) & 0xFFu) * w;
+                        a += (p >> 24) * w;
+                    }
+                }
+                *out++ = (((a + 32768u) >> 16) << 24) | (((r + 32768u) >> 16) << 16) | (((g + 32768u) >> 16) << 8) |
+                         ((b + 32768u) >> 16);
+            }
+        }
+        if (keep) {
+            if (image.filtered.size() >= kMaxKeptPieces) image.filtered.erase(image.filtered.begin());
+            image.filtered.push_back(std::move(made));
+            piece = &image.filtered.back();
+        } else {
+            piece = &made;
+        }
+    }
+    // 2. Copied or composited into the clip, as a piece at its own size is. The piece's pixels
+    // start at span's corner, and span holds the whole area.
+    const bool masked = !m_clip.mask.empty();
+    const size_t stride = static_cast<size_t>(piece->szDest.cx);
+    for (int y = area.top; y < area.bottom; ++y) {
+        const PremultipliedBgra* from = piece->pixels.data() + static_cast<size_t>(y - span.top) * stride +
+                                        static_cast<size_t>(area.left - span.left);
+        PremultipliedBgra* drow = m_target.Row(y) + area.left;
+        for (int i = 0; i < area.Width(); ++i) {
+            if (masked && Coverage(area.left + i, y) == 0) continue;
+            drow[i] = blend ? SourceOver(drow[i], from[i]) : from[i];
+        }
+    }
+}
+
+void Painter::DrawImage(const TImageInfoUI& image, const Rect& dest, const Rect& source, const Rect& corners,
+                        int factor)
+{
+    if (factor < 1) factor = 1;
+    // Source and corners scale with the picture's own size, the corners' widths on screen (each
+    // edge rounded as a rectangle's) with the display.
+    DrawImageDevice(image, Device(dest), source.Times(factor), corners.Times(factor), m_scale.ToDevice(corners),
+                    factor != 1 || !m_scale.IsBase());
+}
+
+void Painter::DrawImageDevice(const TImageInfoUI& image, const Rect& dest, const Rect& source, const Rect& srcCorners,
+                              const Rect& dstCorners, bool smooth)
 {
     if (image.nWidth <= 0 || image.nHeight <= 0 || dest.IsEmpty()) return;
     // 1. The source part, cut to the image; all zero means the whole image.
@@ -283,28 +429,43 @@ void Painter::DrawImage(const TImageInfoUI& image, const Rect& dest, const Rect&
     // 2. Nine pieces: corners keep their size, edges and centre stretch; empty pieces are skipped.
     // Corners are cut to the source part, so that no piece reads outside it, and again to the
     // destination, so that no piece is drawn outside it; a corner cut only in the destination
-    // is squeezed into what is left of it.
-    const Size srcCorners[2] = {ClampCorners(corners.left, corners.right, src.Width()),
-                                ClampCorners(corners.top, corners.bottom, src.Height())};
-    const Size dstCorners[2] = {ClampCorners(srcCorners[0].cx, srcCorners[0].cy, dest.Width()),
-                                ClampCorners(srcCorners[1].cx, srcCorners[1].cy, dest.Height())};
-    const int sx[4] = {src.left, src.left + srcCorners[0].cx, src.right - srcCorners[0].cy, src.right};
-    const int sy[4] = {src.top, src.top + srcCorners[1].cx, src.bottom - srcCorners[1].cy, src.bottom};
-    const int dx[4] = {dest.left, dest.left + dstCorners[0].cx, dest.right - dstCorners[0].cy, dest.right};
-    const int dy[4] = {dest.top, dest.top + dstCorners[1].cx, dest.bottom - dstCorners[1].cy, dest.bottom};
+    // is squeezed into what is left of it. A corner cut in the source is cut in proportion on screen.
+    const Size sc[2] = {ClampCorners(srcCorners.left, srcCorners.right, src.Width()),
+                        ClampCorners(srcCorners.top, srcCorners.bottom, src.Height())};
+    const auto proportional = [](int screen, int asked, int kept) {
+        return asked <= 0 ? 0 : static_cast<int>((long long)std::max(screen, 0) * kept / asked);
+    };
+    const Size dc[2] = {ClampCorners(proportional(dstCorners.left, srcCorners.left, sc[0].cx),
+                                     proportional(dstCorners.right, srcCorners.right, sc[0].cy), dest.Width()),
+                        ClampCorners(proportional(dstCorners.top, srcCorners.top, sc[1].cx),
+                                     proportional(dstCorners.bottom, srcCorners.bottom, sc[1].cy), dest.Height())};
+    const int sx[4] = {src.left, src.left + sc[0].cx, src.right - sc[0].cy, src.right};
+    const int sy[4] = {src.top, src.top + sc[1].cx, src.bottom - sc[1].cy, src.bottom};
+    const int dx[4] = {dest.left, dest.left + dc[0].cx, dest.right - dc[0].cy, dest.right};
+    const int dy[4] = {dest.top, dest.top + dc[1].cx, dest.bottom - dc[1].cy, dest.bottom};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             Rect s{sx[col], sy[row], sx[col + 1], sy[row + 1]};
             Rect d{dx[col], dy[row], dx[col + 1], dy[row + 1]};
             if (s.IsEmpty() || d.IsEmpty()) continue;
-            StretchPiece(image, s, d, image.bAlpha);
+            // A piece drawn at its own size needs no filter.
+            if (smooth && (s.Width() != d.Width() || s.Height() != d.Height())) FilterPiece(image, s, d, image.bAlpha);
+            else StretchPiece(image, s, d, image.bAlpha);
         }
     }
 }
 
-void Painter::DrawTextIn(const std::wstring& text, const TFontInfoUI& font, const Rect& box, Color color,
+void Painter::DrawTextIn(const std::wstring& text, const TFontInfoUI& layoutFont, const Rect& layoutBox, Color color,
                          unsigned format)
 {
+    // The rasteriser draws the text at the scaled size itself, in the scaled box: sharp glyphs.
+    const Rect box = Device(layoutBox);
+    TFontInfoUI scaledFont;
+    if (!m_scale.IsBase()) {
+        scaledFont = layoutFont;
+        scaledFont.iSize = m_scale.ToDevice(layoutFont.iSize);
+    }
+    const TFontInfoUI& font = m_scale.IsBase() ? layoutFont : scaledFont;
     if (m_pText == nullptr || text.empty() || box.IsEmpty()) return;
     Rect area = box.Intersect(m_clip.bounds);
     if (area.IsEmpty()) return;

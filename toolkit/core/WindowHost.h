@@ -24,7 +24,7 @@ public:
     // Whether the window may become a layered window (a child window may not).
     virtual bool CanBeLayered() const { return true; }
     // Runs the task on the window's thread, after the tasks posted before it. Safe from any thread;
-    // this is how another thread changes controls.
+    // this is how another thread changes controls. A window that is gone drops the task unrun.
     virtual void PostTask(std::function<void()> task) = 0;
     // A change that assistive technology should hear about; a host without readers ignores it.
     virtual void RaiseAccessibleEvent(UIAccessibleEvent event, CControlUI* control) {}

@@ -288,7 +288,7 @@ STDMETHODIMP CAccessibleUI::accLocation(long* pxLeft, long* pyTop, long* pcxWidt
     } else {
         // A control that is not on screen has no place there.
         if (!IsShownInWindow(control)) return S_FALSE;
-        const Rect& pos = control->GetPos();
+        const Rect pos = m_pManager->GetScale().ToDevice(control->GetPos());
         rc = RECT{pos.left, pos.top, pos.right, pos.bottom};
     }
     ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&rc), 2);
@@ -333,9 +333,10 @@ STDMETHODIMP CAccessibleUI::accHitTest(long xLeft, long yTop, VARIANT* pvarChild
     if (!::PtInRect(&client, pt)) return S_FALSE;
     // Later controls paint over earlier ones: the last one under the point is the one seen.
     std::vector<CControlUI*> controls = AccessibleControls(m_pManager->GetRoot());
+    const Point layoutPt = m_pManager->GetScale().ToLayout(Point{pt.x, pt.y});
     LONG hit = CHILDID_SELF;
     for (size_t i = 0; i < controls.size(); ++i)
-        if (IsShownInWindow(controls[i]) && controls[i]->GetPos().Contains(Point{pt.x, pt.y}))
+        if (IsShownInWindow(controls[i]) && controls[i]->GetPos().Contains(layoutPt))
             hit = static_cast<LONG>(i + 1);
     SetChildVariant(pvarChild, hit);
     return S_OK;

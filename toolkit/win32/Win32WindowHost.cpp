@@ -3,18 +3,15 @@
 
 #include "AccessibilityLibrary.h"
 #include "CAccessibleUI.h"
+#include "DisplayDpi.h"
 #include "VisibleArea.h"
 #include "Win32Handles.h"
 
 #include <windowsx.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
-// Sent to the window by Invalidate when called off the window thread, where SetTimer cannot be used.
-constexpr UINT kInvalidateMessage = WM_APP + 0x3A1;
-
 Point ClientPointFromLParam(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 
 win32::UniqueRegion RegionFromRects(const std::vector<Rect>& rects)
@@ -49,11 +46,27 @@ void Win32WindowHost::Attach(HWND hwnd, CPaintManagerUI& manager)
     m_pManager = &manager;
     m_threadId = ::GetWindowThreadProcessId(hwnd, nullptr);
     m_hWnd.store(hwnd);
+    {
+        std::lock_guard<std::mutex> hold(m_tasksLock);
+        m_bTasksOpen = true;
+    }
+    // The window lays out at the scale of the monitor it opens on, before its layout sets its size.
+    manager.SetScale(DisplayScale(WindowDpi(hwnd)));
     OnSize();
 }
 
 void Win32WindowHost::Detach()
 {
+    // The queue closes first, so that no thread adds to it once the window is going; the tasks
+    // it held go unrun (freed outside the lock: what they hold may post again).
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> hold(m_tasksLock);
+        m_bTasksOpen = false;
+        m_bWakePosted = false;
+        dropped.swap(m_tasks);
+    }
+    dropped.clear();
     HWND hwnd = m_hWnd.exchange(nullptr);
     if (!hwnd) return;
     ::KillTimer(hwnd, kPushTimerId);
@@ -63,23 +76,6 @@ void Win32WindowHost::Detach()
         m_pAccessible->Release();
         m_pAccessible = nullptr;
     }
-    // Tasks still queued for the window would be thrown away by the system with their storage.
-    // Wine hands out a pending WM_QUIT whatever the filter says; it must reach the message loop.
-    MSG msg{};
-    const UINT taskMessage = TaskMessage();
-    bool quit = false;
-    WPARAM quitCode = 0;
-    while (::PeekMessageW(&msg, hwnd, taskMessage, taskMessage, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            quit = true;
-            quitCode = msg.wParam;
-            continue;
-        }
-        if (msg.message == taskMessage) {
-            std::unique_ptr<std::function<void()>> dropped(reinterpret_cast<std::function<void()>*>(msg.lParam));
-        }
-    }
-    if (quit) ::PostQuitMessage(static_cast<int>(quitCode));
 }
 
 bool Win32WindowHost::CanBeLayered() const
@@ -134,11 +130,35 @@ void Win32WindowHost::ResizeClient(Size size)
 void Win32WindowHost::PostTask(std::function<void()> task)
 {
     if (!task) return;
-    auto heapTask = std::make_unique<std::function<void()>>(std::move(task));
-    HWND hwnd = m_hWnd.load();
-    // The window procedure takes the task over; without a window to run it on it goes here.
-    if (hwnd && ::PostMessageW(hwnd, TaskMessage(), 0, reinterpret_cast<LPARAM>(heapTask.get())))
-        static_cast<void>(heapTask.release());
+    std::lock_guard<std::mutex> hold(m_tasksLock);
+    // A window that is gone runs nothing more: the task is dropped, never run here.
+    if (!m_bTasksOpen) return;
+    m_tasks.push_back(std::move(task));
+    if (m_bWakePosted) return;  // the wake-up already on its way runs this one too
+    // A queue too full to take the wake-up: the next post tries again.
+    m_bWakePosted = ::PostMessageW(m_hWnd.load(), TaskMessage(), 0, 0) != FALSE;
+}
+
+void Win32WindowHost::RunPendingTasks()
+{
+    // Only the tasks that were queued when the wake-up came: those posted while they run come
+    // with a wake-up of their own, so a thread that keeps posting cannot hold the window here.
+    size_t count = 0;
+    {
+        std::lock_guard<std::mutex> hold(m_tasksLock);
+        m_bWakePosted = false;
+        count = m_tasks.size();
+    }
+    for (; count > 0; --count) {
+        std::function<void()> task;
+        {
+            std::lock_guard<std::mutex> hold(m_tasksLock);
+            if (!m_bTasksOpen || m_tasks.empty()) return;
+            task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+        }
+        task();
+    }
 }
 
 void Win32WindowHost::RaiseAccessibleEvent(UIAccessibleEvent event, CControlUI* control)
@@ -215,8 +235,7 @@ bool Win32WindowHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     if (!hwnd) return false;
     result = 0;
     if (message == TaskMessage()) {
-        std::unique_ptr<std::function<void()>> task(reinterpret_cast<std::function<void()>*>(lParam));
-        if (task && *task) (*task)();
+        RunPendingTasks();
         return true;
     }
     switch (message) {
@@ -236,6 +255,17 @@ bool Win32WindowHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_SIZE:
         OnSize();
         return false;
+    case kDpiChangedMessage: {
+        // Moved to a monitor of another scale: draw at the new one, in the rectangle the system
+        // suggests for it (the same layout, scaled); the new size lays the window out again.
+        m_pManager->SetScale(DisplayScale(LOWORD(wParam)));
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        if (suggested)
+            ::SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                           suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        OnSize();
+        return true;
+    }
     case WM_ERASEBKGND:
         result = 1;
         return true;

@@ -10,7 +10,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <deque>
 #include <functional>
+#include <mutex>
 
 class CAccessibleUI;
 
@@ -20,6 +22,9 @@ public:
     static constexpr UINT_PTR kPushTimerId = 1;
     static constexpr UINT_PTR kManagerTimerBase = 0x10000;
     static constexpr UINT kPushDelayMs = 10;
+    // Posted to the window by Invalidate when called off the window thread, where SetTimer cannot
+    // be used. It carries nothing.
+    static constexpr UINT kInvalidateMessage = WM_APP + 0x3A1;
 
     Win32WindowHost() = default;
     ~Win32WindowHost() override;
@@ -27,7 +32,8 @@ public:
     Win32WindowHost& operator=(const Win32WindowHost&) = delete;
 
     // Binds the host to its window and the window's manager (on WM_CREATE), and lets go of the
-    // window (on WM_NCDESTROY): pending tasks are freed without running, timers stop.
+    // window (on WM_NCDESTROY): pending tasks are freed without running, later ones are dropped,
+    // timers stop.
     void Attach(HWND hwnd, CPaintManagerUI& manager);
     void Detach();
     HWND GetHWND() const { return m_hWnd.load(); }
@@ -39,7 +45,9 @@ public:
     void Push();
     const LayeredSurface& GetSurface() const { return m_surface; }
 
-    // The private message that carries posted tasks (registered once per process).
+    // The message that wakes the window thread to run its queued tasks (registered once per
+    // process). It carries nothing: the tasks stay in the host, so a copy of it posted from
+    // outside the program at most runs what the program itself queued, a little earlier.
     static UINT TaskMessage();
 
     // IWindowHostUI
@@ -58,7 +66,9 @@ private:
     void OnSize();
     // Gives a layered window the region of its visible pixels, once per size.
     void ApplyShape(HWND hwnd);
-    void DropPendingTasks();
+    // Runs the tasks queued when the wake-up came, one at a time, each on its own, so that a task
+    // that ends the window leaves the rest unrun.
+    void RunPendingTasks();
     // WM_GETOBJECT for the client area: the window's accessible object, made on first request.
     LRESULT AccessibleObject(WPARAM wParam);
 
@@ -71,4 +81,10 @@ private:
     bool m_bTrackingMouse = false;
     bool m_bShaped = false;
     CAccessibleUI* m_pAccessible = nullptr;  // one reference, dropped when the window goes
+    // Tasks posted from any thread, run in order on the window thread. The lock also orders a
+    // post against Detach: nothing is queued once the window has gone.
+    std::mutex m_tasksLock;
+    std::deque<std::function<void()>> m_tasks;
+    bool m_bTasksOpen = false;   // between Attach and Detach
+    bool m_bWakePosted = false;  // a wake-up is in the window's queue and has not been handled
 };

@@ -42,8 +42,9 @@ Paint HorizontalGradient(float x0, float x1, std::vector<Rgba> stops)
     };
 }
 
-Canvas::Canvas(int width, int height)
-    : m_nWidth(width), m_nHeight(height), m_vPixels(static_cast<size_t>(width) * height * 4, 0.0f)
+Canvas::Canvas(int width, int height, int scale)
+    : m_nWidth(width * scale), m_nHeight(height * scale), m_nScale(scale),
+      m_vPixels(static_cast<size_t>(width * scale) * (height * scale) * 4, 0.0f)
 {
 }
 
@@ -69,20 +70,22 @@ void Canvas::Blend(int x, int y, const Rgba& colour, float coverage)
 
 void Canvas::Fill(const Shape& shape, const Paint& paint, int left, int top, int right, int bottom)
 {
-    left = std::max(0, left);
-    top = std::max(0, top);
-    right = std::min(m_nWidth, right);
-    bottom = std::min(m_nHeight, bottom);
+    left = std::max(0, left * m_nScale);
+    top = std::max(0, top * m_nScale);
+    right = std::min(m_nWidth, right * m_nScale);
+    bottom = std::min(m_nHeight, bottom * m_nScale);
+    // Sample points in the image's units; at scale 1 the arithmetic is exactly that of one unit a pixel.
+    const float unit = 1.0f / static_cast<float>(m_nScale);
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
             int inside = 0;
             for (int sy = 0; sy < 4; ++sy)
                 for (int sx = 0; sx < 4; ++sx)
-                    if (shape(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f,
-                              static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f))
+                    if (shape((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f) * unit,
+                              (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f) * unit))
                         ++inside;
             if (inside > 0)
-                Blend(x, y, paint(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f),
+                Blend(x, y, paint((static_cast<float>(x) + 0.5f) * unit, (static_cast<float>(y) + 0.5f) * unit),
                       static_cast<float>(inside) / 16.0f);
         }
     }
@@ -99,8 +102,9 @@ void Canvas::FillMask(const Mask& mask, const Paint& paint)
             if (x < 0 || x >= m_nWidth)
                 continue;
             const float coverage = mask.At(mx, my);
+            const float unit = 1.0f / static_cast<float>(m_nScale);
             if (coverage > 0.0f)
-                Blend(x, y, paint(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f), coverage);
+                Blend(x, y, paint((static_cast<float>(x) + 0.5f) * unit, (static_cast<float>(y) + 0.5f) * unit), coverage);
         }
     }
 }

@@ -32,15 +32,25 @@ struct Mask {
     float At(int x, int y) const { return coverage[static_cast<size_t>(y) * width + x]; }
 };
 
+// Drawing code works in the image's own units; a canvas of scale 2 holds twice as many pixels
+// each way and samples shapes and paints at their places in those units, so the same code draws
+// an image at its size and at twice its size.
 class Canvas {
 public:
-    Canvas(int width, int height);
+    Canvas(int width, int height, int scale = 1);
 
-    int Width() const { return m_nWidth; }
-    int Height() const { return m_nHeight; }
+    // In the image's units.
+    int Width() const { return m_nWidth / m_nScale; }
+    int Height() const { return m_nHeight / m_nScale; }
+    int Scale() const { return m_nScale; }
+    // In pixels.
+    int PixelWidth() const { return m_nWidth; }
+    int PixelHeight() const { return m_nHeight; }
 
-    // Composites the paint over the canvas wherever the shape covers a pixel, within the bounds.
+    // Composites the paint over the canvas wherever the shape covers a pixel, within the bounds
+    // (in the image's units).
     void Fill(const Shape& shape, const Paint& paint, int left, int top, int right, int bottom);
+    // A mask in pixels, rendered at the canvas's scale.
     void FillMask(const Mask& mask, const Paint& paint);
 
     // The pixels as 8-bit straight RGBA, rows top to bottom; fully transparent pixels read 0,0,0,0.
@@ -49,8 +59,9 @@ public:
 private:
     void Blend(int x, int y, const Rgba& colour, float coverage);
 
-    int m_nWidth;
+    int m_nWidth;   // pixels
     int m_nHeight;
+    int m_nScale;
     std::vector<float> m_vPixels;  // premultiplied r, g, b, a
 };
 

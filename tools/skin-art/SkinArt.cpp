@@ -1,7 +1,9 @@
-// Draws the eleven skin images and the application icon, and writes them as PNG and ICO files.
+// Draws the eleven skin images, each at its size and at twice its size ("name@2x.png", for
+// screens above 100 %), and the application icon, and writes them as PNG and ICO files.
 //
 // Usage: skin-art <skin folder> <icon file> [font file]
-// Everything is drawn in code from simple shapes, so the output is the same on every run.
+// Everything is drawn in code from simple shapes, so the output is the same on every run, and
+// the larger images are drawn by the same code, not enlarged.
 #include "Canvas.h"
 #include "IconWriter.h"
 #include "Palette.h"
@@ -35,13 +37,26 @@ void FillAll(Canvas& c, const Shape& shape, const Paint& paint)
 
 std::vector<uint8_t> RgbaPng(const Canvas& c)
 {
-    return EncodeRgbaPng(c.Width(), c.Height(), c.ToRgba8());
+    return EncodeRgbaPng(c.PixelWidth(), c.PixelHeight(), c.ToRgba8());
 }
 
 std::vector<uint8_t> PalettePng(const Canvas& c, int bitDepth)
 {
     const PaletteImage image = Quantize(c.ToRgba8(), size_t(1) << bitDepth);
-    return EncodePalettePng(c.Width(), c.Height(), image.indices, image.palette, bitDepth);
+    return EncodePalettePng(c.PixelWidth(), c.PixelHeight(), image.indices, image.palette, bitDepth);
+}
+
+// The text in the style, at the canvas's scale, centred in [l, r) x [t, b) of the image's units.
+Mask Label(const TextRenderer& text, const Canvas& c, const std::u32string& label, TextStyle style, int l, int t, int r,
+           int b)
+{
+    const int k = c.Scale();
+    style.pixelHeight *= static_cast<float>(k);
+    style.letterSpacing *= static_cast<float>(k);
+    style.boldPixels *= k;
+    Mask mask = text.Render(label, style);
+    CenterMask(mask, l * k, t * k, r * k, b * k);
+    return mask;
 }
 
 Shape Cross(float cx, float cy, float half, float width)
@@ -52,9 +67,9 @@ Shape Cross(float cx, float cy, float half, float width)
 
 // The main frame: a teal panel inside a transparent margin, with a picture of the product's
 // devices and the goodbye lines.
-Canvas DrawUninstall(const TextRenderer& text)
+Canvas DrawUninstall(const TextRenderer& text, int scale)
 {
-    Canvas c(730, 500);
+    Canvas c(730, 500, scale);
     c.Fill(RoundRect(30, 29, 700, 471, 0), HorizontalGradient(30, 700, {Hex(0x14C2C8), Hex(0x2ADFDD)}), 30, 29, 700, 471);
 
     const Rgba frame = Hex(0x24344D);
@@ -99,10 +114,8 @@ Canvas DrawUninstall(const TextRenderer& text)
     style.letterSpacing = 9;
     style.boldPixels = 1;
     style.slant = 0.12f;
-    Mask first = text.Render(U"感谢您的使用", style);
-    Mask second = text.Render(U"我们下次再见", style);
-    CenterMask(first, 265, 276, 468, 301);
-    CenterMask(second, 265, 302, 468, 327);
+    Mask first = Label(text, c, U"感谢您的使用", style, 265, 276, 468, 301);
+    Mask second = Label(text, c, U"我们下次再见", style, 265, 302, 468, 327);
     c.FillMask(first, Solid(Hex(0xFFFFFF)));
     c.FillMask(second, Solid(Hex(0xFFFFFF)));
     return c;
@@ -114,25 +127,24 @@ struct ButtonState {
     Rgba textColour;
 };
 
-Canvas DrawButton(const TextRenderer& text, const std::u32string& label, const ButtonState (&states)[3])
+Canvas DrawButton(const TextRenderer& text, const std::u32string& label, const ButtonState (&states)[3], int scale)
 {
-    Canvas c(190, 150);
+    Canvas c(190, 150, scale);
     TextStyle style;
     style.pixelHeight = 20;
     style.boldPixels = 0;
     for (int i = 0; i < 3; ++i) {
         const float top = 50.0f * static_cast<float>(i);
         c.Fill(RoundRect(0, top + 5, 190, top + 45, 20), states[i].body, 0, 0, 190, 150);
-        Mask m = text.Render(label, style);
-        CenterMask(m, 0, static_cast<int>(top) + 5, 190, static_cast<int>(top) + 45);
+        Mask m = Label(text, c, label, style, 0, static_cast<int>(top) + 5, 190, static_cast<int>(top) + 45);
         c.FillMask(m, Solid(states[i].textColour));
     }
     return c;
 }
 
-Canvas DrawClose()
+Canvas DrawClose(int scale)
 {
-    Canvas c(30, 72);
+    Canvas c(30, 72, scale);
     FillAll(c, Cross(15, 12, 5, 1.6f), Solid(Hex(0x746F7B)));
     c.Fill(RoundRect(0, 24, 30, 48, 0), Solid(Hex(0xFF1721)), 0, 24, 30, 48);
     FillAll(c, Cross(15, 36, 5, 1.8f), Solid(Hex(0xFFFFFF)));
@@ -141,47 +153,47 @@ Canvas DrawClose()
     return c;
 }
 
-Canvas DrawCloseStrip()
+Canvas DrawCloseStrip(int scale)
 {
-    Canvas c(80, 20);
+    Canvas c(80, 20, scale);
     const uint32_t colours[4] = {0x555555, 0xFF8C1A, 0x555555, 0xBBBBBB};
     for (int i = 0; i < 4; ++i)
         FillAll(c, Cross(10.0f + 20.0f * static_cast<float>(i), 10, 4.5f, 2.0f), Solid(Hex(colours[i])));
     return c;
 }
 
-Canvas DrawProgressFill()
+Canvas DrawProgressFill(int scale)
 {
-    Canvas c(500, 8);
+    Canvas c(500, 8, scale);
     FillAll(c, RoundRect(0, 0, 500, 8, 4), HorizontalGradient(0, 500, {Hex(0x0000FF), Hex(0x387ACD), Hex(0x009B76)}));
     return c;
 }
 
-Canvas DrawProgressTrack()
+Canvas DrawProgressTrack(int scale)
 {
-    Canvas c(500, 10);
+    Canvas c(500, 10, scale);
     FillAll(c, RoundRect(0, 0, 500, 10, 5), Solid(Hex(0x000000)));
     return c;
 }
 
-Canvas DrawCountdownBox()
+Canvas DrawCountdownBox(int scale)
 {
-    Canvas c(57, 54);
+    Canvas c(57, 54, scale);
     FillAll(c, RoundRect(0, 0, 57, 54, 4), Solid(Hex(0xFD5C58)));
     return c;
 }
 
-Canvas DrawColon()
+Canvas DrawColon(int scale)
 {
-    Canvas c(7, 23);
+    Canvas c(7, 23, scale);
     FillAll(c, Union({Ellipse(3.5f, 3.5f, 3.5f, 3.5f), Ellipse(3.5f, 19.5f, 3.5f, 3.5f)}), Solid(Hex(0xFD5C58)));
     return c;
 }
 
 // The coupon window: a cream letter card rising out of an open red envelope.
-Canvas DrawCouponBackground()
+Canvas DrawCouponBackground(int scale)
 {
-    Canvas c(451, 448);
+    Canvas c(451, 448, scale);
     // Back of the envelope, seen at both sides of the card.
     FillAll(c, RoundRect(0, 142, 451, 440, 10), Solid(Hex(0xD63A30)));
     // The card with its thin orange inner line.
@@ -250,25 +262,29 @@ int main(int argc, char** argv)
         const char* name;
         std::vector<uint8_t> bytes;
     };
-    const Output outputs[] = {
-        {"uninstall.png", RgbaPng(DrawUninstall(text))},
-        {"couponbk.png", PalettePng(DrawCouponBackground(), 8)},
-        {"coupon_time.png", PalettePng(DrawCountdownBox(), 8)},
-        {"coupon_mh.png", PalettePng(DrawColon(), 8)},
-        {"close.png", RgbaPng(DrawClose())},
-        {"close_btn.png", PalettePng(DrawCloseStrip(), 4)},
-        {"uninst_ok.png", RgbaPng(DrawButton(text, U"卸载", grey))},
-        {"giveup.png", RgbaPng(DrawButton(text, U"再想想", blues))},
-        {"uninst_finish.png", RgbaPng(DrawButton(text, U"再见", blues))},
-        {"progress_top.png", RgbaPng(DrawProgressFill())},
-        {"progress_bottom.png", RgbaPng(DrawProgressTrack())},
-    };
     int failures = 0;
-    for (const Output& out : outputs)
-        if (!WriteFile(skin + "/" + out.name, out.bytes)) {
-            std::fprintf(stderr, "cannot write %s/%s\n", skin.c_str(), out.name);
-            ++failures;
-        }
+    for (int scale : {1, 2}) {
+        const Output outputs[] = {
+            {"uninstall", RgbaPng(DrawUninstall(text, scale))},
+            {"couponbk", PalettePng(DrawCouponBackground(scale), 8)},
+            {"coupon_time", PalettePng(DrawCountdownBox(scale), 8)},
+            {"coupon_mh", PalettePng(DrawColon(scale), 8)},
+            {"close", RgbaPng(DrawClose(scale))},
+            {"close_btn", PalettePng(DrawCloseStrip(scale), 4)},
+            {"uninst_ok", RgbaPng(DrawButton(text, U"卸载", grey, scale))},
+            {"giveup", RgbaPng(DrawButton(text, U"再想想", blues, scale))},
+            {"uninst_finish", RgbaPng(DrawButton(text, U"再见", blues, scale))},
+            {"progress_top", RgbaPng(DrawProgressFill(scale))},
+            {"progress_bottom", RgbaPng(DrawProgressTrack(scale))},
+        };
+        // The toolkit looks for "name@2x.png" above 100 %.
+        const std::string suffix = scale == 1 ? ".png" : "@2x.png";
+        for (const Output& out : outputs)
+            if (!WriteFile(skin + "/" + out.name + suffix, out.bytes)) {
+                std::fprintf(stderr, "cannot write %s/%s%s\n", skin.c_str(), out.name, suffix.c_str());
+                ++failures;
+            }
+    }
     if (!WriteFile(argv[2], EncodeIcon({DrawIcon(16), DrawIcon(32), DrawIcon(48)}))) {
         std::fprintf(stderr, "cannot write %s\n", argv[2]);
         ++failures;

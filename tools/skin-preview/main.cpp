@@ -1,7 +1,8 @@
 // skin-preview: lays a layout of a skin (folder or archive) out at its window size, paints it
-// into a PNG and lists every control with its rectangle and visibility.
+// into a PNG and lists every control with its rectangle (in pixels at the scale) and visibility.
 //
-//   skin-preview SKIN LAYOUT OUT.png [--show NAME] [--hide NAME] [--state NAME=hot|pushed]
+//   skin-preview SKIN LAYOUT OUT.png [--scale PERCENT] [--show NAME] [--hide NAME] [--state NAME=hot|pushed]
+// --scale draws at a display scale (150, 200), as on a screen of that many DPI times 96 / 100.
 #include "CDialogBuilder.h"
 #include "CHorizontalLayoutUI.h"
 #include "CPaintManagerUI.h"
@@ -12,6 +13,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <string>
@@ -95,9 +97,11 @@ public:
     std::vector<std::pair<CHorizontalLayoutUI*, std::wstring>> panes;
 };
 
+DisplayScale g_scale;
+
 void List(CControlUI* control, int depth)
 {
-    const Rect& r = control->GetPos();
+    const Rect r = g_scale.ToDevice(control->GetPos());
     std::printf("%*s%s \"%s\" (%d,%d)-(%d,%d) %s\n", depth * 2, "", WideToUtf8(control->GetClass()).c_str(),
                 WideToUtf8(control->GetName()).c_str(), r.left, r.top, r.right, r.bottom,
                 control->IsVisible() ? "visible" : "hidden");
@@ -107,8 +111,8 @@ void List(CControlUI* control, int depth)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: skin-preview SKIN-FOLDER|ARCHIVE LAYOUT.xml OUT.png [--show NAME] [--hide NAME] "
-                         "[--state NAME=hot|pushed]\n");
+    std::fprintf(stderr, "usage: skin-preview SKIN-FOLDER|ARCHIVE LAYOUT.xml OUT.png [--scale PERCENT] [--show NAME] "
+                         "[--hide NAME] [--state NAME=hot|pushed]\n");
     return 2;
 }
 
@@ -123,8 +127,15 @@ int main(int argc, char** argv)
     std::vector<std::pair<std::string, std::string>> actions;  // in the order given
     for (int i = 4; i < argc; ++i) {
         std::string opt = argv[i];
-        if ((opt == "--show" || opt == "--hide" || opt == "--state") && i + 1 < argc) actions.emplace_back(opt, argv[++i]);
-        else return Usage();
+        if (opt == "--scale" && i + 1 < argc) {
+            const int percent = std::atoi(argv[++i]);
+            if (percent < 25 || percent > 800) return Usage();
+            g_scale = DisplayScale(static_cast<unsigned>(DisplayScale::kBaseDpi * percent / 100));
+        } else if ((opt == "--show" || opt == "--hide" || opt == "--state") && i + 1 < argc) {
+            actions.emplace_back(opt, argv[++i]);
+        } else {
+            return Usage();
+        }
     }
 
     // 1. The skin: an archive file, or a folder packed like one.
@@ -143,6 +154,7 @@ int main(int argc, char** argv)
     CPaintManagerUI manager;
     COffscreenHostUI host(manager, &text);
     manager.Init(&host);
+    manager.SetScale(g_scale);
     PaneCallback panes;
     CDialogBuilder builder;
     CControlUI* root = builder.Create(layout.c_str(), nullptr, &panes, &manager, nullptr);
@@ -178,7 +190,8 @@ int main(int argc, char** argv)
         else if (action.first == "--hide") control->SetVisible(false);
         else {
             const Rect& r = control->GetPos();
-            Point centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            // Input comes in device pixels.
+            const Point centre{g_scale.ToDevice((r.left + r.right) / 2), g_scale.ToDevice((r.top + r.bottom) / 2)};
             manager.OnMouseMove(centre);
             if (state == "pushed") manager.OnLButtonDown(centre);
             else if (state != "hot") return Usage();
@@ -186,7 +199,7 @@ int main(int argc, char** argv)
     }
 
     // 4. Paint, and write straight RGBA.
-    Size size = manager.GetClientSize();
+    Size size = manager.GetDeviceClientSize();
     if (size.cx <= 0 || size.cy <= 0) {
         std::fprintf(stderr, "skin-preview: the layout gives no window size\n");
         return 1;

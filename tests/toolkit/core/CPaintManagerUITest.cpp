@@ -296,6 +296,14 @@ TEST(CPaintManagerUI, TasksGoToTheWindowThread)
     EXPECT_EQ(runs, 1);
 }
 
+TEST(CPaintManagerUI, WithoutAWindowATaskIsDroppedNotRunByTheCaller)
+{
+    CPaintManagerUI manager;
+    int runs = 0;
+    manager.PostTask([&] { ++runs; });
+    EXPECT_EQ(runs, 0);
+}
+
 namespace {
 int g_looseReads = 0;
 std::optional<std::vector<uint8_t>> LooseReader(std::wstring_view path)

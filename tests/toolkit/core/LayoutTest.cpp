@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -411,4 +412,151 @@ TEST(ShippedLayouts, CouponWindow)
     EXPECT_EQ(controls[11]->GetText(), Utf8ToWide(shipped::kCouponTip));
     EXPECT_EQ(manager.FindControl(L"hour")->GetText(), L"00");
     EXPECT_EQ(manager.FindControl(L"price")->GetText(), L"");
+}
+
+// --- The shipped layouts at display scales ----------------------------------------------------
+
+namespace {
+
+// A window of a shipped layout built at a display scale, its panes loaded as the frame loads them.
+struct ScaledWindow {
+    CPaintManagerUI manager;
+    TestHost host{&manager};
+    FrameCallback callback;
+    CControlUI* root = nullptr;
+    std::vector<CControlUI*> controls;
+};
+
+std::unique_ptr<ScaledWindow> BuildAt(const wchar_t* file, unsigned dpi)
+{
+    auto window = std::make_unique<ScaledWindow>();
+    window->manager.Init(&window->host);
+    window->manager.SetScale(DisplayScale(dpi));
+    CDialogBuilder builder;
+    window->root = builder.Create(file, nullptr, &window->callback, &window->manager, nullptr);
+    if (window->root == nullptr) return window;
+    window->manager.AttachDialog(window->root);
+    if (window->callback.system != nullptr) window->callback.system->Load(&window->manager);
+    if (window->callback.welcome != nullptr) window->callback.welcome->Load(&window->manager);
+    Collect(window->root, window->controls);
+    return window;
+}
+
+int IndexOf(const std::vector<CControlUI*>& controls, const CControlUI* control)
+{
+    for (size_t i = 0; i < controls.size(); ++i)
+        if (controls[i] == control) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+// On a screen at 150 % or 200 % every rectangle a user sees and clicks is the one at 100 % times
+// the scale, within a pixel: the window, each control, the buttons' hit targets and the drag band.
+TEST(ShippedLayouts, EveryRectangleScalesWithTheDisplay)
+{
+    ScopedSkin skin(ShippedEntries());
+    struct Case {
+        const wchar_t* file;
+        unsigned dpi;
+        Size window;
+        bool draggable;  // the main frame's band 0 <= y < 300 moves it; the offer has none
+    } cases[] = {
+        {L"MainFrameWindow.xml", 144, {1095, 750}, true},
+        {L"MainFrameWindow.xml", 192, {1460, 1000}, true},
+        {L"CouponWindow.xml", 144, {677, 672}, false},
+        {L"CouponWindow.xml", 192, {902, 896}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.file) + " at " + std::to_string(c.dpi) + " DPI");
+        const std::unique_ptr<ScaledWindow> base = BuildAt(c.file, 96);
+        const std::unique_ptr<ScaledWindow> scaled = BuildAt(c.file, c.dpi);
+        ASSERT_NE(base->root, nullptr);
+        ASSERT_NE(scaled->root, nullptr);
+        const double factor = c.dpi / 96.0;
+
+        // 1. The window asks for its size in device pixels and lays out over it.
+        ASSERT_FALSE(scaled->host.resized.empty());
+        EXPECT_EQ(scaled->host.resized.back(), c.window);
+        EXPECT_EQ(scaled->manager.GetDeviceClientSize(), c.window);
+
+        // 2. Every control, sizes, positions and paddings alike.
+        ASSERT_EQ(scaled->controls.size(), base->controls.size());
+        const DisplayScale& scale = scaled->manager.GetScale();
+        for (size_t i = 0; i < base->controls.size(); ++i) {
+            const Rect at1 = base->controls[i]->GetPos();
+            const Rect device = scale.ToDevice(scaled->controls[i]->GetPos());
+            const double exact[4] = {at1.left * factor, at1.top * factor, at1.right * factor, at1.bottom * factor};
+            const int edges[4] = {device.left, device.top, device.right, device.bottom};
+            for (int e = 0; e < 4; ++e)
+                EXPECT_LE(std::abs(edges[e] - exact[e]), 1.0)
+                    << "control " << i << " " << Describe(at1) << " shows at " << Describe(device);
+        }
+
+        // 3. Buttons answer at their scaled places: the centre, the first and the last pixel hit
+        // what they hit at 100 %, and the pixel just right of the button what lay there.
+        for (size_t i = 0; i < base->controls.size(); ++i) {
+            if (std::wstring(base->controls[i]->GetClass()) != L"Button") continue;
+            const Rect at1 = base->controls[i]->GetPos();
+            const Rect device = scale.ToDevice(at1);
+            struct Probe {
+                Point layout;
+                Point device;
+            } probes[] = {
+                {{(at1.left + at1.right) / 2, (at1.top + at1.bottom) / 2},
+                 {static_cast<int>(((at1.left + at1.right) / 2 + 0.5) * factor),
+                  static_cast<int>(((at1.top + at1.bottom) / 2 + 0.5) * factor)}},
+                {{at1.left, at1.top}, {device.left, device.top}},
+                {{at1.right - 1, at1.bottom - 1}, {device.right - 1, device.bottom - 1}},
+                {{at1.right, at1.top}, {device.right, device.top}},
+            };
+            for (const Probe& p : probes) {
+                base->manager.OnMouseMove(p.layout);
+                scaled->manager.OnMouseMove(p.device);
+                EXPECT_EQ(IndexOf(scaled->controls, scaled->manager.GetHotControl()),
+                          IndexOf(base->controls, base->manager.GetHotControl()))
+                    << "button " << WideToUtf8(base->controls[i]->GetName()) << " probed at " << p.device.x << ","
+                    << p.device.y;
+            }
+        }
+
+        // 4. The drag band: the last row of it and the first row below it, at the scale.
+        const int x = scale.ToDevice(10);
+        EXPECT_EQ(scaled->manager.IsCaptionPoint({x, scale.ToDevice(299)}), c.draggable);
+        EXPECT_EQ(scaled->manager.IsCaptionPoint({x, scale.ToDevice(300) - 1}), c.draggable);
+        EXPECT_FALSE(scaled->manager.IsCaptionPoint({x, scale.ToDevice(300)}));
+    }
+}
+
+// Text at 200 % is rasterised from a font twice the size into a box twice the size, not drawn at
+// 100 % and stretched.
+TEST(ShippedLayouts, TextAtTwiceTheScaleComesFromAFontTwiceTheSize)
+{
+    ScopedSkin skin(ShippedEntries());
+    for (const wchar_t* file : {L"MainFrameWindow.xml", L"CouponWindow.xml"}) {
+        SCOPED_TRACE(WideToUtf8(file));
+        std::unique_ptr<ScaledWindow> windows[2] = {BuildAt(file, 96), BuildAt(file, 192)};
+        for (auto& window : windows) {
+            ASSERT_NE(window->root, nullptr);
+            // The texts program code sets, so that every kind of text is drawn.
+            if (CControlUI* price = window->manager.FindControl(L"price")) price->SetText(L"19.9");
+            if (CControlUI* progress = window->manager.FindControl(L"welcome_uninstall_text")) progress->SetText(L"20%");
+            const Size size = window->manager.GetDeviceClientSize();
+            PixelBuffer frame(size.cx, size.cy);
+            window->manager.Render(frame.View(), {0, 0, size.cx, size.cy});
+        }
+        const std::vector<TextCall>& at1 = windows[0]->host.text.calls;
+        const std::vector<TextCall>& at2 = windows[1]->host.text.calls;
+        ASSERT_FALSE(at1.empty());
+        ASSERT_EQ(at2.size(), at1.size());
+        for (size_t i = 0; i < at1.size(); ++i) {
+            SCOPED_TRACE(WideToUtf8(at1[i].text));
+            EXPECT_EQ(at2[i].text, at1[i].text);
+            EXPECT_EQ(at2[i].font.iSize, 2 * at1[i].font.iSize);
+            EXPECT_EQ(at2[i].font.sFontName, at1[i].font.sFontName);
+            EXPECT_EQ(at2[i].font.bBold, at1[i].font.bBold);
+            EXPECT_EQ(at2[i].box, (Size{2 * at1[i].box.cx, 2 * at1[i].box.cy}));
+            EXPECT_EQ(at2[i].format, at1[i].format);
+        }
+    }
 }

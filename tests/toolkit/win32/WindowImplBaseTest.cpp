@@ -4,6 +4,7 @@
 
 #include "CButtonUI.h"
 #include "CControlUI.h"
+#include "DisplayDpi.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -294,6 +295,65 @@ TEST(WindowImplBase, TasksLeftWhenTheWindowDiesAreFreedNotRun)
     EXPECT_FALSE(ran);
 }
 
+TEST(WindowImplBase, ATaskPostedFromAnotherThreadToAWindowThatIsGoneIsDroppedNotRunThere)
+{
+    auto sentinel = std::make_shared<int>(0);
+    std::atomic<int> runs{0};
+    TestSkinWindow window(L"LayeredWindow.xml");
+    ASSERT_NE(window.CreateAt(kX, kY), nullptr);
+    ::DestroyWindow(window.GetHWND());
+    // Both ways in: the window's own and its manager's, as the worker reaches the panes.
+    std::thread worker([&] {
+        window.PostTask([sentinel, &runs] { ++runs; });
+        window.GetPaintManager().PostTask([sentinel, &runs] { ++runs; });
+    });
+    worker.join();
+    EXPECT_EQ(runs.load(), 0) << "a task ran on the posting thread";
+    EXPECT_EQ(sentinel.use_count(), 1) << "a dropped task was kept";
+    PumpMessages(30);
+    EXPECT_EQ(runs.load(), 0);
+}
+
+// The message that wakes the window for its tasks, posted with parameters that no task of the
+// program carries, the address of a live task among them: nothing is called or freed, and the
+// tasks the program queued still run once each, in order.
+TEST(WindowImplBase, AWakeUpWithAMadeUpParameterRunsNothingButTheQueuedTasks)
+{
+    TestSkinWindow window(L"LayeredWindow.xml");
+    HWND hwnd = window.CreateAt(kX, kY);
+    ASSERT_NE(hwnd, nullptr);
+    bool strayRan = false;
+    auto stray = std::make_unique<std::function<void()>>([&strayRan] { strayRan = true; });
+    const LPARAM strayAddress = reinterpret_cast<LPARAM>(stray.get());
+    struct Case {
+        const char* name;
+        WPARAM wParam;
+        LPARAM lParam;
+    } cases[] = {
+        {"zero", 0, 0},
+        {"small number", 1, 1},
+        {"unmapped address", 0xDEADBEEF, static_cast<LPARAM>(0xDEADBEEF)},
+        {"address of a live task", static_cast<WPARAM>(strayAddress), strayAddress},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The program's task, two forged wake-ups, then a last task: once that one has run, every
+        // message posted before it has been handled.
+        std::vector<const char*> ran;
+        window.PostTask([&ran] { ran.push_back("queued"); });
+        ASSERT_TRUE(::PostMessageW(hwnd, Win32WindowHost::TaskMessage(), c.wParam, c.lParam));
+        ASSERT_TRUE(::PostMessageW(hwnd, Win32WindowHost::TaskMessage(), c.wParam, c.lParam));
+        ASSERT_TRUE(::PostMessageW(hwnd, Win32WindowHost::kInvalidateMessage, c.wParam, c.lParam));
+        window.PostTask([&ran] { ran.push_back("last"); });
+        EXPECT_TRUE(PumpUntil([&] { return !ran.empty() && ran.back() == std::string("last"); }));
+        ASSERT_EQ(ran.size(), 2u) << "a task ran twice, or not at all";
+        EXPECT_STREQ(ran[0], "queued");
+        EXPECT_FALSE(strayRan);
+        EXPECT_TRUE(static_cast<bool>(*stray)) << "the stray task was touched";
+    }
+    EXPECT_TRUE(::IsWindow(hwnd));
+}
+
 TEST(WindowImplBase, HitTestAnswersCaptionOnlyInTheBandOverPlainControls)
 {
     TestSkinWindow window(L"LayeredWindow.xml");
@@ -316,6 +376,60 @@ TEST(WindowImplBase, HitTestAnswersCaptionOnlyInTheBandOverPlainControls)
         const LRESULT got = ::SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(kX + c.x, kY + c.y));
         EXPECT_EQ(got, c.expected) << c.what;
     }
+}
+
+// Moved to a monitor at 200 %: the window takes the rectangle the system suggests and draws its
+// layout at twice the size there, mask, images and hit targets alike.
+TEST(WindowImplBase, ADisplayScaleChangeRelaysTheWindowOutAtTheSuggestedRectangle)
+{
+    Backdrop backdrop(kX - 20, kY - 20, 460, 300, RGB(0xC8, 0x1E, 0x1E));
+    TestSkinWindow window(L"LayeredWindow.xml");
+    HWND hwnd = window.CreateAt(kX, kY);
+    ASSERT_NE(hwnd, nullptr);
+    window.ShowWindow(true, false);
+    ASSERT_TRUE(WaitForPixel(kX + 5, kY + 100, kBackground));
+
+    RECT suggested{kX + 10, kY + 6, kX + 10 + 400, kY + 6 + 240};
+    ::SendMessageW(hwnd, kDpiChangedMessage, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    RECT rc{};
+    ::GetWindowRect(hwnd, &rc);
+    EXPECT_EQ(rc.left, suggested.left);
+    EXPECT_EQ(rc.top, suggested.top);
+    EXPECT_EQ(rc.right - rc.left, 400);
+    EXPECT_EQ(rc.bottom - rc.top, 240);
+
+    const int x0 = suggested.left, y0 = suggested.top;
+    // The probes of the layered window at 100 %, at twice their places.
+    ASSERT_TRUE(WaitForPixel(x0 + 10, y0 + 200, kBackground));
+    struct Probe {
+        int x, y;
+        unsigned rgb;
+        const char* what;
+    } probes[] = {
+        {10, 200, kBackground, "opaque half of the mask"},
+        {190, 90, kBackground, "just left of the mask edge"},
+        {210, 90, kBackdrop, "just right of the mask edge: transparent"},
+        {380, 220, kBackdrop, "transparent corner"},
+        {40, 120, kNormal, "button"},
+        {150, 130, kNote, "text with a background colour"},
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(NearColor(ScreenPixel(x0 + p.x, y0 + p.y), p.rgb))
+            << p.what << ": got " << std::hex << ScreenPixel(x0 + p.x, y0 + p.y);
+
+    // The drag band (0,0)-(200,40) and the button at (10,50)-(50,80), at twice the size.
+    struct Hit {
+        int x, y;
+        LRESULT expected;
+        const char* what;
+    } hits[] = {
+        {10, 79, HTCAPTION, "last row of the band"},
+        {10, 80, HTCLIENT, "first row below the band"},
+        {150, 20, HTCLIENT, "the close button in the band"},
+        {398, 70, HTCAPTION, "right end of the band"},
+    };
+    for (const Hit& h : hits)
+        EXPECT_EQ(::SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(x0 + h.x, y0 + h.y)), h.expected) << h.what;
 }
 
 TEST(WindowImplBase, CursorIsTheHandOverButtons)

@@ -1,0 +1,84 @@
+// Plays another program that has learnt the uninstaller's own message numbers: to every top-level
+// window of the given class it posts each of them (the bus's five, the toolkit's task wake-up and
+// redraw request) with made-up parameters, then sends every private and registered number, from
+// WM_USER to 0xFFFF, with made-up parameters, and at last asks each window for an answer.
+// Prints what it did. Exit code 0 when every window still answers, 1 when no window was found,
+// 2 on wrong arguments, 3 when a window stopped answering or went away.
+#include "Win32WindowHost.h"
+#include "bus/Messages.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Search {
+    const wchar_t* windowClass;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK Collect(HWND hwnd, LPARAM parameter)
+{
+    auto* search = reinterpret_cast<Search*>(parameter);
+    wchar_t name[256] = {};
+    GetClassNameW(hwnd, name, 256);
+    if (lstrcmpW(name, search->windowClass) == 0) search->found.push_back(hwnd);
+    return TRUE;
+}
+
+// Values no message of the program carries: nothing, small numbers, an unmapped address, the
+// start of the program's image and the system's shared page (both readable, neither a heap
+// object), and all bits set.
+struct Parameters {
+    WPARAM wParam;
+    LPARAM lParam;
+};
+const Parameters kMadeUp[] = {
+    {0, 0},
+    {1, 1},
+    {0xDEADBEEF, static_cast<LPARAM>(0xDEADBEEF)},
+    {0x00400000, 0x00400000},
+    {0x7FFE0000, 0x7FFE0000},
+    {static_cast<WPARAM>(-1), -1},
+};
+
+bool Answers(HWND hwnd)
+{
+    DWORD_PTR answer = 0;
+    return IsWindow(hwnd) && SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer) != 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc != 2) return 2;
+    Search search{argv[1], {}};
+    EnumWindows(Collect, reinterpret_cast<LPARAM>(&search));
+    if (search.found.empty()) return 1;
+
+    const UINT named[] = {
+        static_cast<UINT>(MsgMinimize), static_cast<UINT>(MsgClose), static_cast<UINT>(MsgUninstallStarted),
+        static_cast<UINT>(MsgUninstallFinished), static_cast<UINT>(MsgQuit),
+        Win32WindowHost::TaskMessage(), Win32WindowHost::kInvalidateMessage,
+    };
+    int posted = 0;
+    int sent = 0;
+    for (HWND hwnd : search.found) {
+        for (UINT message : named)
+            for (const Parameters& p : kMadeUp) posted += PostMessageW(hwnd, message, p.wParam, p.lParam) != FALSE;
+        // Each number once, the made-up values taken in turn; a send waits for its answer.
+        for (UINT message = WM_USER; message <= 0xFFFF; ++message) {
+            const Parameters& p = kMadeUp[message % (sizeof(kMadeUp) / sizeof(kMadeUp[0]))];
+            DWORD_PTR answer = 0;
+            sent += SendMessageTimeoutW(hwnd, message, p.wParam, p.lParam, SMTO_ABORTIFHUNG, 5000, &answer) != 0;
+        }
+    }
+    bool allAnswer = true;
+    for (HWND hwnd : search.found) allAnswer = allAnswer && Answers(hwnd);
+    std::printf("windows %u posted %d sent %d answering %s\n", static_cast<unsigned>(search.found.size()), posted,
+                sent, allAnswer ? "yes" : "no");
+    return allAnswer ? 0 : 3;
+}

@@ -1,0 +1,13 @@
+// The display scale a window is drawn at, from the system: per monitor where the system says so.
+#pragma once
+
+#include <windows.h>
+
+// WM_DPICHANGED: the window moved to a monitor of another scale (wParam: the new DPI twice, lParam:
+// the suggested window rectangle). Systems before Windows 8.1 never send it.
+constexpr UINT kDpiChangedMessage = 0x02E0;
+
+// The DPI of the window's monitor through GetDpiForWindow where the system has it (Windows 10),
+// else the system DPI; 96 when neither can be read. The newer call is looked up at run time, so
+// the program still starts on Windows 7.
+unsigned WindowDpi(HWND hwnd);
