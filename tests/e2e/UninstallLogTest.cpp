@@ -180,12 +180,12 @@ TEST_F(UninstallLogTest, StartsAtOnceLeaveThePreviousLogAsItWasAndOneMarkInTheNe
     SCOPED_TRACE(log);
     ASSERT_EQ(log.compare(0, 3, "\xEF\xBB\xBF"), 0) << "no UTF-8 mark";
     EXPECT_EQ(log.find("\xEF\xBB\xBF", 3), std::string::npos) << "a second UTF-8 mark";
-    std::vector<std::string> lines = LinesOf(log);
-    EXPECT_EQ(FindLine(lines, "window", {"start:", "another instance running: no"}), 0);
+    std::vector<std::string> lines = LogLines(log);
+    EXPECT_EQ(FindLogLine(lines, "window", {"start:", "another instance running: no"}), 0);
     int refusals = 0;
     for (const std::string& line : lines) refusals += line.find("another instance running: yes") != std::string::npos;
     EXPECT_EQ(refusals, kStarts - 1);
-    EXPECT_EQ(FindLine(lines, "window", {"previous run"}), -1);
+    EXPECT_EQ(FindLogLine(lines, "window", {"previous run"}), -1);
 }
 
 }  // namespace
