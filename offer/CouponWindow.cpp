@@ -29,9 +29,35 @@ void SetField(CLabelUI* label, int value)
 
 }  // namespace
 
-CouponWindow::CouponWindow(bool* accepted, float price) : m_pAccepted(accepted), m_fPrice(price) {}
+const char* CouponAnswerName(CouponAnswer answer)
+{
+    switch (answer) {
+    case CouponAnswer::Accepted: return "accepted";
+    case CouponAnswer::Declined: return "declined";
+    default: return "closed without an answer";
+    }
+}
+
+CouponWindow::CouponWindow(CouponAnswer* answer, float price) : m_pAnswer(answer), m_fPrice(price) {}
 
 LPCTSTR CouponWindow::WindowClassName() const { return L"Main_CouponWindow"; }
+
+LRESULT CouponWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The toolkit's Escape would post a close request, which can no longer be told apart from one
+    // that another program sends: the answer is taken here, from the key itself.
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        Answer(CouponAnswer::Declined);
+        return 0;
+    }
+    return WindowImplBase::HandleMessage(message, wParam, lParam);
+}
+
+void CouponWindow::Answer(CouponAnswer answer)
+{
+    if (m_pAnswer) *m_pAnswer = answer;
+    ::DestroyWindow(m_hWnd);
+}
 
 CouponWindow::~CouponWindow() = default;
 
@@ -64,14 +90,8 @@ void CouponWindow::Notify(TNotifyUI& msg)
 {
     if (_wcsicmp(msg.sType.c_str(), L"click") == 0 && msg.pSender) {
         const std::wstring& name = msg.pSender->GetName();
-        if (_wcsicmp(name.c_str(), L"uninst") == 0) {
-            if (m_pAccepted) *m_pAccepted = false;
-            ::DestroyWindow(m_hWnd);
-        }
-        if (_wcsicmp(name.c_str(), L"ok") == 0) {
-            if (m_pAccepted) *m_pAccepted = true;
-            ::DestroyWindow(m_hWnd);
-        }
+        if (_wcsicmp(name.c_str(), L"uninst") == 0) Answer(CouponAnswer::Declined);
+        if (_wcsicmp(name.c_str(), L"ok") == 0) Answer(CouponAnswer::Accepted);
     }
     if (msg.sType == L"timer" && msg.wParam == kCountdownTimerId) UpdateCountdown();
 }

@@ -1,10 +1,21 @@
 // The retention offer: a modal window quoting the lifetime price under a running countdown, with
-// "ok" to accept and "uninst" to decline. The answer goes to the caller's flag.
+// "ok" to accept and "uninst" (or Escape) to decline. The answer goes to the caller's variable.
 #pragma once
 
 #include "WindowImplBase.h"
 
 class CLabelUI;
+
+// How the offer ended. Only the user's own answer counts: a window closed from outside (a close
+// request, the end of the session, a quit) or destroyed any other way leaves None.
+enum class CouponAnswer {
+    None,
+    Accepted,
+    Declined,
+};
+
+// The log's words for an answer: "accepted", "declined", "closed without an answer".
+const char* CouponAnswerName(CouponAnswer answer);
 
 class CouponWindow : public WindowImplBase {
 public:
@@ -15,10 +26,13 @@ public:
     // Assistive technology hears the countdown change at most this often.
     static constexpr unsigned kAnnounceMs = 10000;
 
-    // accepted may be null; it is written only by the two buttons.
-    CouponWindow(bool* accepted, float price);
+    // answer may be null; it is written only by the two buttons and Escape, so the caller sets
+    // it to None before the run.
+    CouponWindow(CouponAnswer* answer, float price);
 
     LPCTSTR WindowClassName() const override;
+    // Escape declines, as the "uninst" button does.
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     ~CouponWindow() override;
     void InitWindow() override;
     std::wstring SkinFolder() override;
@@ -31,7 +45,10 @@ public:
     void UpdateCountdown();
 
 private:
-    bool* m_pAccepted;
+    // Stores the user's answer and ends the window.
+    void Answer(CouponAnswer answer);
+
+    CouponAnswer* m_pAnswer;
     CLabelUI* m_pPrice = nullptr;
     CLabelUI* m_pHour = nullptr;
     CLabelUI* m_pMinute = nullptr;

@@ -35,6 +35,9 @@ void WindowRunner::Run()
     frame.CenterWindow();
     frame.ShowWindow(true, true);
     CPaintManagerUI::MessageLoop();
+    // A quit posted by another program ends the loop even during the removal: the window and
+    // everything the worker uses stay until it has finished.
+    frame.WaitForUninstall();
     CPaintManagerUI::Term();
     frame.ShowWindow(false, true);
 }

@@ -4,10 +4,18 @@
 #include "SystemWindow.h"
 #include "WelcomeWindow.h"
 #include "bus/Messages.h"
+#include "shell/UninstallLog.h"
 
 #include <cwchar>
 #include <new>
 #include <string>
+
+namespace {
+
+// What Windows shows beside the program should the session end during the removal.
+const wchar_t kShutdownBlockReason[] = L"正在卸载 Mendara，请等待卸载完成。";
+
+}  // namespace
 
 LPCTSTR MainFrameWindow::WindowClassName() const { return L"Main"; }
 
@@ -47,7 +55,39 @@ void MainFrameWindow::InitWindow()
 
 MainFrameWindow::~MainFrameWindow()
 {
+    // The program's end has waited already; this holds however else the frame may go.
+    if (m_pWelcomeWindow != nullptr) m_pWelcomeWindow->WaitForUninstall();
     for (std::string* copy : m_pendingCopies) delete copy;
+}
+
+void MainFrameWindow::WaitForUninstall()
+{
+    if (m_pWelcomeWindow == nullptr) return;
+    // The frame's own quits wait for the end of the removal: only one from another program ends
+    // the message loop while it runs.
+    if (m_bUninstalling) EndAfterUninstall("a quit");
+    m_pWelcomeWindow->WaitForUninstall();
+}
+
+void MainFrameWindow::EnterUninstall()
+{
+    if (m_bUninstalling) return;
+    m_bUninstalling = true;
+    ::ShutdownBlockReasonCreate(m_hWnd, kShutdownBlockReason);
+}
+
+void MainFrameWindow::LeaveUninstall()
+{
+    if (!m_bUninstalling) return;
+    m_bUninstalling = false;
+    ::ShutdownBlockReasonDestroy(m_hWnd);
+}
+
+void MainFrameWindow::EndAfterUninstall(const char* what)
+{
+    if (m_bEndAfterUninstall) return;
+    m_bEndAfterUninstall = true;
+    UninstallLog::Write("end: %s during the removal: the program ends once the removal has finished", what);
 }
 
 void MainFrameWindow::OnMessage(int message, const char* text)
@@ -55,7 +95,7 @@ void MainFrameWindow::OnMessage(int message, const char* text)
     // Sent by the welcome pane just before it starts the worker: from here on no close request
     // may end the program, not even one already waiting in the queue.
     if (message == MsgUninstallStarted && ::GetWindowThreadProcessId(m_hWnd, nullptr) == ::GetCurrentThreadId())
-        m_bUninstalling = true;
+        EnterUninstall();
 
     std::string* copy = new (std::nothrow) std::string(text != nullptr ? text : "");
     if (copy == nullptr) return;
@@ -92,25 +132,49 @@ LRESULT MainFrameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
         if (!m_bUninstalling) PostQuitMessage(0);
         break;
     case MsgUninstallStarted:
-        m_bUninstalling = true;
+        EnterUninstall();
         break;
     case MsgUninstallFinished:
-        m_bUninstalling = false;
+        LeaveUninstall();
+        if (m_bEndAfterUninstall) PostQuitMessage(0);
+        break;
+    case WM_QUERYENDSESSION:
+        // Windows asks whether the session may end: not in the middle of the removal.
+        if (m_bUninstalling) {
+            UninstallLog::Write("session: Windows asks to end the session during the removal: asked to wait");
+            return FALSE;
+        }
         break;
     case WM_ENDSESSION:
+        if (!wParam) break;
+        if (m_bUninstalling) {
+            // The session ends all the same. The process may be ended as soon as this returns:
+            // not before the removal is complete.
+            EndAfterUninstall("the end of the session");
+            if (m_pWelcomeWindow != nullptr) m_pWelcomeWindow->WaitForUninstall();
+            UninstallLog::Write("session: the removal has finished, the session may end");
+            break;
+        }
         // Windows logs off or shuts down: the program ends, also from inside the retention offer's
-        // modal loop, which passes the quit on. A running uninstall is left to the system.
-        if (wParam && !m_bUninstalling) PostQuitMessage(0);
+        // modal loop, which passes the quit on.
+        PostQuitMessage(0);
         break;
     case WM_KEYDOWN:
-        // Escape would close the window under the worker that still uses the panes.
+        // Escape does nothing during the removal, as the close button.
         if (wParam == VK_ESCAPE && m_bUninstalling) return 0;
         break;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE && m_bUninstalling) return 0;
+        if ((wParam & 0xFFF0) == SC_CLOSE && m_bUninstalling) {
+            EndAfterUninstall("the system's close command");
+            return 0;
+        }
         break;
     case WM_CLOSE:
-        if (m_bUninstalling) return 0;
+        // From another program, as a plain taskkill sends it.
+        if (m_bUninstalling) {
+            EndAfterUninstall("a close request");
+            return 0;
+        }
         break;
     case WM_DESTROY:
         // Escape or the system close command destroyed the frame: the program ends as after the

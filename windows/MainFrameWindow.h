@@ -1,6 +1,8 @@
 // The main frame: the one long-lived top-level window. It creates the system and welcome panes
 // from its layout, listens to them on the message bus, and turns their messages into minimising,
-// quitting and the uninstall-running state, always on the window thread.
+// quitting and the uninstall-running state, always on the window thread. While the uninstall
+// runs, nothing ends the program: a close request or the end of the session is carried out once
+// the removal has finished.
 #pragma once
 
 #include "bus/HandleMessage.h"
@@ -17,7 +19,8 @@ class WelcomeWindow;
 class MainFrameWindow : public WindowImplBase, public HandleMessage, public UIAdapter {
 public:
     MainFrameWindow() = default;
-    // Frees the text copies of bus messages that were posted but never handled.
+    // Waits for an uninstall worker that still runs (it reaches the frame through the bus to its
+    // last step), then frees the text copies of bus messages that were posted but never handled.
     ~MainFrameWindow() override;
 
     LPCTSTR WindowClassName() const override;
@@ -37,8 +40,19 @@ public:
     void OnMessage(int message, const char* text) override;
 
     bool IsUninstalling() const { return m_bUninstalling; }
+    // A request to end the program came while the uninstall ran; it is carried out at its end.
+    bool EndsAfterUninstall() const { return m_bEndAfterUninstall; }
+    // For the program's end: returns once the uninstall worker (if one runs) has ended, with the
+    // window alive and its messages handled meanwhile. A quit from another program ends the
+    // message loop whatever the frame says; the removal still finishes before anything goes.
+    void WaitForUninstall();
 
 private:
+    // The busy state, with the reason Windows shows should the session end meanwhile.
+    void EnterUninstall();
+    void LeaveUninstall();
+    // Remembers a request to end the program that came during the uninstall (`what` for the log).
+    void EndAfterUninstall(const char* what);
     // Takes back a copy that OnMessage posted; false for anything else in wParam, such as a
     // message with a bus number sent from outside the program.
     bool TakeBackCopy(std::string* copy);
@@ -46,6 +60,7 @@ private:
     SystemWindow* m_pSystemWindow = nullptr;
     WelcomeWindow* m_pWelcomeWindow = nullptr;
     bool m_bUninstalling = false;
+    bool m_bEndAfterUninstall = false;
     // The text copies posted and not yet handled; OnMessage runs on the worker's thread too.
     std::mutex m_copiesLock;
     std::set<std::string*> m_pendingCopies;

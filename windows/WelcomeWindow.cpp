@@ -83,6 +83,11 @@ void WelcomeWindow::OnUninstallClick()
     // Input queued before the offer disabled the main window may still reach the pane: the flow
     // runs once at a time.
     if (m_bInFlow) return;
+    // A click queued behind a quit: the program is ending, and nothing may start under it.
+    if (QuitPending()) {
+        UninstallLog::Write("removal: not started, the program is ending");
+        return;
+    }
     m_bInFlow = true;
 
     // 1. The offer is made once, to users who have not paid, while the remote switch allows it.
@@ -98,15 +103,15 @@ void WelcomeWindow::OnUninstallClick()
     // 2. The offer, modal over the main window, which it disables meanwhile; its answer is read
     // once the window has gone.
     if (makeOffer) {
-        bool accepted = false;
+        CouponAnswer answer = CouponAnswer::None;
         {
-            CouponWindow offer(&accepted, m_fUninstallPrice);
+            CouponWindow offer(&answer, m_fUninstallPrice);
             offer.Create(MainWindow(), L"Mendara", kCouponStyle, kCouponExStyle, 0, 0, 0, 0, nullptr);
             offer.CenterWindow();
             offer.ShowModal();
         }
-        UninstallLog::Write("offer: %s", accepted ? "accepted" : "declined");
-        if (accepted) {
+        UninstallLog::Write("offer: %s", CouponAnswerName(answer));
+        if (answer == CouponAnswer::Accepted) {
             if (!RegKeyExists(HKEY_CURRENT_USER, kMainKey))
                 RegCreateSubKey(HKEY_CURRENT_USER, nullptr, kMainKey, KEY_WRITE);
             RegWriteString(HKEY_CURRENT_USER, kMainKey, "uninstCoupon", "1", KEY_SET_VALUE);
@@ -123,29 +128,76 @@ void WelcomeWindow::OnUninstallClick()
             Send(MsgQuit, "");
             return;
         }
-        // The program is ending (a quit met in the offer's loop, or the end of the session): the
-        // uninstall must not start under it.
-        if (QuitPending()) return;
+        // Closed from outside (a close request, the end of the session): the user asked for no
+        // removal, so the program ends as after giving up.
+        if (answer == CouponAnswer::None) {
+            Send(MsgQuit, "");
+            return;
+        }
+        // Declined, but the program is ending (a quit met in the offer's loop): the uninstall must
+        // not start under it.
+        if (QuitPending()) {
+            UninstallLog::Write("removal: not started, the program is ending");
+            return;
+        }
     }
 
-    // 3. The uninstall: progress page, busy state at the main frame, then the worker thread, so
-    // that no close request can come between the start and the busy state.
+    // 3. The uninstall.
+    if (!StartUninstall()) m_bInFlow = false;
+}
+
+bool WelcomeWindow::StartUninstall()
+{
+    // Progress page, busy state at the main frame, then the worker thread, so that no close
+    // request can come between the start and the busy state.
     Show(m_pNormal, false);
     Show(m_pUninstall, true);
     Send(MsgUninstallStarted, "");
-    HANDLE worker = CreateThread(nullptr, 0, UninstallWorker, static_cast<IUninstallSite*>(this), 0, nullptr);
-    if (worker == nullptr) {
-        UninstallLog::Write("removal: the worker could not be started, error %lu", GetLastError());
-        // Nothing runs that would ever leave the progress page: back to the welcome page, and the
-        // main frame leaves its busy state.
-        Show(m_pUninstall, false);
-        Show(m_pNormal, true);
-        Send(MsgUninstallFinished, "");
-        m_bInFlow = false;
-        return;
+    m_worker.Reset(CreateThread(nullptr, 0, UninstallWorker, static_cast<IUninstallSite*>(this), 0, nullptr));
+    if (m_worker) return true;
+    UninstallLog::Write("removal: the worker could not be started, error %lu", GetLastError());
+    // Nothing runs that would ever leave the progress page: back to the welcome page, and the
+    // main frame leaves its busy state.
+    Show(m_pUninstall, false);
+    Show(m_pNormal, true);
+    Send(MsgUninstallFinished, "");
+    return false;
+}
+
+bool WelcomeWindow::IsUninstallRunning() const
+{
+    return m_worker && WaitForSingleObject(m_worker.Get(), 0) == WAIT_TIMEOUT;
+}
+
+void WelcomeWindow::WaitForUninstall()
+{
+    if (!IsUninstallRunning()) return;
+    // The handle stays open to the pane's end: a wait nested in this one (the end of the session
+    // met while the program's end waits) waits on the same thread.
+    HANDLE worker = m_worker.Get();
+    bool quit = false;
+    WPARAM quitCode = 0;
+    for (;;) {
+        const DWORD woke = MsgWaitForMultipleObjectsEx(1, &worker, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        // Also once the thread has ended: its last progress and its finish message are queued.
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                quit = true;
+                quitCode = msg.wParam;
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (woke == WAIT_OBJECT_0) break;
+        if (woke != WAIT_OBJECT_0 + 1) {
+            // The wait itself failed: still never return before the worker.
+            WaitForSingleObject(worker, INFINITE);
+            break;
+        }
     }
-    // The pane never waits for the worker.
-    CloseHandle(worker);
+    if (quit) PostQuitMessage(static_cast<int>(quitCode));
 }
 
 HWND WelcomeWindow::MainWindow() const

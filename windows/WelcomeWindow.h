@@ -6,6 +6,7 @@
 #include "offer/RemoteConfigFetch.h"
 #include "uninstall/DirectoryRemover.h"
 #include "uninstall/UninstallWorker.h"
+#include "win32/Win32Handles.h"
 
 class WelcomeWindow : public ChildWindow, public IUninstallSite {
 public:
@@ -20,8 +21,15 @@ public:
     void Notify(TNotifyUI& msg) override;
 
     // Offer decision, then either the product is started again and the program quits, or the
-    // progress page is shown and the uninstall worker starts.
+    // progress page is shown and the uninstall worker starts. An offer closed without an answer,
+    // or a quit already waiting, ends the program with nothing removed.
     void OnUninstallClick();
+    // True from the start of the uninstall worker until its thread has ended.
+    bool IsUninstallRunning() const;
+    // Returns once the worker's thread has ended, dispatching the thread's messages meanwhile, so
+    // that the window keeps showing the progress and the worker's last messages are handled. A
+    // quit met on the way is posted again afterwards.
+    void WaitForUninstall();
     void LoadRemoteConfig();
 
     // Called by the uninstall worker on its own thread; the changes reach the controls on the
@@ -45,6 +53,8 @@ private:
     HWND MainWindow() const;
     // True when the thread's queue holds a quit request.
     static bool QuitPending();
+    // The progress page and the worker; false when the thread could not be started.
+    bool StartUninstall();
 
     CControlUI* m_pNormal = nullptr;
     CControlUI* m_pUninstall = nullptr;
@@ -58,4 +68,6 @@ private:
     RemoteConfigOutcome m_configOutcome;
     // The offer or the uninstall is under way: further clicks on the uninstall button are ignored.
     bool m_bInFlow = false;
+    // The worker's thread, kept to its end and beyond: the program's end waits for it.
+    win32::UniqueKernelHandle m_worker;
 };

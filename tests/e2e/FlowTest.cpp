@@ -12,7 +12,9 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -123,6 +125,23 @@ protected:
     }
 
 
+    // 40,000 files more than the installation's own, in 400 folders under "bulk".
+    static void AddBulkFiles()
+    {
+        for (int folder = 0; folder < 400; ++folder) {
+            std::string path = InstallFolder() + "/bulk/f" + std::to_string(folder);
+            e2e::Run({"mkdir", "-p", path});
+            for (int file = 0; file < 100; ++file) std::ofstream(path + "/file" + std::to_string(file) + ".dat") << "x";
+        }
+    }
+
+    // Once the uninstall has been started: true when the walk over the installation folder has
+    // begun, as the log tells.
+    static bool WaitForTheWalk()
+    {
+        return WaitUntil([] { return ReadFile(UninstallLog()).find("folder: \"Path\"") != std::string::npos; }, 20s, 20ms);
+    }
+
     std::unique_ptr<ConfigServer> m_server;
     Process m_program;
     WindowGeometry m_main;
@@ -195,19 +214,32 @@ TEST_F(FlowTest, TheOfferDisablesTheMainWindow)
     EXPECT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
 }
 
-TEST_F(FlowTest, AQuitWhileTheOfferIsOpenEndsTheProgramWithoutUninstalling)
+TEST_F(FlowTest, EndingTheProgramDuringTheOfferRemovesNothing)
 {
-    // "quit": WM_QUIT reaches the offer's modal loop; "logoff": Windows ends the session.
-    for (const char* how : {"quit", "logoff"}) {
-        SCOPED_TRACE(how);
+    struct Case {
+        const char* what;
+        std::vector<std::string> command;
+    };
+    const Case cases[] = {
+        // WM_QUIT reaches the offer's modal loop.
+        {"quit", {"wine", EndSessionExe(), "quit", "Mendara"}},
+        {"end of the session", {"wine", EndSessionExe(), "logoff", "Mendara"}},
+        // WM_CLOSE to every window of the program, the offer first, as a user or a script stops it.
+        {"taskkill without /f", {"wine", "taskkill", "/im", "uninst.exe"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         InstallMendara();
         WindowGeometry coupon;
         ASSERT_TRUE(OpenOffer(&coupon));
-        EXPECT_EQ(e2e::Run({"wine", EndSessionExe(), how, "Mendara"}).exitCode, 0);
+        e2e::Run(c.command);
         std::optional<int> code = m_program.WaitExit(20s);
         ASSERT_TRUE(code.has_value());
         EXPECT_EQ(*code, 0);
         ExpectNothingRemoved();
+        std::vector<std::string> log = LogLines(ReadFile(UninstallLog()));
+        EXPECT_GE(FindLogLine(log, "window", {"offer: closed without an answer"}), 0) << ReadFile(UninstallLog());
+        EXPECT_EQ(FindLogLine(log, "worker", {"removal:"}), -1);
     }
 }
 
@@ -363,11 +395,7 @@ TEST_F(FlowTest, UninstallRemovesTheProductAndKeepsTheRest)
 TEST_F(FlowTest, ProgressMovesAndCloseWaitsForTheEndOfTheRemoval)
 {
     // Enough files that the removal takes a few seconds under Wine.
-    for (int folder = 0; folder < 400; ++folder) {
-        std::string path = InstallFolder() + "/bulk/f" + std::to_string(folder);
-        e2e::Run({"mkdir", "-p", path});
-        for (int file = 0; file < 100; ++file) std::ofstream(path + "/file" + std::to_string(file) + ".dat") << "x";
-    }
+    AddBulkFiles();
     Start();
     ClickMain(255, 403);
     ASSERT_TRUE(WaitForPage(Page::Progress, 10s)) << PageName(CurrentPage());
@@ -402,6 +430,86 @@ TEST_F(FlowTest, ProgressMovesAndCloseWaitsForTheEndOfTheRemoval)
 
     // After the removal the close button ends the program.
     ClickMain(678, 44);
+    std::optional<int> code = m_program.WaitExit(20s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
+TEST_F(FlowTest, TheRemovalRunsToItsEndWhateverAsksTheProgramToEnd)
+{
+    struct Case {
+        const char* what;
+        const char* how;  // of the tool that ends a program's run from outside
+        const char* logged;  // the program's own line for the request, before the removal's end
+    };
+    const Case cases[] = {
+        // A quit ends the message loop whatever the window procedure says.
+        {"quit posted to the thread", "quit", "end: a quit during the removal"},
+        {"quit posted to the main window", "quit-window", "end: a quit during the removal"},
+        {"close request to the main window", "close", "end: a close request during the removal"},
+        // Windows asks first, then ends the session all the same.
+        {"end of the session", "logoff", "session: Windows asks to end the session during the removal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallMendara();
+        // The walk over the files takes more than a second under Wine, long after the request.
+        AddBulkFiles();
+        Start();  // no server: no offer
+        ClickMain(255, 403);
+        ASSERT_TRUE(WaitForTheWalk()) << ReadFile(UninstallLog());
+
+        CommandResult tool = e2e::Run({"wine", EndSessionExe(), c.how, "Mendara"}, 180s);
+        EXPECT_EQ(tool.exitCode, 0);
+        if (std::string(c.how) == "logoff") {
+            // The program asked to wait, and its answer to the end itself came only after the
+            // removal.
+            EXPECT_NE(tool.output.find("query 0"), std::string::npos) << tool.output;
+            EXPECT_FALSE(FileExists(InstallFolder()));
+            EXPECT_NE(ReadFile(UninstallLog()).find("removal: finished"), std::string::npos);
+        }
+
+        std::optional<int> code = m_program.WaitExit(120s);
+        ASSERT_TRUE(code.has_value()) << "the program did not end";
+        EXPECT_EQ(*code, 0);
+        // Everything of the product is gone, its programs among them.
+        ExpectRemoved();
+        EXPECT_FALSE(FileExists(UserFolder() + "/AppData/Roaming/Microsoft/Windows/Start Menu/Mendara"));
+        const std::string text = ReadFile(UninstallLog());
+        std::vector<std::string> log = LogLines(text);
+        SCOPED_TRACE(text);
+        // The request came while the walk over the folder ran, and the walk ran to its end.
+        const int walk = FindLogLine(log, "worker", {"folder: \"Path\""});
+        const int request = FindLogLine(log, "window", {c.logged});
+        const int firstPass = FindLogLine(log, "worker", {"removal: pass 1:"});
+        const int finished = FindLogLine(log, "worker", {"removal: finished"});
+        EXPECT_GT(request, walk);
+        EXPECT_GT(firstPass, request);
+        EXPECT_GT(finished, firstPass);
+        EXPECT_EQ(FindLogLine(log, "window", {"end:", "exit code 0"}), static_cast<int>(log.size()) - 1);
+    }
+}
+
+TEST_F(FlowTest, WineCannotEndTheSessionDuringTheRemoval)
+{
+    // Wine's own end of the session, as at a log-off: it asks every window first, and gives up
+    // when one asks to wait.
+    AddBulkFiles();
+    Start();  // no server: no offer
+    ClickMain(255, 403);
+    ASSERT_TRUE(WaitForTheWalk()) << ReadFile(UninstallLog());
+    EXPECT_NE(e2e::Run({"wineboot", "--end-session"}).exitCode, 0);
+    EXPECT_TRUE(m_program.IsRunning());
+
+    // The removal runs to its end, and the program waits for the user on the finish page.
+    ASSERT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
+    ExpectRemoved();
+    std::vector<std::string> log = LogLines(ReadFile(UninstallLog()));
+    const int asked = FindLogLine(log, "window", {"session: Windows asks to end the session during the removal"});
+    EXPECT_GT(asked, FindLogLine(log, "worker", {"folder: \"Path\""}));
+    EXPECT_GT(FindLogLine(log, "worker", {"removal: pass 1:"}), asked);
+    EXPECT_EQ(FindLogLine(log, "window", {"end:"}), -1);
+    ClickMain(365, 403);  // "welcome_finish_bye"
     std::optional<int> code = m_program.WaitExit(20s);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);

@@ -498,6 +498,31 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
+std::vector<std::string> LogLines(const std::string& log)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(log.compare(0, 3, "\xEF\xBB\xBF") == 0 ? log.substr(3) : log);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+int FindLogLine(const std::vector<std::string>& lines, const char* thread, std::initializer_list<std::string> fragments)
+{
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        // The time to the millisecond, then the thread's name.
+        if (line.size() < 31 || line.compare(24, 6, thread) != 0) continue;
+        bool all = true;
+        for (const std::string& fragment : fragments) all = all && line.find(fragment) != std::string::npos;
+        if (all) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 namespace {
 
 std::vector<std::string> SplitTabs(const std::string& line)

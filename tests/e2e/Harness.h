@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -175,6 +176,12 @@ int RegionDifference(const Screenshot& a, const Screenshot& b, int left, int top
 
 // Text of a file, or empty.
 std::string ReadFile(const std::string& path);
+
+// The lines of an uninstall log's text, without its byte-order mark and line ends.
+std::vector<std::string> LogLines(const std::string& log);
+// The first of the log's lines written by `thread` ("window" or "worker") that holds every
+// fragment, or -1.
+int FindLogLine(const std::vector<std::string>& lines, const char* thread, std::initializer_list<std::string> fragments);
 
 // A screen reader's view of a window of the program, through the probe program (its own Wine
 // process), by the window's class: "Main" or "Main_CouponWindow".

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <thread>
 
 namespace e2e {
@@ -20,31 +19,6 @@ using namespace std::chrono_literals;
 
 // "数据.dat": a name outside ASCII, so the log shows that paths keep their letters.
 const char kLockedName[] = "\xE6\x95\xB0\xE6\x8D\xAE.dat";
-
-std::vector<std::string> LinesOf(const std::string& log)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(log.compare(0, 3, "\xEF\xBB\xBF") == 0 ? log.substr(3) : log);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// The first line written by `thread` that holds every fragment, or -1.
-int FindLine(const std::vector<std::string>& lines, const char* thread, std::initializer_list<std::string> fragments)
-{
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        if (line.size() < 31 || line.compare(24, 6, thread) != 0) continue;
-        bool all = true;
-        for (const std::string& fragment : fragments) all = all && line.find(fragment) != std::string::npos;
-        if (all) return static_cast<int>(i);
-    }
-    return -1;
-}
 
 class UninstallLogTest : public ::testing::Test {
 protected:
@@ -111,38 +85,38 @@ TEST_F(UninstallLogTest, TellsWhatARunDidWithAFileInUseARefusedFolderAndA404)
     std::string firstLog = ReadFile(PreviousUninstallLog());
     std::string secondLog = ReadFile(UninstallLog());
     ASSERT_EQ(firstLog.compare(0, 3, "\xEF\xBB\xBF"), 0) << "no UTF-8 mark";
-    std::vector<std::string> first = LinesOf(firstLog);
-    std::vector<std::string> second = LinesOf(secondLog);
+    std::vector<std::string> first = LogLines(firstLog);
+    std::vector<std::string> second = LogLines(secondLog);
     SCOPED_TRACE("previous run's log:\n" + firstLog + "\nlast run's log:\n" + secondLog);
 
     // The start, on the window thread.
-    EXPECT_EQ(FindLine(first, "window", {"start:", std::string("uninstaller ") + PRODUCT_VERSION_TEXT, "uninst.exe",
+    EXPECT_EQ(FindLogLine(first, "window", {"start:", std::string("uninstaller ") + PRODUCT_VERSION_TEXT, "uninst.exe",
                                          "ANSI code page 936", "another instance running: no"}),
               0);
-    EXPECT_GE(FindLine(first, "window", {"start:", "taskkill.exe /f /im Fixora.exe", "started"}), 0);
+    EXPECT_GE(FindLogLine(first, "window", {"start:", "taskkill.exe /f /im Fixora.exe", "started"}), 0);
     // The fetch: the 404 and that the defaults stand; then the decision without an offer.
-    int fetch = FindLine(first, "window", {"config:", "/config2.txt", "status 404", "defaults stand"});
+    int fetch = FindLogLine(first, "window", {"config:", "/config2.txt", "status 404", "defaults stand"});
     EXPECT_GE(fetch, 0);
-    int offer = FindLine(first, "window", {"offer:", "pay \"0\"", "uninstCoupon \"\"", "switch off", "no offer"});
+    int offer = FindLogLine(first, "window", {"offer:", "pay \"0\"", "uninstCoupon \"\"", "switch off", "no offer"});
     EXPECT_GT(offer, fetch);
     // The removal steps, on the worker.
-    EXPECT_GT(FindLine(first, "worker", {"uninstall entry", "LumFixora", "removed"}), offer);
-    EXPECT_GE(FindLine(first, "worker", {"\"Version\"", "removed"}), 0);
-    EXPECT_GE(FindLine(first, "worker", {"desktop shortcut", "Desktop\\Mendara.lnk", "removed"}), 0);
-    EXPECT_GE(FindLine(first, "worker", {"Start-menu folder", "Start Menu\\Mendara\\", "removed"}), 0);
+    EXPECT_GT(FindLogLine(first, "worker", {"uninstall entry", "LumFixora", "removed"}), offer);
+    EXPECT_GE(FindLogLine(first, "worker", {"\"Version\"", "removed"}), 0);
+    EXPECT_GE(FindLogLine(first, "worker", {"desktop shortcut", "Desktop\\Mendara.lnk", "removed"}), 0);
+    EXPECT_GE(FindLogLine(first, "worker", {"Start-menu folder", "Start Menu\\Mendara\\", "removed"}), 0);
     // The installation folder, the file in use with its name as it is, and what was left for
     // the restart.
-    EXPECT_GE(FindLine(first, "worker", {"folder:", InstallFolderWindows()}), 0);
-    EXPECT_GE(FindLine(first, "worker", {lockedWindowsPath, "error 32"}), 0);
-    EXPECT_GE(FindLine(first, "worker", {"pass 1:", "files", "folders"}), 0);
-    EXPECT_GE(FindLine(first, "worker", {"restart", "Mendara"}), 0);
+    EXPECT_GE(FindLogLine(first, "worker", {"folder:", InstallFolderWindows()}), 0);
+    EXPECT_GE(FindLogLine(first, "worker", {lockedWindowsPath, "error 32"}), 0);
+    EXPECT_GE(FindLogLine(first, "worker", {"pass 1:", "files", "folders"}), 0);
+    EXPECT_GE(FindLogLine(first, "worker", {"restart", "Mendara"}), 0);
     // The end.
-    EXPECT_EQ(FindLine(first, "window", {"end:", "exit code 0", "elapsed"}), static_cast<int>(first.size()) - 1);
+    EXPECT_EQ(FindLogLine(first, "window", {"end:", "exit code 0", "elapsed"}), static_cast<int>(first.size()) - 1);
 
     // The second run: the refused folder, with its value.
-    EXPECT_GE(FindLine(second, "worker", {"folder:", "\"C:\\users\"", "refused"}), 0);
-    EXPECT_EQ(FindLine(second, "worker", {"pass 1:"}), -1);
-    EXPECT_EQ(FindLine(second, "window", {"end:", "exit code 0"}), static_cast<int>(second.size()) - 1);
+    EXPECT_GE(FindLogLine(second, "worker", {"folder:", "\"C:\\users\"", "refused"}), 0);
+    EXPECT_EQ(FindLogLine(second, "worker", {"pass 1:"}), -1);
+    EXPECT_EQ(FindLogLine(second, "window", {"end:", "exit code 0"}), static_cast<int>(second.size()) - 1);
     EXPECT_TRUE(FileExists(DriveC() + "/users/Public"));
 }
 
@@ -204,12 +178,12 @@ TEST_F(UninstallLogTest, ASecondStartAddsItsRefusalToTheRunningLog)
 
     std::string log = ReadFile(UninstallLog());
     SCOPED_TRACE(log);
-    std::vector<std::string> lines = LinesOf(log);
-    EXPECT_EQ(FindLine(lines, "window", {"start:", "another instance running: no"}), 0);
-    int refused = FindLine(lines, "window", {"start:", "another instance running: yes"});
+    std::vector<std::string> lines = LogLines(log);
+    EXPECT_EQ(FindLogLine(lines, "window", {"start:", "another instance running: no"}), 0);
+    int refused = FindLogLine(lines, "window", {"start:", "another instance running: yes"});
     EXPECT_GT(refused, 0);
-    EXPECT_GT(FindLine(lines, "window", {"end:", "refused", "exit code -1"}), refused);
-    EXPECT_EQ(FindLine(lines, "window", {"end:", "exit code 0"}), static_cast<int>(lines.size()) - 1);
+    EXPECT_GT(FindLogLine(lines, "window", {"end:", "refused", "exit code -1"}), refused);
+    EXPECT_EQ(FindLogLine(lines, "window", {"end:", "exit code 0"}), static_cast<int>(lines.size()) - 1);
     EXPECT_FALSE(FileExists(PreviousUninstallLog()));
 }
 
@@ -252,12 +226,12 @@ TEST_F(UninstallLogTest, StartsAtOnceLeaveThePreviousLogAsItWasAndOneMarkInTheNe
     SCOPED_TRACE(log);
     ASSERT_EQ(log.compare(0, 3, "\xEF\xBB\xBF"), 0) << "no UTF-8 mark";
     EXPECT_EQ(log.find("\xEF\xBB\xBF", 3), std::string::npos) << "a second UTF-8 mark";
-    std::vector<std::string> lines = LinesOf(log);
-    EXPECT_EQ(FindLine(lines, "window", {"start:", "another instance running: no"}), 0);
+    std::vector<std::string> lines = LogLines(log);
+    EXPECT_EQ(FindLogLine(lines, "window", {"start:", "another instance running: no"}), 0);
     int refusals = 0;
     for (const std::string& line : lines) refusals += line.find("another instance running: yes") != std::string::npos;
     EXPECT_EQ(refusals, kStarts - 1);
-    EXPECT_EQ(FindLine(lines, "window", {"previous run"}), -1);
+    EXPECT_EQ(FindLogLine(lines, "window", {"previous run"}), -1);
 }
 
 }  // namespace

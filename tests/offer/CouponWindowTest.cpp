@@ -87,8 +87,8 @@ TEST_F(CouponWindowTest, PriceTextHasOneDecimal)
     ASSERT_EQ(::GetACP(), ExpectedAnsiCodePage());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.price);
-        bool accepted = false;
-        CouponWindow window(&accepted, c.price);
+        CouponAnswer answer = CouponAnswer::None;
+        CouponWindow window(&answer, c.price);
         ASSERT_NE(CreateWindowFor(window), nullptr);
         EXPECT_EQ(TextOf(window, L"price"), c.expected);
         // Created windows show the layout's "00" until the first tick.
@@ -108,26 +108,26 @@ TEST_F(CouponWindowTest, NotificationsAsTabled)
         const wchar_t* senderName;  // renamed sender: "ok" or "uninst" under another name or case
         const wchar_t* control;     // the control that sends
         uintptr_t wParam;
-        bool accepted;
+        CouponAnswer answer;
         bool destroyed;
         bool countdownShown;
     };
     const Case cases[] = {
-        {"ok click", L"click", nullptr, L"ok", 0, true, true, false},
-        {"uninst click", L"click", nullptr, L"uninst", 0, false, true, false},
-        {"click type in capitals", L"CLICK", nullptr, L"ok", 0, true, true, false},
-        {"ok named in capitals", L"click", L"OK", L"ok", 0, true, true, false},
-        {"uninst named in mixed case", L"click", L"UnInst", L"uninst", 0, false, true, false},
-        {"click on a label", L"click", nullptr, L"price", 0, false, false, false},
-        {"other type on ok", L"setfocus", nullptr, L"ok", 0, false, false, false},
-        {"countdown timer", L"timer", nullptr, L"hour", CouponWindow::kCountdownTimerId, false, false, true},
-        {"timer type in capitals", L"Timer", nullptr, L"hour", CouponWindow::kCountdownTimerId, false, false, false},
-        {"another timer", L"timer", nullptr, L"hour", CouponWindow::kCountdownTimerId + 1, false, false, false},
+        {"ok click", L"click", nullptr, L"ok", 0, CouponAnswer::Accepted, true, false},
+        {"uninst click", L"click", nullptr, L"uninst", 0, CouponAnswer::Declined, true, false},
+        {"click type in capitals", L"CLICK", nullptr, L"ok", 0, CouponAnswer::Accepted, true, false},
+        {"ok named in capitals", L"click", L"OK", L"ok", 0, CouponAnswer::Accepted, true, false},
+        {"uninst named in mixed case", L"click", L"UnInst", L"uninst", 0, CouponAnswer::Declined, true, false},
+        {"click on a label", L"click", nullptr, L"price", 0, CouponAnswer::None, false, false},
+        {"other type on ok", L"setfocus", nullptr, L"ok", 0, CouponAnswer::None, false, false},
+        {"countdown timer", L"timer", nullptr, L"hour", CouponWindow::kCountdownTimerId, CouponAnswer::None, false, true},
+        {"timer type in capitals", L"Timer", nullptr, L"hour", CouponWindow::kCountdownTimerId, CouponAnswer::None, false, false},
+        {"another timer", L"timer", nullptr, L"hour", CouponWindow::kCountdownTimerId + 1, CouponAnswer::None, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        bool accepted = false;
-        CouponWindow window(&accepted, 19.9f);
+        CouponAnswer answer = CouponAnswer::None;
+        CouponWindow window(&answer, 19.9f);
         HWND hwnd = CreateWindowFor(window);
         ASSERT_NE(hwnd, nullptr);
         CControlUI* sender = window.GetPaintManager().FindControl(c.control);
@@ -144,7 +144,7 @@ TEST_F(CouponWindowTest, NotificationsAsTabled)
         SYSTEMTIME after{};
         ::GetLocalTime(&after);
 
-        EXPECT_EQ(accepted, c.accepted);
+        EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(::IsWindow(hwnd) == FALSE, c.destroyed);
         if (c.destroyed) continue;
         std::wstring shown = ShownCountdown(window);
@@ -171,25 +171,37 @@ TEST_F(CouponWindowTest, NullAnswerPointerStillCloses)
     }
 }
 
-// The modal run as the welcome pane does it, ended by real input posted to the window.
+// Ends the modal run from inside, as code of the program's own could.
+VOID CALLBACK DestroyNow(HWND hwnd, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(hwnd, id);
+    ::DestroyWindow(hwnd);
+}
+
+// The modal run as the welcome pane does it, ended by real input posted to the window, or by
+// the ways a window ends without the user's answer.
 TEST_F(CouponWindowTest, ModalRunEndsWithTheAnswer)
 {
     struct Case {
         const char* name;
-        enum { kClick, kEscape, kClose } how;
+        enum { kClick, kEscape, kSystemClose, kCloseRequest, kQuit, kDestroy } how;
         POINT at;
-        bool accepted;
+        CouponAnswer answer;
     };
     const Case cases[] = {
-        {"click on ok", Case::kClick, kOkButton, true},
-        {"click on uninst", Case::kClick, kUninstButton, false},
-        {"escape key", Case::kEscape, {}, false},
-        {"close command", Case::kClose, {}, false},
+        {"click on ok", Case::kClick, kOkButton, CouponAnswer::Accepted},
+        {"click on uninst", Case::kClick, kUninstButton, CouponAnswer::Declined},
+        {"escape key", Case::kEscape, {}, CouponAnswer::Declined},
+        {"close command", Case::kSystemClose, {}, CouponAnswer::None},
+        // As a plain taskkill sends it.
+        {"close request from outside", Case::kCloseRequest, {}, CouponAnswer::None},
+        {"quit of the thread", Case::kQuit, {}, CouponAnswer::None},
+        {"destroyed by other code", Case::kDestroy, {}, CouponAnswer::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        bool accepted = false;
-        CouponWindow window(&accepted, 19.9f);
+        CouponAnswer answer = CouponAnswer::None;
+        CouponWindow window(&answer, 19.9f);
         HWND hwnd = CreateWindowFor(window);
         ASSERT_NE(hwnd, nullptr);
         g_watchdogFired = false;
@@ -205,14 +217,30 @@ TEST_F(CouponWindowTest, ModalRunEndsWithTheAnswer)
         case Case::kEscape:
             ::PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
             break;
-        case Case::kClose:
+        case Case::kSystemClose:
             ::PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case Case::kCloseRequest:
+            ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+            break;
+        case Case::kQuit:
+            ::PostQuitMessage(3);
+            break;
+        case Case::kDestroy:
+            ::SetTimer(hwnd, 2, 50, DestroyNow);
             break;
         }
         window.ShowModal();
         EXPECT_FALSE(g_watchdogFired);
         EXPECT_FALSE(::IsWindow(hwnd));
-        EXPECT_EQ(accepted, c.accepted);
+        EXPECT_EQ(answer, c.answer);
+        // A quit met in the modal loop waits again for the loop outside it.
+        MSG quit{};
+        const bool quitWaits = ::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+        EXPECT_EQ(quitWaits, c.how == Case::kQuit);
+        if (quitWaits) {
+            EXPECT_EQ(quit.wParam, 3u);
+        }
     }
 }
 
@@ -248,8 +276,8 @@ SYSTEMTIME SecondsEarlier(SYSTEMTIME t, int seconds)
 
 TEST_F(CouponWindowTest, CountdownTicksDuringTheModalRun)
 {
-    bool accepted = false;
-    CouponWindow window(&accepted, 19.9f);
+    CouponAnswer answer = CouponAnswer::None;
+    CouponWindow window(&answer, 19.9f);
     HWND hwnd = CreateWindowFor(window);
     ASSERT_NE(hwnd, nullptr);
     g_watchdogFired = false;
@@ -259,7 +287,7 @@ TEST_F(CouponWindowTest, CountdownTicksDuringTheModalRun)
     ::SetTimer(hwnd, 2, 1500, ReadCountdownAndClose);
     window.ShowModal();
     EXPECT_FALSE(g_watchdogFired);
-    EXPECT_FALSE(accepted);
+    EXPECT_EQ(answer, CouponAnswer::None);
     // The labels show the clock of their last tick, a second or so before they were read.
     bool matches = false;
     for (int lag = 0; lag <= 3 && !matches; ++lag) {

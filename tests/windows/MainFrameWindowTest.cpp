@@ -194,6 +194,89 @@ TEST(MainFrameWindow, EndOfSessionEndsTheProgramUnlessAnUninstallRuns)
     }
 }
 
+TEST(MainFrameWindow, RequestsToEndDuringTheUninstallAreCarriedOutAtItsEnd)
+{
+    struct Case {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        bool sent;        // sent (as Windows sends the end of the session) rather than posted
+        bool remembered;  // the program ends once the uninstall has finished
+    };
+    const Case cases[] = {
+        // As a plain taskkill, or another program, asks a window to close.
+        {"close request", WM_CLOSE, 0, false, true},
+        {"system close command", WM_SYSCOMMAND, SC_CLOSE, false, true},
+        {"end of the session", WM_ENDSESSION, TRUE, true, true},
+        {"ending of the session cancelled", WM_ENDSESSION, FALSE, true, false},
+        // The user's own keys in the window do nothing during the removal, as the close button.
+        {"Escape", WM_KEYDOWN, VK_ESCAPE, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenFrame open;
+        MainFrameWindow& frame = open.Frame();
+        HWND hwnd = frame.GetHWND();
+        frame.OnMessage(MsgUninstallStarted, "");
+        Pump(100);
+        if (c.sent)
+            SendMessageW(hwnd, c.message, c.wParam, ENDSESSION_LOGOFF);
+        else
+            PostMessageW(hwnd, c.message, c.wParam, 0);
+        EXPECT_FALSE(Pump(200));
+        EXPECT_TRUE(IsWindow(hwnd));
+        EXPECT_TRUE(frame.IsUninstalling());
+        EXPECT_EQ(frame.EndsAfterUninstall(), c.remembered);
+
+        frame.OnMessage(MsgUninstallFinished, "");
+        EXPECT_EQ(Pump(200), c.remembered);
+        EXPECT_FALSE(frame.IsUninstalling());
+    }
+}
+
+TEST(MainFrameWindow, TheSessionMayNotEndDuringTheUninstall)
+{
+    // One frame through its states: the message that leads into each, and the answer in it.
+    struct Step {
+        const char* what;
+        int message;  // 0: none
+        LRESULT answer;
+    };
+    const Step steps[] = {
+        {"before the uninstall", 0, TRUE},
+        {"during the uninstall", MsgUninstallStarted, FALSE},
+        {"after the uninstall", MsgUninstallFinished, TRUE},
+    };
+    OpenFrame open;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.message != 0) open.Frame().OnMessage(step.message, "");
+        Pump(100);
+        EXPECT_EQ(SendMessageW(open.Frame().GetHWND(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), step.answer);
+        // Asking is not ending.
+        EXPECT_FALSE(Pump(100));
+        EXPECT_FALSE(open.Frame().EndsAfterUninstall());
+    }
+}
+
+TEST(MainFrameWindow, AClickQueuedBehindAQuitStartsNothing)
+{
+    // No configuration server answers in this test, so no offer is made: the click would start
+    // the removal at once.
+    OpenFrame open;
+    auto* pane = dynamic_cast<WelcomeWindow*>(open.Find(L"WelcomeWindow"));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_FALSE(pane->ShowsCoupon());
+    PostQuitMessage(0);
+    pane->OnUninstallClick();
+    EXPECT_FALSE(pane->IsUninstallRunning());
+    EXPECT_FALSE(open.Frame().IsUninstalling());
+    EXPECT_TRUE(open.Find(L"normal")->IsVisible());
+    EXPECT_FALSE(open.Find(L"uninstall")->IsVisible());
+    // The quit still ends the program.
+    EXPECT_TRUE(Pump(200));
+}
+
 TEST(MainFrameWindow, ProgressFromTheWorkerThreadArrivesInOrderBeforeTheFinish)
 {
     OpenFrame open;
