@@ -158,10 +158,10 @@ TEST_F(UninstallLogTest, AFileInUseIsMovedAsideAndOnlyThereScheduledWhileOneHeld
 
     const std::string log = ReadFile(UninstallLog());
     SCOPED_TRACE(log);
-    const std::vector<std::string> lines = LinesOf(log);
-    EXPECT_GE(FindLine(lines, "worker", {"folder \"C:\\" + aside + "\"", "made for files in use"}), 0);
-    EXPECT_GE(FindLine(lines, "worker", {"module1.dll\"", "moved aside as", "C:\\" + aside + "\\module1.dll.del"}), 0);
-    EXPECT_GE(FindLine(lines, "worker", {lockedWindowsPath, "left in place"}), 0);
+    const std::vector<std::string> lines = LogLines(log);
+    EXPECT_GE(FindLogLine(lines, "worker", {"folder \"C:\\" + aside + "\"", "made for files in use"}), 0);
+    EXPECT_GE(FindLogLine(lines, "worker", {"module1.dll\"", "moved aside as", "C:\\" + aside + "\\module1.dll.del"}), 0);
+    EXPECT_GE(FindLogLine(lines, "worker", {lockedWindowsPath, "left in place"}), 0);
     e2e::Run({"bash", "-c", "rm -rf \"$0\"/Mendara-removed-*", DriveC()});
     RegDeleteValue(kSessionManager, "PendingFileRenameOperations");
 }
