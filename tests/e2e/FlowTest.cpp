@@ -695,15 +695,15 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
         for (const std::string& folder : c.plantedIn) EXPECT_TRUE(FileExists(DriveC() + "/" + folder + "/Fixora.exe"));
         for (const std::string& file : c.precious) EXPECT_EQ(ReadFile(DriveC() + "/" + file), "precious") << file;
         // What may change: the installation when it goes (and the running uninstaller, moved
-        // aside into the temporary folder), its shortcut, its Start-menu folder where the Start
-        // menu was not moved, the log where the temporary folder may hold it, and the index files
-        // WinINet makes for itself on a prefix's first fetch.
+        // aside into the folder for files in use at the drive's root), its shortcut, its Start-menu
+        // folder where the Start menu was not moved, the log where the temporary folder may hold
+        // it, and the index files WinINet makes for itself on a prefix's first fetch.
         const auto mayChange = [&](const std::string& entry) {
             const auto below = [&](const std::string& folder) { return entry.compare(0, folder.size(), folder) == 0; };
             return (c.productRemoved && below(installation)) || entry == user + "/Desktop/Mendara.lnk" ||
                    (c.startMenuValue.empty() && below(startMenu + "/Mendara")) ||
                    (c.tempValue.empty() && below(user + "/Temp/Mendara-uninstall")) ||
-                   (c.productRemoved && c.programIn.empty() && below(user + "/Temp/uninst.exe.del")) ||
+                   (c.productRemoved && c.programIn.empty() && below("Mendara-removed-")) ||
                    below(user + "/AppData/Local/Microsoft/Windows/INet");
         };
         for (const auto& entry : before) {
@@ -718,6 +718,7 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
         for (const std::string& file : c.precious) e2e::Run({"rm", "-f", DriveC() + "/" + file});
         e2e::Run({"rm", "-rf", DriveC() + "/Apps", DriveC() + "/Program Files/OtherVendor", DriveC() + "/windows/Mendara", DriveC() + "/users/J\xC3\xBCrgen",
              DriveC() + "/users/\xD0\x90\xD0\xBD\xD0\xB4\xD1\x80\xD0\xB5\xD0\xB9", DriveC() + "/" + user + "/Downloads/setup"});
+        e2e::Run({"bash", "-c", "rm -rf \"$0\"/Mendara-removed-*", DriveC()});
     }
 }
 
