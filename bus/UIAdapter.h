@@ -1,9 +1,9 @@
 // A bus sender with its own listeners: every pane and the main frame are one.
 #pragma once
 
-#include "HandleMessage.h"
-#include "SendMessageW.h"
-#include "UIListenerRegister.h"
+#include "bus/HandleMessage.h"
+#include "bus/SendMessageW.h"
+#include "bus/UIListenerRegister.h"
 
 class UIAdapter : public SendMessageW, public UIListenerRegister<HandleMessage>
 {

@@ -25,8 +25,6 @@ function(add_unit_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
-  # Test support headers are included as "support/...".
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   add_test(NAME ${name}
            COMMAND ${name} --gtest_output=xml:${TEST_RESULTS_PREFIX}${TEST_RESULTS_DIR}/${name}.xml)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS "${T_LABELS}")

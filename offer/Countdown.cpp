@@ -1,5 +1,5 @@
 // The offer's countdown fields from the local time.
-#include "Countdown.h"
+#include "offer/Countdown.h"
 
 CountdownFields CountdownAt(int hour, int minute, int second)
 {

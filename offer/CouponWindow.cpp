@@ -1,12 +1,12 @@
 // The retention offer window: price text, countdown labels and the two answers.
-#include "CouponWindow.h"
+#include "offer/CouponWindow.h"
 
 #include <cwchar>
 #include <initializer_list>
 
-#include "CLabelUI.h"
-#include "Countdown.h"
-#include "SystemHelpers.h"
+#include "toolkit/core/CLabelUI.h"
+#include "offer/Countdown.h"
+#include "shell/SystemHelpers.h"
 
 namespace {
 

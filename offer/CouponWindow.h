@@ -2,7 +2,7 @@
 // "ok" to accept and "uninst" (or Escape) to decline. The answer goes to the caller's variable.
 #pragma once
 
-#include "WindowImplBase.h"
+#include "toolkit/win32/WindowImplBase.h"
 
 class CLabelUI;
 

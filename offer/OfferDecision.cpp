@@ -1,5 +1,5 @@
 // The retention offer's decision.
-#include "OfferDecision.h"
+#include "offer/OfferDecision.h"
 
 bool ShouldMakeOffer(const OfferInputs& inputs)
 {

@@ -1,5 +1,5 @@
 // The remote configuration's text format: splitting, trimming, the section markers and the entries.
-#include "RemoteConfig.h"
+#include "offer/RemoteConfig.h"
 
 #include <charconv>
 #include <climits>

@@ -1,6 +1,6 @@
 // Fetching the remote configuration over WinINet: one GET, status 200 only, body sized from
 // Content-Length and read in pieces of at most 1024 bytes, all within a fixed time budget.
-#include "RemoteConfigFetch.h"
+#include "offer/RemoteConfigFetch.h"
 
 #include <windows.h>
 #include <wininet.h>
@@ -12,8 +12,8 @@
 #include <new>
 #include <vector>
 
-#include "RemoteConfig.h"
-#include "Win32Handles.h"
+#include "offer/RemoteConfig.h"
+#include "toolkit/win32/Win32Handles.h"
 
 #ifndef CONFIG_SERVER_HOST
 #error "CONFIG_SERVER_HOST is set by the build from the ConfigServerHost setting"

@@ -1,7 +1,7 @@
 // The application object's life: created on first use, torn down by the C runtime at exit.
-#include "Application.h"
+#include "shell/Application.h"
 
-#include "WindowRunner.h"
+#include "shell/WindowRunner.h"
 
 #include <objbase.h>
 

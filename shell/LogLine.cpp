@@ -1,5 +1,5 @@
 // Formatting one line of the uninstall log.
-#include "LogLine.h"
+#include "shell/LogLine.h"
 
 #include <cstdio>
 

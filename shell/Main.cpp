@@ -1,7 +1,7 @@
 // The uninstaller's entry point: one instance at a time, then the application's run.
-#include "Application.h"
-#include "UninstallLog.h"
-#include "WindowRunner.h"
+#include "shell/Application.h"
+#include "shell/UninstallLog.h"
+#include "shell/WindowRunner.h"
 
 #include "ProductVersion.h"
 

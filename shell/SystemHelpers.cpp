@@ -1,7 +1,7 @@
 // Small stateless helpers over the Windows API: text conversion, shell start, registry, formatting.
-#include "SystemHelpers.h"
+#include "shell/SystemHelpers.h"
 
-#include "Win32Handles.h"
+#include "toolkit/win32/Win32Handles.h"
 
 #include <shellapi.h>
 

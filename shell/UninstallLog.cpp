@@ -1,9 +1,9 @@
 // The uninstall log's file: rotation at the start of a run, one locked write per line.
-#include "UninstallLog.h"
+#include "shell/UninstallLog.h"
 
-#include "LogLine.h"
-#include "SystemHelpers.h"
-#include "Win32Handles.h"
+#include "shell/LogLine.h"
+#include "shell/SystemHelpers.h"
+#include "toolkit/win32/Win32Handles.h"
 #include "uninstall/ProtectedFolders.h"
 
 #include <windows.h>

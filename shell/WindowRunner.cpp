@@ -1,11 +1,11 @@
 // The main window's life from creation to the end of the message loop.
-#include "WindowRunner.h"
+#include "shell/WindowRunner.h"
 
-#include "SystemHelpers.h"
-#include "UninstallLog.h"
-#include "core/CPaintManagerUI.h"
+#include "shell/SystemHelpers.h"
+#include "shell/UninstallLog.h"
+#include "toolkit/core/CPaintManagerUI.h"
 #include "offer/RemoteConfigFetch.h"
-#include "win32/CWndShadow.h"
+#include "toolkit/win32/CWndShadow.h"
 #include "windows/MainFrameWindow.h"
 
 namespace {

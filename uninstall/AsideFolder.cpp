@@ -1,7 +1,7 @@
 // The administrators-only folder for files in use, made and checked through its own handle.
-#include "AsideFolder.h"
+#include "uninstall/AsideFolder.h"
 
-#include "RealPath.h"
+#include "uninstall/RealPath.h"
 
 #include <ntsecapi.h>
 #include <sddl.h>

@@ -2,7 +2,7 @@
 // administrators can change it, so that their deletion at restart cannot be redirected.
 #pragma once
 
-#include "FolderSecurity.h"
+#include "uninstall/FolderSecurity.h"
 #include "toolkit/win32/Win32Handles.h"
 
 #include <windows.h>

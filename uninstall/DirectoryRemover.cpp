@@ -1,9 +1,9 @@
 // Folder-tree removal with a second chance for files in use, and the four-pass removal of the
 // installation folder once it has shown that it is the product's.
-#include "DirectoryRemover.h"
+#include "uninstall/DirectoryRemover.h"
 
-#include "ProtectedFolders.h"
-#include "RealPath.h"
+#include "uninstall/ProtectedFolders.h"
+#include "uninstall/RealPath.h"
 #include "shell/SystemHelpers.h"
 #include "shell/UninstallLog.h"
 #include "toolkit/win32/Win32Handles.h"

@@ -1,10 +1,10 @@
 // Removal of a folder tree whose files may be in use, and of the product's installation folder.
 #pragma once
 
-#include "AsideFolder.h"
-#include "FolderSecurity.h"
-#include "RealPath.h"
-#include "RemovalReport.h"
+#include "uninstall/AsideFolder.h"
+#include "uninstall/FolderSecurity.h"
+#include "uninstall/RealPath.h"
+#include "uninstall/RemovalReport.h"
 
 #include <windows.h>
 

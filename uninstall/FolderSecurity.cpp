@@ -1,7 +1,7 @@
 // Who may change a folder, from the owner and the DACL the system reports through its handle.
-#include "FolderSecurity.h"
+#include "uninstall/FolderSecurity.h"
 
-#include "RealPath.h"
+#include "uninstall/RealPath.h"
 #include "toolkit/win32/Win32Handles.h"
 
 #include <aclapi.h>

@@ -1,5 +1,5 @@
 // Normalising and comparing folder paths as the file system does, and the protected-folder rule.
-#include "ProtectedFolderRule.h"
+#include "uninstall/ProtectedFolderRule.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The protected folders of this machine, gathered from the system's own lists, and the decision
 // whether a path is one of them.
-#include "ProtectedFolders.h"
+#include "uninstall/ProtectedFolders.h"
 
-#include "RealPath.h"
+#include "uninstall/RealPath.h"
 #include "toolkit/win32/Win32Handles.h"
 
 #include <windows.h>

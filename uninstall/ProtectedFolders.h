@@ -2,7 +2,7 @@
 // that tells whether a path is one, with the system's own case folding.
 #pragma once
 
-#include "ProtectedFolderRule.h"
+#include "uninstall/ProtectedFolderRule.h"
 
 #include <string>
 

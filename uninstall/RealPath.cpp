@@ -1,6 +1,6 @@
 // Verbatim paths and the real location of folders and files, judged through open handles, and
 // the opens relative to a folder handle that the walk of a tree is made of.
-#include "RealPath.h"
+#include "uninstall/RealPath.h"
 
 #include <winternl.h>
 

@@ -1,9 +1,9 @@
 // The uninstall worker's sequence: registry entries, shortcut, Start-menu folder, then the
 // installation folder, with the progress the pane shows along the way.
-#include "UninstallWorker.h"
+#include "uninstall/UninstallWorker.h"
 
-#include "ProtectedFolders.h"
-#include "RealPath.h"
+#include "uninstall/ProtectedFolders.h"
+#include "uninstall/RealPath.h"
 #include "shell/SystemHelpers.h"
 #include "shell/UninstallLog.h"
 #include "toolkit/win32/Win32Handles.h"

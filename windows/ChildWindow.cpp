@@ -1,8 +1,8 @@
 // The panes' common part: loading a layout file into the pane, and the pane factory.
-#include "ChildWindow.h"
+#include "windows/ChildWindow.h"
 
-#include "SystemWindow.h"
-#include "WelcomeWindow.h"
+#include "windows/SystemWindow.h"
+#include "windows/WelcomeWindow.h"
 
 #include <new>
 

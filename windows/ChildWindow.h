@@ -4,7 +4,7 @@
 
 #include "bus/HandleMessage.h"
 #include "bus/UIAdapter.h"
-#include "core/UICore.h"
+#include "toolkit/core/UICore.h"
 
 class ChildWindow : public CHorizontalLayoutUI,
                     public INotifyUI,

@@ -1,8 +1,8 @@
 // The main frame's panes and its handling of bus messages.
-#include "MainFrameWindow.h"
+#include "windows/MainFrameWindow.h"
 
-#include "SystemWindow.h"
-#include "WelcomeWindow.h"
+#include "windows/SystemWindow.h"
+#include "windows/WelcomeWindow.h"
 #include "bus/Messages.h"
 #include "shell/UninstallLog.h"
 

@@ -7,7 +7,7 @@
 
 #include "bus/HandleMessage.h"
 #include "bus/UIAdapter.h"
-#include "win32/WindowImplBase.h"
+#include "toolkit/win32/WindowImplBase.h"
 
 #include <mutex>
 #include <set>

@@ -1,5 +1,5 @@
 // The system pane's buttons, turned into bus messages for the main frame.
-#include "SystemWindow.h"
+#include "windows/SystemWindow.h"
 
 #include "bus/Messages.h"
 

@@ -1,7 +1,7 @@
 // The system pane: the main window's close button (and a minimise button in skins that have one).
 #pragma once
 
-#include "ChildWindow.h"
+#include "windows/ChildWindow.h"
 
 class SystemWindow : public ChildWindow {
 public:

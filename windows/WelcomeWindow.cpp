@@ -1,12 +1,12 @@
 // The welcome pane and the uninstall flow it drives.
-#include "WelcomeWindow.h"
+#include "windows/WelcomeWindow.h"
 
 #include "bus/Messages.h"
 #include "offer/CouponWindow.h"
 #include "offer/OfferDecision.h"
 #include "shell/SystemHelpers.h"
 #include "shell/UninstallLog.h"
-#include "win32/Win32WindowHost.h"
+#include "toolkit/win32/Win32WindowHost.h"
 
 #include <cstdio>
 #include <cwchar>

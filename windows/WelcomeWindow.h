@@ -2,11 +2,11 @@
 // and the uninstall it starts on the worker thread and shows the progress of.
 #pragma once
 
-#include "ChildWindow.h"
+#include "windows/ChildWindow.h"
 #include "offer/RemoteConfigFetch.h"
 #include "uninstall/DirectoryRemover.h"
 #include "uninstall/UninstallWorker.h"
-#include "win32/Win32Handles.h"
+#include "toolkit/win32/Win32Handles.h"
 
 class WelcomeWindow : public ChildWindow, public IUninstallSite {
 public:

@@ -5,14 +5,14 @@
 // layout and creating its controls with their attributes. Prints the ratios (aims: at most 1.2,
 // at most 10) and the build's milliseconds per thousand siblings (aim: at most 20 at 16,000,
 // growing linearly).
-#include "CDialogBuilder.h"
-#include "CHorizontalLayoutUI.h"
-#include "CLabelUI.h"
-#include "CPaintManagerUI.h"
-#include "ShippedLayouts.h"
-#include "COffscreenHostUI.h"
-#include "TextCodec.h"
-#include "XmlReader.h"
+#include "toolkit/core/CDialogBuilder.h"
+#include "toolkit/core/CHorizontalLayoutUI.h"
+#include "toolkit/core/CLabelUI.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "tests/toolkit/core/ShippedLayouts.h"
+#include "toolkit/core/COffscreenHostUI.h"
+#include "toolkit/core/TextCodec.h"
+#include "toolkit/core/XmlReader.h"
 
 #include <zlib.h>
 

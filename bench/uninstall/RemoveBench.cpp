@@ -1,7 +1,7 @@
 // Times RemoveInstallDirectory on one folder: points the product's "Path" at it, removes it and
 // prints the elapsed milliseconds; with "--log", with the uninstall log open as the program has
 // it. Used by scripts/bench-uninstall.
-#include "DirectoryRemover.h"
+#include "uninstall/DirectoryRemover.h"
 #include "shell/UninstallLog.h"
 
 #include <windows.h>

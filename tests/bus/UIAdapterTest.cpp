@@ -1,6 +1,6 @@
 // Delivery rules of the message bus: order, no duplicates, null entries, the text as lent.
-#include "Messages.h"
-#include "UIAdapter.h"
+#include "bus/Messages.h"
+#include "bus/UIAdapter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The bus header included before <windows.h>: the later Win32 declaration of SendMessageW must not
 // break the class of that name nor the classes built on it.
-#include "Messages.h"
-#include "UIAdapter.h"
+#include "bus/Messages.h"
+#include "bus/UIAdapter.h"
 
 #include <windows.h>
 

@@ -2,8 +2,8 @@
 // same name both stay usable.
 #include <windows.h>
 
-#include "Messages.h"
-#include "UIAdapter.h"
+#include "bus/Messages.h"
+#include "bus/UIAdapter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The program without a mouse and through a screen reader's eyes: keyboard walks with real X key
 // input over every page and the offer, and the accessible tree, its default actions and its
 // WinEvents read from another process by the probe program.
-#include "Harness.h"
-#include "InstalledProduct.h"
+#include "tests/e2e/Harness.h"
+#include "tests/e2e/InstalledProduct.h"
 
 #include <gtest/gtest.h>
 

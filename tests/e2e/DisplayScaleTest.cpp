@@ -1,8 +1,8 @@
 // The program on screens at 150 % and 200 %: both windows at the scale of the system, their
 // buttons answering real clicks at the scaled places, the drag band scaled, and a whole uninstall
 // and both answers to the offer working as at 100 %.
-#include "Harness.h"
-#include "InstalledProduct.h"
+#include "tests/e2e/Harness.h"
+#include "tests/e2e/InstalledProduct.h"
 
 #include <gtest/gtest.h>
 

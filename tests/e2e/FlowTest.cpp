@@ -1,7 +1,7 @@
 // The uninstall flow as a user meets it: the welcome page, the retention offer and its answers,
 // the progress page, the finish page, and what an uninstall leaves behind.
-#include "Harness.h"
-#include "InstalledProduct.h"
+#include "tests/e2e/Harness.h"
+#include "tests/e2e/InstalledProduct.h"
 
 #include <gtest/gtest.h>
 

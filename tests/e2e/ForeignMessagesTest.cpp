@@ -1,8 +1,8 @@
 // Another program that has learnt the uninstaller's message numbers posts and sends them, with
 // made-up parameters, to the main window and to the offer: nothing happens, both windows still
 // answer, and the run ends as the user chooses.
-#include "Harness.h"
-#include "InstalledProduct.h"
+#include "tests/e2e/Harness.h"
+#include "tests/e2e/InstalledProduct.h"
 
 #include <gtest/gtest.h>
 

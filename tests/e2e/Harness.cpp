@@ -1,5 +1,5 @@
 // The end-to-end harness: processes, registry, files, screenshots and X input (see Harness.h).
-#include "Harness.h"
+#include "tests/e2e/Harness.h"
 
 #include <fcntl.h>
 #include <signal.h>

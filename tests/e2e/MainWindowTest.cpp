@@ -1,5 +1,5 @@
 // The main window on screen: placement, shape, title, close button, drag band, single instance.
-#include "Harness.h"
+#include "tests/e2e/Harness.h"
 
 #include <gtest/gtest.h>
 

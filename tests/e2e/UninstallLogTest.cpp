@@ -1,7 +1,7 @@
 // The uninstall log as support reads it after real runs: a file in use, a refused installation
 // folder, a configuration server that answers 404, and a second start beside a running one.
-#include "Harness.h"
-#include "InstalledProduct.h"
+#include "tests/e2e/Harness.h"
+#include "tests/e2e/InstalledProduct.h"
 
 #include "ProductVersion.h"
 

@@ -1,5 +1,5 @@
 // Fuzz target for the configuration text: any bytes, parsed as the body the server might send.
-#include "RemoteConfig.h"
+#include "offer/RemoteConfig.h"
 
 #include <cstddef>
 #include <cstdint>

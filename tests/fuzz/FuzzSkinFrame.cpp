@@ -2,12 +2,12 @@
 // layout in it is built, laid out at its window size and rendered into a frame with the layered
 // mask, with the panes the main frame would load and a click in the middle of the window; at
 // 100 %, 150 % or 200 % as the input's length picks, so the filtered pictures are fuzzed too.
-#include "CDialogBuilder.h"
-#include "CHorizontalLayoutUI.h"
-#include "COffscreenHostUI.h"
-#include "CPaintManagerUI.h"
-#include "PixelBuffer.h"
-#include "ZipArchive.h"
+#include "toolkit/core/CDialogBuilder.h"
+#include "toolkit/core/CHorizontalLayoutUI.h"
+#include "toolkit/core/COffscreenHostUI.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/PixelBuffer.h"
+#include "toolkit/core/ZipArchive.h"
 
 #include <zlib.h>
 

@@ -1,5 +1,5 @@
 // Fuzz target for the layout reader: any bytes as a layout; what it reads must read back the same.
-#include "XmlReader.h"
+#include "toolkit/core/XmlReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Fuzz target for the skin archive reader: any bytes as the archive, every entry extracted.
-#include "ZipArchive.h"
+#include "toolkit/core/ZipArchive.h"
 
 #include <cstddef>
 #include <cstdint>

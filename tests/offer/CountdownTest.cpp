@@ -1,5 +1,5 @@
 // The countdown fields from the local time.
-#include "Countdown.h"
+#include "offer/Countdown.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The offer window built from the program's own skin under Wine: price text, countdown, the two
 // answers and closing without an answer.
-#include "CouponWindow.h"
+#include "offer/CouponWindow.h"
 
-#include "CControlUI.h"
-#include "CPaintManagerUI.h"
-#include "Countdown.h"
-#include "support/AnsiCodePage.h"
+#include "toolkit/core/CControlUI.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "offer/Countdown.h"
+#include "tests/support/AnsiCodePage.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // The offer decision over every mixture of the registry texts and the remote switch.
-#include "OfferDecision.h"
+#include "offer/OfferDecision.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The configuration fetch over the real WinINet against the test HTTP server on 127.0.0.1, its time
 // budget against servers that hold it, and the text rules under a locale whose decimal separator
 // is a comma.
-#include "RemoteConfig.h"
-#include "RemoteConfigFetch.h"
+#include "offer/RemoteConfig.h"
+#include "offer/RemoteConfigFetch.h"
 
 #include <windows.h>
 

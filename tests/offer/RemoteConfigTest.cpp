@@ -1,5 +1,5 @@
 // The configuration text rules: which lines count and how the two values are read.
-#include "RemoteConfig.h"
+#include "offer/RemoteConfig.h"
 
 #include <gtest/gtest.h>
 

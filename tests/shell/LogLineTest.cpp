@@ -1,5 +1,5 @@
 // The uninstall log's line format: the time and thread prefix, and texts kept whole on one line.
-#include "LogLine.h"
+#include "shell/LogLine.h"
 
 #include <gtest/gtest.h>
 

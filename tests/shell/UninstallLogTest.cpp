@@ -1,6 +1,6 @@
 // The uninstall log's file under Wine: lines of two threads at once, the previous run kept, a
 // refused second start appending beside the running one, and logs that cannot be written.
-#include "UninstallLog.h"
+#include "shell/UninstallLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The shipped layouts as the toolkit builds them from the packed skin: every control's place,
 // kind, name and texts, the window settings, the fonts, and the images the layouts name.
-#include "AccessibleTree.h"
-#include "CButtonUI.h"
-#include "COffscreenHostUI.h"
-#include "CContainerUI.h"
-#include "CDialogBuilder.h"
-#include "CHorizontalLayoutUI.h"
-#include "CLabelUI.h"
-#include "CPaintManagerUI.h"
-#include "CProgressUI.h"
-#include "ImageString.h"
-#include "Painter.h"
+#include "toolkit/core/AccessibleTree.h"
+#include "toolkit/core/CButtonUI.h"
+#include "toolkit/core/COffscreenHostUI.h"
+#include "toolkit/core/CContainerUI.h"
+#include "toolkit/core/CDialogBuilder.h"
+#include "toolkit/core/CHorizontalLayoutUI.h"
+#include "toolkit/core/CLabelUI.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/CProgressUI.h"
+#include "toolkit/core/ImageString.h"
+#include "toolkit/core/Painter.h"
 
 #include <gtest/gtest.h>
 

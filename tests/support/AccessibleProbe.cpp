@@ -10,7 +10,7 @@
 
 #include <oleacc.h>
 
-#include "ChildVariant.h"
+#include "tests/support/ChildVariant.h"
 
 #include <cstdio>
 #include <cwchar>

@@ -4,7 +4,7 @@
 // WM_USER to 0xFFFF, with made-up parameters, and at last asks each window for an answer.
 // Prints what it did. Exit code 0 when every window still answers, 1 when no window was found,
 // 2 on wrong arguments, 3 when a window stopped answering or went away.
-#include "Win32WindowHost.h"
+#include "toolkit/win32/Win32WindowHost.h"
 #include "bus/Messages.h"
 
 #include <windows.h>

@@ -1,8 +1,8 @@
 // Removal of real trees in the prefix: what goes, what is moved aside, what is left to the next
 // restart, and what must never be touched.
-#include "DirectoryRemover.h"
-#include "RealPath.h"
-#include "RemovalFixture.h"
+#include "uninstall/DirectoryRemover.h"
+#include "uninstall/RealPath.h"
+#include "tests/uninstall/RemovalFixture.h"
 
 #include <gtest/gtest.h>
 

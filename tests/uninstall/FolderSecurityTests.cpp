@@ -1,9 +1,9 @@
 // Who may change a folder, judged from real descriptors: built from their text, set on real
 // folders with SetSecurityInfo, and read back from the folder made for files in use.
-#include "AsideFolder.h"
-#include "FolderSecurity.h"
-#include "RealPath.h"
-#include "RemovalFixture.h"
+#include "uninstall/AsideFolder.h"
+#include "uninstall/FolderSecurity.h"
+#include "uninstall/RealPath.h"
+#include "tests/uninstall/RemovalFixture.h"
 
 #include <aclapi.h>
 #include <sddl.h>

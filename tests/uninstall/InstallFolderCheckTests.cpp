@@ -1,7 +1,7 @@
 // The check before the installation folder is removed: it must show that it is the product's, and
 // neither its text nor its real location may be protected; and runs cut short at any moment.
-#include "DirectoryRemover.h"
-#include "RemovalFixture.h"
+#include "uninstall/DirectoryRemover.h"
+#include "tests/uninstall/RemovalFixture.h"
 
 #include <gtest/gtest.h>
 

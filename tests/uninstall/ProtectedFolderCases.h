@@ -2,7 +2,7 @@
 // own) and the run under Wine (with the system's).
 #pragma once
 
-#include "ProtectedFolderRule.h"
+#include "uninstall/ProtectedFolderRule.h"
 
 #include <vector>
 

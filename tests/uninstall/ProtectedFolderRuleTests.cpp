@@ -1,7 +1,7 @@
 // The protected-folder rule on the host: normalising and comparing paths, with a case folding for
 // every script, on tables of paths.
-#include "ProtectedFolderCases.h"
-#include "ProtectedFolderRule.h"
+#include "tests/uninstall/ProtectedFolderCases.h"
+#include "uninstall/ProtectedFolderRule.h"
 
 #include <gtest/gtest.h>
 

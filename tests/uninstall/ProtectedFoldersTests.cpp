@@ -1,8 +1,8 @@
 // The protected folders: the rule's table with the system's own case folding, the folders of
 // this machine, and the temporary folder that may be used.
-#include "ProtectedFolderCases.h"
-#include "ProtectedFolders.h"
-#include "RemovalFixture.h"
+#include "tests/uninstall/ProtectedFolderCases.h"
+#include "uninstall/ProtectedFolders.h"
+#include "tests/uninstall/RemovalFixture.h"
 
 #include <gtest/gtest.h>
 

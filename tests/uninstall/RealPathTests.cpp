@@ -1,6 +1,6 @@
 // Verbatim paths and the judging of entries by their handles, on real folders, files and links.
-#include "RealPath.h"
-#include "RemovalFixture.h"
+#include "uninstall/RealPath.h"
+#include "tests/uninstall/RemovalFixture.h"
 
 #include <gtest/gtest.h>
 

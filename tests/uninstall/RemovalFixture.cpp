@@ -1,7 +1,7 @@
 // The fixture of the removal tests.
-#include "RemovalFixture.h"
+#include "tests/uninstall/RemovalFixture.h"
 
-#include "RealPath.h"
+#include "uninstall/RealPath.h"
 #include "shell/UninstallLog.h"
 
 #include <sstream>

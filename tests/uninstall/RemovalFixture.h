@@ -2,8 +2,8 @@
 // the system's list of deletions at restart reset around it.
 #pragma once
 
-#include "DirectoryRemover.h"
-#include "UninstallTestSupport.h"
+#include "uninstall/DirectoryRemover.h"
+#include "tests/uninstall/UninstallTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // can choose its code page or end it midway. Arguments: a result file, and optionally the name of
 // an event it signals just before the removal begins. The result is one line: the ANSI code page,
 // the number of passes made, and 1 or 0 for whether the folder was accepted.
-#include "DirectoryRemover.h"
+#include "uninstall/DirectoryRemover.h"
 
 #include <windows.h>
 #include <shellapi.h>

@@ -1,5 +1,5 @@
 // Fixtures for the uninstall tests, over the real prefix.
-#include "UninstallTestSupport.h"
+#include "tests/uninstall/UninstallTestSupport.h"
 
 #include "toolkit/win32/Win32Handles.h"
 

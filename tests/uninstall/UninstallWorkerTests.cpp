@@ -1,7 +1,7 @@
 // The worker sequence: its reports and calls in order, and real runs against the prefix.
-#include "DirectoryRemover.h"
-#include "UninstallTestSupport.h"
-#include "UninstallWorker.h"
+#include "uninstall/DirectoryRemover.h"
+#include "tests/uninstall/UninstallTestSupport.h"
+#include "uninstall/UninstallWorker.h"
 
 #include <gtest/gtest.h>
 

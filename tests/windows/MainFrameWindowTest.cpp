@@ -4,11 +4,11 @@
 #include "windows/WelcomeWindow.h"
 
 #include "bus/Messages.h"
-#include "core/CControlUI.h"
-#include "core/CLabelUI.h"
-#include "core/CPaintManagerUI.h"
-#include "core/CProgressUI.h"
-#include "support/AnsiCodePage.h"
+#include "toolkit/core/CControlUI.h"
+#include "toolkit/core/CLabelUI.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/CProgressUI.h"
+#include "tests/support/AnsiCodePage.h"
 
 #include <windows.h>
 

@@ -1,10 +1,10 @@
 // Roles, names, values and states of the controls that assistive technology sees.
-#include "AccessibleTree.h"
+#include "toolkit/core/AccessibleTree.h"
 
-#include "CContainerUI.h"
-#include "CControlUI.h"
-#include "CProgressUI.h"
-#include "FocusOrder.h"
+#include "toolkit/core/CContainerUI.h"
+#include "toolkit/core/CControlUI.h"
+#include "toolkit/core/CProgressUI.h"
+#include "toolkit/core/FocusOrder.h"
 
 #include <algorithm>
 #include <string_view>

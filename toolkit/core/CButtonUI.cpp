@@ -1,9 +1,9 @@
 // The button: hot, pushed, captured and focused states, state images and the "click".
-#include "CButtonUI.h"
+#include "toolkit/core/CButtonUI.h"
 
-#include "CPaintManagerUI.h"
-#include "Painter.h"
-#include "UIAttributes.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/Painter.h"
+#include "toolkit/core/UIAttributes.h"
 
 #include <initializer_list>
 #include <utility>

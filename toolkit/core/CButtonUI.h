@@ -1,7 +1,7 @@
 // A clickable text with normal, hot and pushed images; raises "click".
 #pragma once
 
-#include "CLabelUI.h"
+#include "toolkit/core/CLabelUI.h"
 
 enum UIButtonState : unsigned {
     UISTATE_HOT = 0x1,

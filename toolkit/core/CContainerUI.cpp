@@ -1,8 +1,8 @@
 // Containers: ownership of children, the flow along one axis and floating placement.
-#include "CContainerUI.h"
+#include "toolkit/core/CContainerUI.h"
 
-#include "CPaintManagerUI.h"
-#include "Painter.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/Painter.h"
 
 #include <algorithm>
 

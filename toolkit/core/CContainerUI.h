@@ -1,7 +1,7 @@
 // Containers: a control that owns children; the row and column flows derive from it.
 #pragma once
 
-#include "CControlUI.h"
+#include "toolkit/core/CControlUI.h"
 
 #include <memory>
 #include <vector>

@@ -1,11 +1,11 @@
 // The base control: attributes, geometry flags, invalidation and the paint order.
-#include "CControlUI.h"
+#include "toolkit/core/CControlUI.h"
 
-#include "CContainerUI.h"
-#include "CPaintManagerUI.h"
-#include "ImageString.h"
-#include "Painter.h"
-#include "UIAttributes.h"
+#include "toolkit/core/CContainerUI.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/ImageString.h"
+#include "toolkit/core/Painter.h"
+#include "toolkit/core/UIAttributes.h"
 
 #include <cwchar>
 

@@ -1,7 +1,7 @@
 // The base control: name, text, visibility, geometry flags, background, events and painting.
 #pragma once
 
-#include "Geometry.h"
+#include "toolkit/core/Geometry.h"
 
 #include <cstdint>
 #include <string>

@@ -1,18 +1,18 @@
 // Builds a control tree from a layout: fonts, window attributes, includes, elements in order.
-#include "CDialogBuilder.h"
+#include "toolkit/core/CDialogBuilder.h"
 
-#include "CButtonUI.h"
-#include "CContainerUI.h"
-#include "CHorizontalLayoutUI.h"
-#include "CLabelUI.h"
-#include "CPaintManagerUI.h"
-#include "CProgressUI.h"
-#include "CSliderUI.h"
-#include "CTextUI.h"
-#include "CVerticalLayoutUI.h"
-#include "TextCodec.h"
-#include "UIAttributes.h"
-#include "XmlReader.h"
+#include "toolkit/core/CButtonUI.h"
+#include "toolkit/core/CContainerUI.h"
+#include "toolkit/core/CHorizontalLayoutUI.h"
+#include "toolkit/core/CLabelUI.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/CProgressUI.h"
+#include "toolkit/core/CSliderUI.h"
+#include "toolkit/core/CTextUI.h"
+#include "toolkit/core/CVerticalLayoutUI.h"
+#include "toolkit/core/TextCodec.h"
+#include "toolkit/core/UIAttributes.h"
+#include "toolkit/core/XmlReader.h"
 
 #include <algorithm>
 #include <cwchar>

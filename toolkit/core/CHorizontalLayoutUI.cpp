@@ -1,5 +1,5 @@
 // The row: flowing children left to right.
-#include "CHorizontalLayoutUI.h"
+#include "toolkit/core/CHorizontalLayoutUI.h"
 
 const wchar_t* CHorizontalLayoutUI::GetClass() const { return L"HorizontalLayout"; }
 

@@ -1,7 +1,7 @@
 // A container that places its flowing children in a row, left to right.
 #pragma once
 
-#include "CContainerUI.h"
+#include "toolkit/core/CContainerUI.h"
 
 class CHorizontalLayoutUI : public CContainerUI {
 public:

@@ -1,9 +1,9 @@
 // The one-line label: font, colour, inset and alignment of its text.
-#include "CLabelUI.h"
+#include "toolkit/core/CLabelUI.h"
 
-#include "CPaintManagerUI.h"
-#include "Painter.h"
-#include "UIAttributes.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/Painter.h"
+#include "toolkit/core/UIAttributes.h"
 
 CLabelUI::CLabelUI() : m_uTextStyle(UITEXT_SINGLELINE | UITEXT_VCENTER | UITEXT_NOPREFIX) {}
 

@@ -1,7 +1,7 @@
 // A one-line text; the wrapped text block and the buttons build on it.
 #pragma once
 
-#include "CControlUI.h"
+#include "toolkit/core/CControlUI.h"
 
 class CLabelUI : public CControlUI {
 public:

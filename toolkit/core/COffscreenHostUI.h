@@ -2,8 +2,8 @@
 // system: developer tools, benchmarks and tests.
 #pragma once
 
-#include "CPaintManagerUI.h"
-#include "WindowHost.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/WindowHost.h"
 
 class COffscreenHostUI : public IWindowHostUI {
 public:

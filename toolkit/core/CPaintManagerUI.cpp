@@ -1,15 +1,15 @@
 // The paint manager: the process-wide skin archive and, per window, tree, notifiers, timers,
 // fonts, images, dirty area, input and rendering.
-#include "CPaintManagerUI.h"
+#include "toolkit/core/CPaintManagerUI.h"
 
-#include "CControlUI.h"
-#include "FocusOrder.h"
-#include "ImageString.h"
-#include "Painter.h"
-#include "TextCodec.h"
-#include "UIAttributes.h"
-#include "WindowHost.h"
-#include "ZipArchive.h"
+#include "toolkit/core/CControlUI.h"
+#include "toolkit/core/FocusOrder.h"
+#include "toolkit/core/ImageString.h"
+#include "toolkit/core/Painter.h"
+#include "toolkit/core/TextCodec.h"
+#include "toolkit/core/UIAttributes.h"
+#include "toolkit/core/WindowHost.h"
+#include "toolkit/core/ZipArchive.h"
 
 #include <algorithm>
 

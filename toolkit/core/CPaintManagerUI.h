@@ -2,13 +2,13 @@
 // input dispatch and rendering; plus the process-wide skin archive. The window layer drives it.
 #pragma once
 
-#include "AccessibleTree.h"
-#include "DisplayScale.h"
-#include "Geometry.h"
-#include "ImageCache.h"
-#include "LayeredMask.h"
-#include "PixelBuffer.h"
-#include "TextRasterizer.h"
+#include "toolkit/core/AccessibleTree.h"
+#include "toolkit/core/DisplayScale.h"
+#include "toolkit/core/Geometry.h"
+#include "toolkit/core/ImageCache.h"
+#include "toolkit/core/LayeredMask.h"
+#include "toolkit/core/PixelBuffer.h"
+#include "toolkit/core/TextRasterizer.h"
 
 #include <cstddef>
 #include <cstdint>

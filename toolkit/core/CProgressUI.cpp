@@ -1,8 +1,8 @@
 // The progress bar: range, value and the fill drawn to the filled width.
-#include "CProgressUI.h"
+#include "toolkit/core/CProgressUI.h"
 
-#include "CPaintManagerUI.h"
-#include "UIAttributes.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/UIAttributes.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // A horizontal value bar: range, value and a fill image drawn to the filled width.
 #pragma once
 
-#include "CLabelUI.h"
+#include "toolkit/core/CLabelUI.h"
 
 class CProgressUI : public CLabelUI {
 public:

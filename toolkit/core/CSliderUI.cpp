@@ -1,7 +1,7 @@
 // The slider: a progress bar with a thumb drawn from its thumb image at the value.
-#include "CSliderUI.h"
+#include "toolkit/core/CSliderUI.h"
 
-#include "UIAttributes.h"
+#include "toolkit/core/UIAttributes.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The slider: a progress bar with a thumb, drawn only from a thumb image.
 #pragma once
 
-#include "CProgressUI.h"
+#include "toolkit/core/CProgressUI.h"
 
 class CSliderUI : public CProgressUI {
 public:

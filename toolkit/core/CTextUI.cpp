@@ -1,7 +1,7 @@
 // The text block: its format and its default inset of 2 pixels left and right.
-#include "CTextUI.h"
+#include "toolkit/core/CTextUI.h"
 
-#include "TextRasterizer.h"
+#include "toolkit/core/TextRasterizer.h"
 
 CTextUI::CTextUI()
 {

@@ -1,7 +1,7 @@
 // A block of text: top-left, words wrapped at the right edge, line breaks honoured.
 #pragma once
 
-#include "CLabelUI.h"
+#include "toolkit/core/CLabelUI.h"
 
 class CTextUI : public CLabelUI {
 public:

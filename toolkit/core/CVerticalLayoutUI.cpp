@@ -1,5 +1,5 @@
 // The column: flowing children top to bottom.
-#include "CVerticalLayoutUI.h"
+#include "toolkit/core/CVerticalLayoutUI.h"
 
 const wchar_t* CVerticalLayoutUI::GetClass() const { return L"VerticalLayout"; }
 

@@ -1,7 +1,7 @@
 // A container that places its flowing children in a column, top to bottom.
 #pragma once
 
-#include "CContainerUI.h"
+#include "toolkit/core/CContainerUI.h"
 
 class CVerticalLayoutUI : public CContainerUI {
 public:

@@ -1,5 +1,5 @@
 // Rounding between layout units and device pixels, in integers so that it is exact.
-#include "DisplayScale.h"
+#include "toolkit/core/DisplayScale.h"
 
 namespace {
 // Division rounding towards minus infinity, for coordinates left of or above the origin too.

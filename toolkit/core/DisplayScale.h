@@ -2,7 +2,7 @@
 // which of a skin image's sizes suits it.
 #pragma once
 
-#include "Geometry.h"
+#include "toolkit/core/Geometry.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // The focus order of a window and the Tab moves over it.
-#include "FocusOrder.h"
+#include "toolkit/core/FocusOrder.h"
 
-#include "CContainerUI.h"
-#include "CControlUI.h"
+#include "toolkit/core/CContainerUI.h"
+#include "toolkit/core/CControlUI.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,8 +1,8 @@
 // The per-window image cache: archive first, then the loose file, decoded once.
-#include "ImageCache.h"
+#include "toolkit/core/ImageCache.h"
 
-#include "CPaintManagerUI.h"
-#include "Painter.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/Painter.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,5 @@
 // Image-string grammar: blanks, key, "=", a single-quoted value, one space before the next item.
-#include "ImageString.h"
+#include "toolkit/core/ImageString.h"
 
 #include <climits>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The image strings of image-valued attributes: a bare file name or items key='value'.
 #pragma once
 
-#include "Geometry.h"
+#include "toolkit/core/Geometry.h"
 
 #include <cstddef>
 #include <string>

@@ -1,7 +1,7 @@
 // Building the mask of a layered window band by band, and applying it run by run.
-#include "LayeredMask.h"
+#include "toolkit/core/LayeredMask.h"
 
-#include "Painter.h"
+#include "toolkit/core/Painter.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // which every rendered pixel then takes.
 #pragma once
 
-#include "DisplayScale.h"
-#include "Geometry.h"
-#include "PixelBuffer.h"
+#include "toolkit/core/DisplayScale.h"
+#include "toolkit/core/Geometry.h"
+#include "toolkit/core/PixelBuffer.h"
 
 #include <cstdint>
 #include <vector>

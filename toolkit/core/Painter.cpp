@@ -1,5 +1,5 @@
 // Painting into a premultiplied BGRA buffer: clip stack, fills, nine-piece images, text.
-#include "Painter.h"
+#include "toolkit/core/Painter.h"
 
 #include <algorithm>
 #include <cmath>

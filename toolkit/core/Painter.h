@@ -2,10 +2,10 @@
 // nine-piece images and text through the text rasteriser.
 #pragma once
 
-#include "DisplayScale.h"
-#include "Geometry.h"
-#include "PixelBuffer.h"
-#include "TextRasterizer.h"
+#include "toolkit/core/DisplayScale.h"
+#include "toolkit/core/Geometry.h"
+#include "toolkit/core/PixelBuffer.h"
+#include "toolkit/core/TextRasterizer.h"
 
 #include <cstdint>
 #include <memory>

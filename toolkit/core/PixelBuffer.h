@@ -1,7 +1,7 @@
 // A view of 32-bit pixels owned by someone else: premultiplied BGRA, as a top-down DIB section holds them.
 #pragma once
 
-#include "Geometry.h"
+#include "toolkit/core/Geometry.h"
 
 #include <cstddef>
 #include <cstdint>

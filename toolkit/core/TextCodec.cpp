@@ -1,5 +1,5 @@
 // UTF-8 decoding and encoding by hand: the portable core has no code-page services.
-#include "TextCodec.h"
+#include "toolkit/core/TextCodec.h"
 
 #include <cstdint>
 

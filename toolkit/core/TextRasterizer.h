@@ -2,7 +2,7 @@
 // DrawTextW, tests record the calls, the preview tool uses a TrueType rasteriser.
 #pragma once
 
-#include "Geometry.h"
+#include "toolkit/core/Geometry.h"
 
 #include <cstdint>
 #include <string>

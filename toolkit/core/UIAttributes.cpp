@@ -1,5 +1,5 @@
 // Pure readers of the layout attribute values.
-#include "UIAttributes.h"
+#include "toolkit/core/UIAttributes.h"
 
 #include <climits>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Pure readers of the layout attribute values: numbers, lists, colours, flags and `pos`.
 #pragma once
 
-#include "Geometry.h"
-#include "ImageString.h"  // ParseIntList: the number lists of the layouts
+#include "toolkit/core/Geometry.h"
+#include "toolkit/core/ImageString.h"  // ParseIntList: the number lists of the layouts
 
 #include <string_view>
 

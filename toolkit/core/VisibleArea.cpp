@@ -1,5 +1,5 @@
 // Visible pixels of a frame as banded rectangles.
-#include "VisibleArea.h"
+#include "toolkit/core/VisibleArea.h"
 
 namespace {
 

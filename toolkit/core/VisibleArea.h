@@ -2,8 +2,8 @@
 // rectangles, so that the window layer can also give the window that shape as its region.
 #pragma once
 
-#include "Geometry.h"
-#include "PixelBuffer.h"
+#include "toolkit/core/Geometry.h"
+#include "toolkit/core/PixelBuffer.h"
 
 #include <vector>
 

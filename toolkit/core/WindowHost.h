@@ -1,8 +1,8 @@
 // What the portable paint manager needs from the window it serves; the window layer implements it.
 #pragma once
 
-#include "AccessibleTree.h"
-#include "Geometry.h"
+#include "toolkit/core/AccessibleTree.h"
+#include "toolkit/core/Geometry.h"
 
 #include <functional>
 

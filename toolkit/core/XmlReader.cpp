@@ -1,5 +1,5 @@
 // A strict recursive-descent reader: any fault makes the whole layout file unusable.
-#include "XmlReader.h"
+#include "toolkit/core/XmlReader.h"
 
 #include <cstring>
 #include <string_view>

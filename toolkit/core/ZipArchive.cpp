@@ -1,7 +1,7 @@
 // ZIP reading after the PKWARE application note: end record, central directory, local headers.
-#include "ZipArchive.h"
+#include "toolkit/core/ZipArchive.h"
 
-#include "TextCodec.h"
+#include "toolkit/core/TextCodec.h"
 
 #include <zlib.h>
 

@@ -1,5 +1,5 @@
 // Loads oleacc and oleaut32 from the system folder on first use and calls through to them.
-#include "AccessibilityLibrary.h"
+#include "toolkit/win32/AccessibilityLibrary.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The IAccessible of a toolkit window, answered from the control tree on the window thread.
-#include "CAccessibleUI.h"
+#include "toolkit/win32/CAccessibleUI.h"
 
-#include "AccessibilityLibrary.h"
-#include "AccessibleTree.h"
-#include "CButtonUI.h"
-#include "CPaintManagerUI.h"
-#include "FocusOrder.h"
+#include "toolkit/win32/AccessibilityLibrary.h"
+#include "toolkit/core/AccessibleTree.h"
+#include "toolkit/core/CButtonUI.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/FocusOrder.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // Class registration, the static window procedure and the modal loop of CWindowWnd.
-#include "CWindowWnd.h"
+#include "toolkit/win32/CWindowWnd.h"
 
-#include "WindowModule.h"
+#include "toolkit/win32/WindowModule.h"
 
 bool CWindowWnd::RegisterWindowClass()
 {

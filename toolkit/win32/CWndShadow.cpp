@@ -1,5 +1,5 @@
 // The shadow module record.
-#include "CWndShadow.h"
+#include "toolkit/win32/CWndShadow.h"
 
 HINSTANCE CWndShadow::s_hInstance = nullptr;
 

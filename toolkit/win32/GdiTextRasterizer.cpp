@@ -1,7 +1,7 @@
 // GDI text into coverage: white text on black in a DIB section, grey level taken as coverage.
-#include "GdiTextRasterizer.h"
+#include "toolkit/win32/GdiTextRasterizer.h"
 
-#include "PixelBuffer.h"
+#include "toolkit/core/PixelBuffer.h"
 
 #include <algorithm>
 #include <cwchar>

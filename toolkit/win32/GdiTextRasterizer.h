@@ -1,8 +1,8 @@
 // Text for the portable painter, rasterised by GDI DrawTextW into a coverage mask.
 #pragma once
 
-#include "TextRasterizer.h"
-#include "Win32Handles.h"
+#include "toolkit/core/TextRasterizer.h"
+#include "toolkit/win32/Win32Handles.h"
 
 #include <map>
 #include <string>

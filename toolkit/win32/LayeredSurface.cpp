@@ -1,5 +1,5 @@
 // DIB section behind a pixel-buffer view, and its two ways to the screen.
-#include "LayeredSurface.h"
+#include "toolkit/win32/LayeredSurface.h"
 
 LayeredSurface::~LayeredSurface()
 {

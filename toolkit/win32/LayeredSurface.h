@@ -2,8 +2,8 @@
 // with UpdateLayeredWindow (layered windows) or with BitBlt while painting (ordinary windows).
 #pragma once
 
-#include "PixelBuffer.h"
-#include "Win32Handles.h"
+#include "toolkit/core/PixelBuffer.h"
+#include "toolkit/win32/Win32Handles.h"
 
 class LayeredSurface {
 public:

@@ -1,5 +1,5 @@
 // The window thread's message loop, the one place the program waits for input.
-#include "CPaintManagerUI.h"
+#include "toolkit/core/CPaintManagerUI.h"
 
 #include <windows.h>
 

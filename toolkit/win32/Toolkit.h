@@ -1,8 +1,8 @@
 // Everything the program uses of the window toolkit: the portable core and its Win32 layer.
 #pragma once
 
-#include "UICore.h"
+#include "toolkit/core/UICore.h"
 
-#include "CWindowWnd.h"
-#include "CWndShadow.h"
-#include "WindowImplBase.h"
+#include "toolkit/win32/CWindowWnd.h"
+#include "toolkit/win32/CWndShadow.h"
+#include "toolkit/win32/WindowImplBase.h"

@@ -1,9 +1,9 @@
 // Code-page conversion and loose-file reading for the core, and the module the toolkit uses.
-#include "Win32Hooks.h"
+#include "toolkit/win32/Win32Hooks.h"
 
-#include "CPaintManagerUI.h"
-#include "Win32Handles.h"
-#include "WindowModule.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/win32/Win32Handles.h"
+#include "toolkit/win32/WindowModule.h"
 
 #include <windows.h>
 

@@ -1,11 +1,11 @@
 // Timers, painting, tasks and input of a toolkit window.
-#include "Win32WindowHost.h"
+#include "toolkit/win32/Win32WindowHost.h"
 
-#include "AccessibilityLibrary.h"
-#include "CAccessibleUI.h"
-#include "DisplayDpi.h"
-#include "VisibleArea.h"
-#include "Win32Handles.h"
+#include "toolkit/win32/AccessibilityLibrary.h"
+#include "toolkit/win32/CAccessibleUI.h"
+#include "toolkit/win32/DisplayDpi.h"
+#include "toolkit/core/VisibleArea.h"
+#include "toolkit/win32/Win32Handles.h"
 
 #include <windowsx.h>
 

@@ -2,10 +2,10 @@
 // tasks posted from any thread, input routing and the off-screen image of the client area.
 #pragma once
 
-#include "CPaintManagerUI.h"
-#include "GdiTextRasterizer.h"
-#include "LayeredSurface.h"
-#include "WindowHost.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/win32/GdiTextRasterizer.h"
+#include "toolkit/win32/LayeredSurface.h"
+#include "toolkit/core/WindowHost.h"
 
 #include <windows.h>
 

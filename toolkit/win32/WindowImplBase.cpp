@@ -1,7 +1,7 @@
 // Creating a window from its layout, and the window's default behaviour.
-#include "WindowImplBase.h"
+#include "toolkit/win32/WindowImplBase.h"
 
-#include "Win32Hooks.h"
+#include "toolkit/win32/Win32Hooks.h"
 
 #include <vector>
 

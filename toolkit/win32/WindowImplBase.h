@@ -6,12 +6,12 @@
 // An override of HandleMessage must pass what it does not swallow on to WindowImplBase::HandleMessage.
 #pragma once
 
-#include "CWindowWnd.h"
-#include "Win32WindowHost.h"
+#include "toolkit/win32/CWindowWnd.h"
+#include "toolkit/win32/Win32WindowHost.h"
 
-#include "CControlUI.h"
-#include "CDialogBuilder.h"
-#include "CPaintManagerUI.h"
+#include "toolkit/core/CControlUI.h"
+#include "toolkit/core/CDialogBuilder.h"
+#include "toolkit/core/CPaintManagerUI.h"
 
 #include <functional>
 #include <string>

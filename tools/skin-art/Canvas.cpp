@@ -1,5 +1,5 @@
 // Coverage filling and source-over compositing for the skin artwork.
-#include "Canvas.h"
+#include "tools/skin-art/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Icon directory, BITMAPINFOHEADER entries with BGRA rows bottom-up and a 1-bit AND mask.
-#include "IconWriter.h"
+#include "tools/skin-art/IconWriter.h"
 
 namespace SkinArt {
 

@@ -1,5 +1,5 @@
 // Popularity palette with nearest-colour mapping.
-#include "Palette.h"
+#include "tools/skin-art/Palette.h"
 
 #include <algorithm>
 #include <map>

@@ -1,5 +1,5 @@
 // PNG chunks, scanline filters and zlib compression for the skin images.
-#include "PngWriter.h"
+#include "tools/skin-art/PngWriter.h"
 
 #include <zlib.h>
 

@@ -1,5 +1,5 @@
 // Inside-tests of the simple shapes the skin artwork is made of.
-#include "Shapes.h"
+#include "tools/skin-art/Shapes.h"
 
 #include <algorithm>
 #include <cmath>

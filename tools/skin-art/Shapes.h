@@ -1,7 +1,7 @@
 // Inside-tests of the simple shapes the skin artwork is made of.
 #pragma once
 
-#include "Canvas.h"
+#include "tools/skin-art/Canvas.h"
 
 #include <vector>
 

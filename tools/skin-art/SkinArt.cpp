@@ -4,12 +4,12 @@
 // Usage: skin-art <skin folder> <icon file> [font file]
 // Everything is drawn in code from simple shapes, so the output is the same on every run, and
 // the larger images are drawn by the same code, not enlarged.
-#include "Canvas.h"
-#include "IconWriter.h"
-#include "Palette.h"
-#include "PngWriter.h"
-#include "Shapes.h"
-#include "TextRenderer.h"
+#include "tools/skin-art/Canvas.h"
+#include "tools/skin-art/IconWriter.h"
+#include "tools/skin-art/Palette.h"
+#include "tools/skin-art/PngWriter.h"
+#include "tools/skin-art/Shapes.h"
+#include "tools/skin-art/TextRenderer.h"
 
 #include <cstdio>
 #include <string>

@@ -1,5 +1,5 @@
 // Glyph rasterisation through stb_truetype; the skin's texts are drawn from these masks.
-#include "TextRenderer.h"
+#include "tools/skin-art/TextRenderer.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>

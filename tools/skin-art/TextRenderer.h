@@ -1,7 +1,7 @@
 // Renders the texts baked into the skin images into coverage masks with a TrueType font.
 #pragma once
 
-#include "Canvas.h"
+#include "tools/skin-art/Canvas.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // TrueType text for the preview tool, through stb_truetype.
-#include "TrueTypeTextRasterizer.h"
+#include "tools/skin-preview/TrueTypeTextRasterizer.h"
 
-#include "PixelBuffer.h"
+#include "toolkit/core/PixelBuffer.h"
 
 #include <algorithm>
 #include <cmath>

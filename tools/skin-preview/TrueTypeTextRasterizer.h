@@ -2,7 +2,7 @@
 // flags, or, without a font file, an outlined box where the text would be.
 #pragma once
 
-#include "TextRasterizer.h"
+#include "toolkit/core/TextRasterizer.h"
 
 #include <memory>
 #include <string>

@@ -3,12 +3,12 @@
 //
 //   skin-preview SKIN LAYOUT OUT.png [--scale PERCENT] [--show NAME] [--hide NAME] [--state NAME=hot|pushed]
 // --scale draws at a display scale (150, 200), as on a screen of that many DPI times 96 / 100.
-#include "CDialogBuilder.h"
-#include "CHorizontalLayoutUI.h"
-#include "CPaintManagerUI.h"
-#include "TextCodec.h"
-#include "TrueTypeTextRasterizer.h"
-#include "COffscreenHostUI.h"
+#include "toolkit/core/CDialogBuilder.h"
+#include "toolkit/core/CHorizontalLayoutUI.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/TextCodec.h"
+#include "tools/skin-preview/TrueTypeTextRasterizer.h"
+#include "toolkit/core/COffscreenHostUI.h"
 
 #include <zlib.h>
 

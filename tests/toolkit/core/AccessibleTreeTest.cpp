@@ -1,11 +1,11 @@
 // What assistive technology is told: the controls it sees in layout order, their roles, names
 // (tooltips for picture-only buttons), progress values and states.
-#include "AccessibleTree.h"
-#include "CDialogBuilder.h"
-#include "CPaintManagerUI.h"
-#include "CProgressUI.h"
-#include "ShippedLayouts.h"
-#include "SkinFixture.h"
+#include "toolkit/core/AccessibleTree.h"
+#include "toolkit/core/CDialogBuilder.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/CProgressUI.h"
+#include "tests/toolkit/core/ShippedLayouts.h"
+#include "tests/toolkit/core/SkinFixture.h"
 
 #include <gtest/gtest.h>
 

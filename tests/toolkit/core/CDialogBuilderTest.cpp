@@ -1,13 +1,13 @@
 // Building trees from layouts: document order, attributes in order, includes, fonts, skipped
 // elements, the callback, window attributes and failures.
-#include "CButtonUI.h"
-#include "CDialogBuilder.h"
-#include "CHorizontalLayoutUI.h"
-#include "CLabelUI.h"
-#include "CPaintManagerUI.h"
-#include "CProgressUI.h"
-#include "SkinFixture.h"
-#include "TextCodec.h"
+#include "toolkit/core/CButtonUI.h"
+#include "toolkit/core/CDialogBuilder.h"
+#include "toolkit/core/CHorizontalLayoutUI.h"
+#include "toolkit/core/CLabelUI.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/CProgressUI.h"
+#include "tests/toolkit/core/SkinFixture.h"
+#include "toolkit/core/TextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The paint manager: clicks, keys, cursor, caption area, hit tests, notifications, timers,
 // invalidation, tasks and the image cache.
-#include "CButtonUI.h"
-#include "CDialogBuilder.h"
-#include "CHorizontalLayoutUI.h"
-#include "CProgressUI.h"
-#include "CPaintManagerUI.h"
-#include "Painter.h"
-#include "ShippedLayouts.h"
-#include "SkinFixture.h"
+#include "toolkit/core/CButtonUI.h"
+#include "toolkit/core/CDialogBuilder.h"
+#include "toolkit/core/CHorizontalLayoutUI.h"
+#include "toolkit/core/CProgressUI.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/Painter.h"
+#include "tests/toolkit/core/ShippedLayouts.h"
+#include "tests/toolkit/core/SkinFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Display scales: rounding between layout units and device pixels, which picture a scale draws
 // from, and how pictures at another size than their own are filtered.
-#include "CDialogBuilder.h"
-#include "CPaintManagerUI.h"
-#include "DisplayScale.h"
-#include "Painter.h"
-#include "SkinFixture.h"
+#include "toolkit/core/CDialogBuilder.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/DisplayScale.h"
+#include "toolkit/core/Painter.h"
+#include "tests/toolkit/core/SkinFixture.h"
 
 #include <gtest/gtest.h>
 

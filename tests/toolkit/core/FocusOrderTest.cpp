@@ -1,11 +1,11 @@
 // Keyboard focus: the Tab order over shown, enabled buttons with wrap-around, the first Tab of a
 // page, Return and Space on the focused button, the focus cue and the focus events.
-#include "CButtonUI.h"
-#include "CDialogBuilder.h"
-#include "CPaintManagerUI.h"
-#include "FocusOrder.h"
-#include "Painter.h"
-#include "SkinFixture.h"
+#include "toolkit/core/CButtonUI.h"
+#include "toolkit/core/CDialogBuilder.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/FocusOrder.h"
+#include "toolkit/core/Painter.h"
+#include "tests/toolkit/core/SkinFixture.h"
 
 #include <gtest/gtest.h>
 

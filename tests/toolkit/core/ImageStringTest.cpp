@@ -1,5 +1,5 @@
 // Image strings as the layouts write them, and the misfits that end an item list.
-#include "ImageString.h"
+#include "toolkit/core/ImageString.h"
 
 #include <gtest/gtest.h>
 

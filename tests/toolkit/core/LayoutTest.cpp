@@ -1,12 +1,12 @@
 // Where controls end up: the flow of rows and columns, floating children, `pos` against
 // `width`/`height` order, visibility, and every rectangle of the shipped layouts.
-#include "CDialogBuilder.h"
-#include "CHorizontalLayoutUI.h"
-#include "CPaintManagerUI.h"
-#include "CVerticalLayoutUI.h"
-#include "ShippedLayouts.h"
-#include "SkinFixture.h"
-#include "TextCodec.h"
+#include "toolkit/core/CDialogBuilder.h"
+#include "toolkit/core/CHorizontalLayoutUI.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/CVerticalLayoutUI.h"
+#include "tests/toolkit/core/ShippedLayouts.h"
+#include "tests/toolkit/core/SkinFixture.h"
+#include "toolkit/core/TextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Pixels: colour fills, nine-piece images, state images, slider fill and thumb, text colours and
 // flags, rounded clips and the layered mask; and sizes and corners no image or buffer can hold.
-#include "CButtonUI.h"
-#include "CDialogBuilder.h"
-#include "CLabelUI.h"
-#include "CPaintManagerUI.h"
-#include "CProgressUI.h"
-#include "CSliderUI.h"
-#include "Painter.h"
-#include "ShippedLayouts.h"
-#include "SkinFixture.h"
-#include "TextCodec.h"
+#include "toolkit/core/CButtonUI.h"
+#include "toolkit/core/CDialogBuilder.h"
+#include "toolkit/core/CLabelUI.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/CProgressUI.h"
+#include "toolkit/core/CSliderUI.h"
+#include "toolkit/core/Painter.h"
+#include "tests/toolkit/core/ShippedLayouts.h"
+#include "tests/toolkit/core/SkinFixture.h"
+#include "toolkit/core/TextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Text at 200 % through a real font rasteriser: glyphs drawn at the scaled size keep edges as
 // sharp as at 100 %, which a picture of the text stretched to twice its size would not.
-#include "CDialogBuilder.h"
-#include "CPaintManagerUI.h"
-#include "SkinFixture.h"
-#include "TrueTypeTextRasterizer.h"
+#include "toolkit/core/CDialogBuilder.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "tests/toolkit/core/SkinFixture.h"
+#include "tools/skin-preview/TrueTypeTextRasterizer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Fixtures for the toolkit core tests.
-#include "SkinFixture.h"
+#include "tests/toolkit/core/SkinFixture.h"
 
 #include <zlib.h>
 

@@ -2,9 +2,9 @@
 // records what the manager asks of its window, and a text rasteriser that records every call.
 #pragma once
 
-#include "CPaintManagerUI.h"
-#include "TextRasterizer.h"
-#include "WindowHost.h"
+#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/TextRasterizer.h"
+#include "toolkit/core/WindowHost.h"
 
 #include <cstdint>
 #include <functional>

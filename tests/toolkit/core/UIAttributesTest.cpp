@@ -1,5 +1,5 @@
 // The attribute value grammar: numbers, colours, flags and `pos`.
-#include "UIAttributes.h"
+#include "toolkit/core/UIAttributes.h"
 
 #include <gtest/gtest.h>
 

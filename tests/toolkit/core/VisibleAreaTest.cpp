@@ -1,5 +1,5 @@
 // The visible area of a layered frame: exactly its pixels with non-zero alpha, in bands.
-#include "VisibleArea.h"
+#include "toolkit/core/VisibleArea.h"
 
 #include <gtest/gtest.h>
 

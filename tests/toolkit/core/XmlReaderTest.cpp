@@ -1,5 +1,5 @@
 // The layout reader: documents it must read, and documents it must refuse with a message and place.
-#include "XmlReader.h"
+#include "toolkit/core/XmlReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The skin archive reader against archives of the build's packer, hand-written ones and damaged ones.
-#include "ZipArchive.h"
+#include "toolkit/core/ZipArchive.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

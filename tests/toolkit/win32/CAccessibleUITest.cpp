@@ -1,16 +1,16 @@
 // The accessible object of a window over the test skin, in the window's own process: children,
 // roles, names, states, places, hit tests, navigation, focus, default actions, WinEvents, and
 // what a client that outlives the window gets.
-#include "WindowTestSupport.h"
+#include "tests/toolkit/win32/WindowTestSupport.h"
 
-#include "CButtonUI.h"
+#include "toolkit/core/CButtonUI.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <oleacc.h>
 
-#include "support/ChildVariant.h"
+#include "tests/support/ChildVariant.h"
 
 #include <string>
 #include <vector>

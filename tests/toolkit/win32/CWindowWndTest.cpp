@@ -1,7 +1,7 @@
 // The plain window base: the object behind the handle, the end of a window, the modal loop,
 // centring and posting.
-#include "CWindowWnd.h"
-#include "WindowTestSupport.h"
+#include "toolkit/win32/CWindowWnd.h"
+#include "tests/toolkit/win32/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

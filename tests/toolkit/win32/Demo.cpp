@@ -1,5 +1,5 @@
 // Opens the test skin's layered window in the middle of the screen until it is closed.
-#include "Toolkit.h"
+#include "toolkit/win32/Toolkit.h"
 
 
 #include <windows.h>

@@ -1,6 +1,6 @@
 // GDI text as coverage: font descriptions, where the ink lands for each format, and that the
 // mask is grey-level antialiased.
-#include "GdiTextRasterizer.h"
+#include "toolkit/win32/GdiTextRasterizer.h"
 
 #include <gtest/gtest.h>
 

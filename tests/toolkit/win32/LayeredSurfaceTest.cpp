@@ -1,5 +1,5 @@
 // The off-screen image: sizes, the view over the DIB section, and painting it onto a DC.
-#include "LayeredSurface.h"
+#include "toolkit/win32/LayeredSurface.h"
 
 #include <gtest/gtest.h>
 

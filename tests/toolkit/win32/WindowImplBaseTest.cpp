@@ -1,10 +1,10 @@
 // Windows built from the test skin: creation, the layered mask on screen, redraws, notifiers,
 // timers, posted tasks, hit-testing, cursor, closing and the failure of a layout.
-#include "WindowTestSupport.h"
+#include "tests/toolkit/win32/WindowTestSupport.h"
 
-#include "CButtonUI.h"
-#include "CControlUI.h"
-#include "DisplayDpi.h"
+#include "toolkit/core/CButtonUI.h"
+#include "toolkit/core/CControlUI.h"
+#include "toolkit/win32/DisplayDpi.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

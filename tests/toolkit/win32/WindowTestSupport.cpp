@@ -1,5 +1,5 @@
 // Message pumping, screen probing and the recording test window.
-#include "WindowTestSupport.h"
+#include "tests/toolkit/win32/WindowTestSupport.h"
 
 #include <cstdlib>
 

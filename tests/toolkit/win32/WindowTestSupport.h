@@ -2,7 +2,7 @@
 // that records what the toolkit tells it.
 #pragma once
 
-#include "WindowImplBase.h"
+#include "toolkit/win32/WindowImplBase.h"
 
 #include <windows.h>
 
