@@ -1,8 +1,7 @@
 // The receiving side of the message bus: anything that wants the numbered messages of a sender.
 #pragma once
 
-class HandleMessage
-{
+class HandleMessage {
 public:
     // Receives one message. The text is lent for the duration of the call only: a listener that
     // needs it later keeps a copy.

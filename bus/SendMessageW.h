@@ -11,8 +11,7 @@
 //    base name hides the global function), so call the Win32 function as ::SendMessageW(...).
 #pragma once
 
-class SendMessageW
-{
+class SendMessageW {
 public:
     // Hands the message to every listener of this sender, at once and on the caller's thread.
     virtual void Send(int message, const char* text) = 0;

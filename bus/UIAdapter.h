@@ -5,17 +5,14 @@
 #include "bus/SendMessageW.h"
 #include "bus/UIListenerRegister.h"
 
-class UIAdapter : public SendMessageW, public UIListenerRegister<HandleMessage>
-{
+class UIAdapter : public SendMessageW, public UIListenerRegister<HandleMessage> {
 public:
     // Delivers the message to each listener in registration order, synchronously, on the caller's
     // thread. Nothing tells the sender whether anybody listened.
     void Send(int message, const char* text) override
     {
-        for (HandleMessage* listener : GetListeners())
-        {
-            if (listener != nullptr)
-                listener->OnMessage(message, text);
+        for (HandleMessage* listener : GetListeners()) {
+            if (listener != nullptr) listener->OnMessage(message, text);
         }
     }
 };

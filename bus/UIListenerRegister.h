@@ -5,8 +5,7 @@
 #include <vector>
 
 template <typename T>
-class UIListenerRegister
-{
+class UIListenerRegister {
 public:
     virtual ~UIListenerRegister() = default;
 

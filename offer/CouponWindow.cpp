@@ -11,7 +11,10 @@
 namespace {
 
 // "终身会员仅%0.1f元" in code page 936: the price with exactly one decimal.
-const char kPriceFormat[] = "\xD6\xD5\xC9\xED\xBB\xE1\xD4\xB1\xBD\xF6" "%0.1f" "\xD4\xAA";
+const char kPriceFormat[] =
+    "\xD6\xD5\xC9\xED\xBB\xE1\xD4\xB1\xBD\xF6"
+    "%0.1f"
+    "\xD4\xAA";
 const char kFieldFormat[] = "%02d";
 
 CLabelUI* FindLabel(CPaintManagerUI& manager, const wchar_t* name)
@@ -40,7 +43,10 @@ const char* CouponAnswerName(CouponAnswer answer)
 
 CouponWindow::CouponWindow(CouponAnswer* answer, float price) : m_pAnswer(answer), m_fPrice(price) {}
 
-LPCTSTR CouponWindow::WindowClassName() const { return L"Main_CouponWindow"; }
+LPCTSTR CouponWindow::WindowClassName() const
+{
+    return L"Main_CouponWindow";
+}
 
 LRESULT CouponWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -78,13 +84,25 @@ void CouponWindow::InitWindow()
     m_PaintManager.AddFirstTabTarget(m_PaintManager.FindControl(L"ok"));
 }
 
-std::wstring CouponWindow::SkinFolder() { return L"..\\skin\\Main"; }
+std::wstring CouponWindow::SkinFolder()
+{
+    return L"..\\skin\\Main";
+}
 
-std::wstring CouponWindow::SkinFile() { return L"CouponWindow.xml"; }
+std::wstring CouponWindow::SkinFile()
+{
+    return L"CouponWindow.xml";
+}
 
-UILIB_RESOURCETYPE CouponWindow::GetResourceType() const { return UILIB_ZIPRESOURCE; }
+UILIB_RESOURCETYPE CouponWindow::GetResourceType() const
+{
+    return UILIB_ZIPRESOURCE;
+}
 
-LPCTSTR CouponWindow::GetResourceID() const { return L"SKINDATA"; }
+LPCTSTR CouponWindow::GetResourceID() const
+{
+    return L"SKINDATA";
+}
 
 void CouponWindow::Notify(TNotifyUI& msg)
 {

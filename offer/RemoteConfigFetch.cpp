@@ -74,7 +74,8 @@ private:
         HINTERNET opened = ::InternetOpenA("ZazDownload/1.0", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
         if (!Keep(m_hSession, opened)) return;
         if (!opened) return End(ConfigFetchEnd::NoSession);
-        for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+        for (DWORD option :
+             {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
             HINTERNET session = Take(m_hSession);
             if (!session) return;
             DWORD limit = m_dwBudgetMs;
@@ -94,7 +95,8 @@ private:
         DWORD status = 0;
         DWORD size = sizeof(DWORD);
         DWORD index = 0;
-        BOOL haveStatus = ::HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, &index);
+        BOOL haveStatus =
+            ::HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, &index);
         Record([&](RemoteConfigOutcome& o) { o.status = haveStatus ? status : 0; });
         if (!haveStatus || status != 200) return End(ConfigFetchEnd::BadStatus);
 
@@ -103,7 +105,8 @@ private:
         request = Take(m_hRequest);
         if (!request) return;
         DWORD length = 0;
-        bool announced = ::HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &length, &size, &index) != FALSE;
+        bool announced = ::HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &length, &size,
+                                          &index) != FALSE;
         if (!announced) length = 0;
         Record([&](RemoteConfigOutcome& o) {
             o.lengthAnnounced = announced;
@@ -120,7 +123,8 @@ private:
             ::Sleep(0);
             request = Take(m_hRequest);
             if (!request) return;
-            ::InternetReadFile(request, buffer.data() + received, std::min<DWORD>(length - received, kReadPiece), &count);
+            ::InternetReadFile(request, buffer.data() + received, std::min<DWORD>(length - received, kReadPiece),
+                               &count);
             received += count;
             Record([&](RemoteConfigOutcome& o) { o.receivedLength = received; });
         } while (count > 0);

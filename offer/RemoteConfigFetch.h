@@ -15,13 +15,13 @@ constexpr unsigned long kConfigFetchBudgetMs = 3000;
 
 // How a fetch ended. Only Received carries a text; every other end leaves the defaults.
 enum class ConfigFetchEnd {
-    Received,      // status 200 and the body read (empty without a Content-Length)
-    NoSession,     // InternetOpenA failed
-    NotOpened,     // the URL could not be opened: no network, name not resolved, refused
-    BadStatus,     // no status, or a status other than 200
-    TooLong,       // the announced length is above kMaxConfigLength
-    OverBudget,    // the budget ran out before the fetch ended
-    NoThread,      // the fetch could not be started
+    Received,    // status 200 and the body read (empty without a Content-Length)
+    NoSession,   // InternetOpenA failed
+    NotOpened,   // the URL could not be opened: no network, name not resolved, refused
+    BadStatus,   // no status, or a status other than 200
+    TooLong,     // the announced length is above kMaxConfigLength
+    OverBudget,  // the budget ran out before the fetch ended
+    NoThread,    // the fetch could not be started
 };
 
 // Short English name of the end, for records ("received", "over budget", ...).
@@ -31,13 +31,13 @@ const char* ConfigFetchEndName(ConfigFetchEnd end);
 struct RemoteConfigOutcome {
     std::string url;
     ConfigFetchEnd end = ConfigFetchEnd::NotOpened;
-    unsigned long status = 0;           // HTTP status; 0 when none was read
-    bool lengthAnnounced = false;       // a Content-Length header came
+    unsigned long status = 0;      // HTTP status; 0 when none was read
+    bool lengthAnnounced = false;  // a Content-Length header came
     unsigned long announcedLength = 0;
-    unsigned long receivedLength = 0;   // bytes of body read
-    unsigned long elapsedMs = 0;        // from the start of the fetch to its end or to the budget
-    std::string text;                   // the body; empty unless end is Received
-    bool showCoupon = false;            // the settings after applying (LoadRemoteConfig only)
+    unsigned long receivedLength = 0;  // bytes of body read
+    unsigned long elapsedMs = 0;       // from the start of the fetch to its end or to the budget
+    std::string text;                  // the body; empty unless end is Received
+    bool showCoupon = false;           // the settings after applying (LoadRemoteConfig only)
     float uninstallPrice = 0.0f;
 };
 

@@ -32,8 +32,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
 
     // A refused start adds its lines to the running instance's log and leaves the previous one.
     UninstallLog::Open(anotherInstance);
-    UninstallLog::Write("start: Mendara uninstaller %s, ANSI code page %u, another instance running: %s, command line: %s",
-                        PRODUCT_VERSION_TEXT, GetACP(), anotherInstance ? "yes" : "no", LogText(GetCommandLineW()).c_str());
+    UninstallLog::Write(
+        "start: Mendara uninstaller %s, ANSI code page %u, another instance running: %s, command line: %s",
+        PRODUCT_VERSION_TEXT, GetACP(), anotherInstance ? "yes" : "no", LogText(GetCommandLineW()).c_str());
     if (anotherInstance) return End(-1, "refused beside the running instance");
 
     Application* application = Application::Instance();

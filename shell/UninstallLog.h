@@ -29,8 +29,14 @@ public:
 // Texts of the program in the forms the log takes: UTF-16, or narrow in the ANSI code page.
 std::string LogText(const wchar_t* text);
 std::string LogText(const char* ansiText);
-inline std::string LogText(const std::wstring& text) { return LogText(text.c_str()); }
-inline std::string LogText(const std::string& ansiText) { return LogText(ansiText.c_str()); }
+inline std::string LogText(const std::wstring& text)
+{
+    return LogText(text.c_str());
+}
+inline std::string LogText(const std::string& ansiText)
+{
+    return LogText(ansiText.c_str());
+}
 
 // The log's words for how a removal ended, from its Windows error code: "removed", "not present"
 // (nothing of that name, or no folder above it) or "failed, error N".

@@ -115,7 +115,8 @@ AsideFolder::Move AsideFolder::MoveIn(HANDLE file, const std::wstring& name)
     rename->FileNameLength = static_cast<DWORD>(nameBytes);
     std::memcpy(rename->FileName, name.data(), nameBytes);
     IO_STATUS_BLOCK status = {};
-    const LONG result = setInformation(file, &status, rename, static_cast<ULONG>(buffer.size()), kFileRenameInformation);
+    const LONG result =
+        setInformation(file, &status, rename, static_cast<ULONG>(buffer.size()), kFileRenameInformation);
     if (result == 0) {
         ++m_moved;
         return Move::Moved;

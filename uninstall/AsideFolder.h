@@ -31,7 +31,11 @@ public:
     const std::wstring& Path() const { return m_path; }
     int MovedCount() const { return m_moved; }
 
-    enum class Move { Moved, NameTaken, Failed };
+    enum class Move {
+        Moved,
+        NameTaken,
+        Failed
+    };
     // Renames the file open as `file` (with DELETE access) to `name` inside this folder, through
     // the two handles, so that no link or rename on either path can send it elsewhere. A name that
     // already exists is never replaced.

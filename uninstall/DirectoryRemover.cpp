@@ -34,8 +34,8 @@ bool IsDotEntry(const wchar_t* name, size_t length)
 bool IsProductName(const wchar_t* name, size_t length)
 {
     const size_t productLength = wcslen(kProductExe);
-    return length == productLength &&
-           CompareStringOrdinal(name, static_cast<int>(length), kProductExe, static_cast<int>(productLength), TRUE) == CSTR_EQUAL;
+    return length == productLength && CompareStringOrdinal(name, static_cast<int>(length), kProductExe,
+                                                           static_cast<int>(productLength), TRUE) == CSTR_EQUAL;
 }
 
 bool Exists(const std::wstring& path)
@@ -54,7 +54,8 @@ std::wstring WithoutFinalBackslash(std::wstring path)
 // decides, as it always has, whether there is a value and whether it fits its 100-byte buffer.
 std::wstring ReadInstallPath()
 {
-    const std::string narrow = RegReadString(HKEY_CURRENT_USER, kInstallKey, kInstallPathValue, kRegistryReadSize, KEY_QUERY_VALUE);
+    const std::string narrow =
+        RegReadString(HKEY_CURRENT_USER, kInstallKey, kInstallPathValue, kRegistryReadSize, KEY_QUERY_VALUE);
     if (narrow.empty()) return std::wstring();
     wchar_t wide[kRegistryReadSize] = {};
     DWORD size = sizeof wide - sizeof(wchar_t);
@@ -107,7 +108,8 @@ InstallFolderCheck DirectoryRemover::CheckInstallFolder(const std::wstring& valu
 
     // 1. The text: an absolute folder path that names no protected folder.
     const ProtectedFolders guarded = GatherProtectedFolders();
-    if (IsProtectedFolder(value, guarded)) return Refused(check, "the path is not absolute, or names a protected folder");
+    if (IsProtectedFolder(value, guarded))
+        return Refused(check, "the path is not absolute, or names a protected folder");
 
     // 2. The real location, with every link in the parent path resolved, and the folder itself
     //    judged by its handle: a link in its place is not an installation of ours.
@@ -117,14 +119,9 @@ InstallFolderCheck DirectoryRemover::CheckInstallFolder(const std::wstring& valu
     bool canDelete = false;
     folder = OpenToJudge(real, canDelete);
     switch (JudgeEntry(folder.Get(), real)) {
-    case EntryKind::Folder:
-        break;
-    case EntryKind::Link:
-        folder.Reset();
-        return Refused(check, "the folder is a link");
-    default:
-        folder.Reset();
-        return Refused(check, "the folder cannot be opened as a folder");
+    case EntryKind::Folder: break;
+    case EntryKind::Link: folder.Reset(); return Refused(check, "the folder is a link");
+    default: folder.Reset(); return Refused(check, "the folder cannot be opened as a folder");
     }
     if (IsProtectedFolder(check.realPath, guarded)) {
         folder.Reset();
@@ -193,7 +190,8 @@ void DirectoryRemover::RemoveFolder(const std::wstring& folder)
     RemoveJudged(top, canDelete, kind, folder);
 }
 
-void DirectoryRemover::RemoveJudged(win32::UniqueFileHandle& top, bool canDelete, EntryKind kind, const std::wstring& path)
+void DirectoryRemover::RemoveJudged(win32::UniqueFileHandle& top, bool canDelete, EntryKind kind,
+                                    const std::wstring& path)
 {
     switch (kind) {
     case EntryKind::Link:
@@ -206,7 +204,8 @@ void DirectoryRemover::RemoveJudged(win32::UniqueFileHandle& top, bool canDelete
         } else {
             const DWORD error = GetLastError();
             m_failedFiles.push_back(PlainPath(path));
-            UninstallLog::Write("removal: file \"%s\" not deleted, error %lu", LogText(m_failedFiles.back()).c_str(), error);
+            UninstallLog::Write("removal: file \"%s\" not deleted, error %lu", LogText(m_failedFiles.back()).c_str(),
+                                error);
         }
         top.Reset();
         return;
@@ -216,8 +215,7 @@ void DirectoryRemover::RemoveJudged(win32::UniqueFileHandle& top, bool canDelete
         top.Reset();
         ScheduleAtRestart(path + L"\\", MOVEFILE_DELAY_UNTIL_REBOOT);
         return;
-    case EntryKind::Folder:
-        break;
+    case EntryKind::Folder: break;
     }
     // Every name below is reached from this handle; the system's own path of it is what the
     // entries below must resolve to.
@@ -262,8 +260,8 @@ bool DirectoryRemover::EnterFolder(std::vector<WalkFolder>& stack, HANDLE folder
         LeaveUnlisted(m_path, error);
         return false;
     }
-    stack.push_back(WalkFolder{folder, std::move(owned), canDelete, m_path.size(), m_objectPath.size(), firstEntry, firstEntry,
-                               m_entries.size(), firstName, kNoEntry, Outcome::Removed});
+    stack.push_back(WalkFolder{folder, std::move(owned), canDelete, m_path.size(), m_objectPath.size(), firstEntry,
+                               firstEntry, m_entries.size(), firstName, kNoEntry, Outcome::Removed});
     return true;
 }
 
@@ -272,7 +270,8 @@ void DirectoryRemover::LeaveFolder(std::vector<WalkFolder>& stack)
     WalkFolder& folder = stack.back();
     // The product's program goes last: a removal cut short leaves a folder that still shows it
     // is the product's installation, so that the next run may finish it.
-    if (folder.product != kNoEntry) folder.worst = std::max(folder.worst, RemoveFile(folder.handle, m_entries[folder.product]));
+    if (folder.product != kNoEntry)
+        folder.worst = std::max(folder.worst, RemoveFile(folder.handle, m_entries[folder.product]));
     // The folder itself through its own handle, so that it is the very folder judged; or, when
     // what it holds may go at the next restart, then; what stays for good keeps it here.
     Outcome outcome = Outcome::Removed;
@@ -281,7 +280,8 @@ void DirectoryRemover::LeaveFolder(std::vector<WalkFolder>& stack)
         if (stack.size() == 1) m_bTopRemoved = true;
     } else if (folder.worst == Outcome::Stays) {
         outcome = Outcome::Stays;
-        UninstallLog::Write("removal: folder \"%s\" left in place: not everything in it can go", LogText(PlainPath(m_path)).c_str());
+        UninstallLog::Write("removal: folder \"%s\" left in place: not everything in it can go",
+                            LogText(PlainPath(m_path)).c_str());
     } else {
         outcome = Outcome::Kept;
         ScheduleAtRestart(m_path + L"\\", MOVEFILE_DELAY_UNTIL_REBOOT);
@@ -311,7 +311,8 @@ void DirectoryRemover::RemoveEntries(std::vector<WalkFolder>& stack)
             // Entered at once when it is a folder to walk; its own leaving tells its parent.
             const Outcome outcome = RemoveListedFolder(stack, entry);
             stack.back().worst = std::max(stack.back().worst, outcome);
-        } else if (stack.size() == 1 && m_bKeepProductLast && IsProductName(m_names.data() + entry.nameStart, entry.nameLength)) {
+        } else if (stack.size() == 1 && m_bKeepProductLast &&
+                   IsProductName(m_names.data() + entry.nameStart, entry.nameLength)) {
             folder.product = index;
         } else {
             folder.worst = std::max(folder.worst, RemoveFile(folder.handle, entry));
@@ -348,8 +349,7 @@ DirectoryRemover::Outcome DirectoryRemover::RemoveFile(HANDLE folder, const List
                                 LogText(PlainPath(m_entryPath)).c_str(), error);
             if (m_bFinalPass) ScheduleAtRestart(m_entryPath, kAsideFlags);
             return Outcome::Kept;
-        default:
-            break;
+        default: break;
         }
     } else if (!IsObjectAt(file.Get(), m_entryObject)) {
         // A link that the system followed in spite of the flag (Wine does, for Unix links to
@@ -391,8 +391,9 @@ DirectoryRemover::Outcome DirectoryRemover::RemoveListedFolder(std::vector<WalkF
     }
     if (kind != EntryKind::Folder) {
         // Not the folder listed: a link put in its place, or another object under its name.
-        return RemoveFolderLink(child.Get(), canDelete, IsObjectAt(child.Get(), m_entryObject), m_entryPath) ? Outcome::Removed
-                                                                                                            : Outcome::Stays;
+        return RemoveFolderLink(child.Get(), canDelete, IsObjectAt(child.Get(), m_entryObject), m_entryPath)
+                   ? Outcome::Removed
+                   : Outcome::Stays;
     }
     // Its entries are judged against where the system says it is.
     m_path = m_entryPath;
@@ -468,8 +469,8 @@ void DirectoryRemover::Pass(const std::wstring& folder, bool finalPass)
     }
     m_bFinalPass = true;
     m_report.passes.push_back(m_pass);
-    UninstallLog::Write("removal: pass %u: %d files and %d folders removed", static_cast<unsigned>(m_report.passes.size()),
-                        m_pass.filesRemoved, m_pass.foldersRemoved);
+    UninstallLog::Write("removal: pass %u: %d files and %d folders removed",
+                        static_cast<unsigned>(m_report.passes.size()), m_pass.filesRemoved, m_pass.foldersRemoved);
 }
 
 void DirectoryRemover::RemoveInstallDirectory()
@@ -487,8 +488,8 @@ void DirectoryRemover::RemoveInstallDirectory()
         UninstallLog::Write("folder: \"Path\" value \"%s\", real path \"%s\": accepted", LogText(check.value).c_str(),
                             LogText(check.realPath).c_str());
     } else {
-        UninstallLog::Write("folder: \"Path\" value \"%s\", real path \"%s\": refused, %s", LogText(check.value).c_str(),
-                            LogText(check.realPath).c_str(), check.refusal.c_str());
+        UninstallLog::Write("folder: \"Path\" value \"%s\", real path \"%s\": refused, %s",
+                            LogText(check.value).c_str(), LogText(check.realPath).c_str(), check.refusal.c_str());
     }
     if (!m_report.folder.accepted) return;
     const std::wstring folder = VerbatimPath(m_report.folder.realPath);
@@ -502,8 +503,9 @@ void DirectoryRemover::RemoveInstallDirectory()
     const std::vector<std::wstring> failed = m_failedFiles;
     for (const std::wstring& file : failed) GiveSecondChance(file);
     ScheduleAsideFolders();
-    UninstallLog::Write("removal: second chance for %u files: %d deleted, %u moved aside", static_cast<unsigned>(failed.size()),
-                        m_report.deletedOnSecondChance, static_cast<unsigned>(m_report.movedAside.size()));
+    UninstallLog::Write("removal: second chance for %u files: %d deleted, %u moved aside",
+                        static_cast<unsigned>(failed.size()), m_report.deletedOnSecondChance,
+                        static_cast<unsigned>(m_report.movedAside.size()));
 
     // 8-9. Second pass removes the folders emptied by the moves.
     Pass(folder, false);
@@ -572,7 +574,8 @@ void DirectoryRemover::MoveAside(HANDLE file, const std::wstring& path)
         // Held without sharing its deletion, or a name the file system refuses: it moves under none.
         if (move == AsideFolder::Move::Failed) break;
         m_report.movedAside.push_back(MovedAsideFile{PlainPath(path), PlainPath(target)});
-        UninstallLog::Write("removal: file \"%s\" moved aside as \"%s\"", LogText(m_report.movedAside.back().from).c_str(),
+        UninstallLog::Write("removal: file \"%s\" moved aside as \"%s\"",
+                            LogText(m_report.movedAside.back().from).c_str(),
                             LogText(m_report.movedAside.back().to).c_str());
         ScheduleAtRestart(target, kAsideFlags);
         return;
@@ -591,7 +594,8 @@ AsideFolder* DirectoryRemover::AsideFolderFor(const std::wstring& realPath)
     m_asideFolders.emplace_back();
     AsideFolder& aside = m_asideFolders.back();
     if (!aside.Create(root, m_security)) {
-        UninstallLog::Write("removal: no folder for files in use can be made on \"%s\"", LogText(PlainPath(root)).c_str());
+        UninstallLog::Write("removal: no folder for files in use can be made on \"%s\"",
+                            LogText(PlainPath(root)).c_str());
         return nullptr;
     }
     UninstallLog::Write("removal: folder \"%s\" made for files in use", LogText(PlainPath(aside.Path())).c_str());
@@ -615,10 +619,11 @@ void DirectoryRemover::LeaveInPlace(const std::wstring& file, const char* reason
 {
     m_report.leftInPlace.push_back(PlainPath(file));
     if (error == ERROR_SUCCESS) {
-        UninstallLog::Write("removal: file \"%s\" left in place, %s", LogText(m_report.leftInPlace.back()).c_str(), reason);
+        UninstallLog::Write("removal: file \"%s\" left in place, %s", LogText(m_report.leftInPlace.back()).c_str(),
+                            reason);
     } else {
-        UninstallLog::Write("removal: file \"%s\" left in place, %s, error %lu", LogText(m_report.leftInPlace.back()).c_str(),
-                            reason, error);
+        UninstallLog::Write("removal: file \"%s\" left in place, %s, error %lu",
+                            LogText(m_report.leftInPlace.back()).c_str(), reason, error);
     }
 }
 
@@ -635,5 +640,6 @@ void DirectoryRemover::ScheduleAtRestart(const std::wstring& path, DWORD flags)
     // can be done for this path.
     MoveFileExW(path.c_str(), nullptr, flags);
     m_report.scheduledAtRestart.push_back(PlainPath(path));
-    UninstallLog::Write("removal: \"%s\" scheduled for deletion at restart", LogText(m_report.scheduledAtRestart.back()).c_str());
+    UninstallLog::Write("removal: \"%s\" scheduled for deletion at restart",
+                        LogText(m_report.scheduledAtRestart.back()).c_str());
 }

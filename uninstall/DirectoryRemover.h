@@ -61,7 +61,11 @@ private:
     // What became of an entry: gone; still there but possibly gone at the next restart (in use,
     // or left to the system); or there for good (a link that cannot go as the link, a folder
     // that cannot be listed), so that the folders above it cannot go either.
-    enum class Outcome { Removed, Kept, Stays };
+    enum class Outcome {
+        Removed,
+        Kept,
+        Stays
+    };
 
     void RemoveFolder(const std::wstring& folder);
     void RemoveJudged(win32::UniqueFileHandle& top, bool canDelete, EntryKind kind, const std::wstring& path);

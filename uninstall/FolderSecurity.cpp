@@ -87,8 +87,8 @@ FolderSecurity::FolderSecurity()
     const Descriptor descriptor(folder.Get());
     PSID owner = nullptr;
     BOOL defaulted = FALSE;
-    if (descriptor.data && GetSecurityDescriptorOwner(descriptor.data, &owner, &defaulted) && owner && IsValidSid(owner) &&
-        !IsAdministrator(owner))
+    if (descriptor.data && GetSecurityDescriptorOwner(descriptor.data, &owner, &defaulted) && owner &&
+        IsValidSid(owner) && !IsAdministrator(owner))
         m_administrators.push_back(SidCopy(owner));
 }
 
@@ -120,8 +120,7 @@ bool FolderSecurity::UsersCanChange(PSECURITY_DESCRIPTOR descriptor, bool volume
         case ACCESS_DENIED_ACE_TYPE:
         case ACCESS_DENIED_OBJECT_ACE_TYPE:
         case ACCESS_DENIED_CALLBACK_ACE_TYPE:
-        case ACCESS_DENIED_CALLBACK_OBJECT_ACE_TYPE:
-            continue;
+        case ACCESS_DENIED_CALLBACK_OBJECT_ACE_TYPE: continue;
         case ACCESS_ALLOWED_ACE_TYPE:
         case ACCESS_ALLOWED_CALLBACK_ACE_TYPE: {
             // Both start with the header, the mask and the SID.
@@ -192,7 +191,8 @@ const char* FolderSecurity::WhyRedirectable(const std::wstring& verbatimPath) co
         if (!handle) {
             // 2. A folder that is itself to go at restart and is already gone: its path is judged.
             const DWORD error = GetLastError();
-            if (isEntry && !volumeRoot && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) return nullptr;
+            if (isEntry && !volumeRoot && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND))
+                return nullptr;
             return "a folder on its path cannot be opened";
         }
         const char* why = WhyChangeable(handle.Get(), folder, volumeRoot);

@@ -135,8 +135,10 @@ bool IsIpv6Loopback(std::wstring text)
     if (text.size() > suffixLength && text.compare(text.size() - suffixLength, suffixLength, kLiteralSuffix) == 0) {
         text.resize(text.size() - suffixLength);
         for (wchar_t& c : text) {
-            if (c == L'-') c = L':';
-            else if (c == L's') c = L'%';
+            if (c == L'-')
+                c = L':';
+            else if (c == L's')
+                c = L'%';
         }
     } else if (text.size() > 2 && text.front() == L'[' && text.back() == L']') {
         text = text.substr(1, text.size() - 2);
@@ -187,7 +189,8 @@ bool IsThisComputer(std::wstring server, const std::vector<std::wstring>& comput
     if (SameName(server, L"localhost", same) || IsIpv4Loopback(server) || IsIpv6Loopback(server)) return true;
     for (std::wstring name : computerNames) {
         if (!name.empty() && name.back() == L'.') name.pop_back();
-        if (!name.empty() && name.size() == server.size() && same(name.c_str(), server.c_str(), name.size())) return true;
+        if (!name.empty() && name.size() == server.size() && same(name.c_str(), server.c_str(), name.size()))
+            return true;
     }
     return false;
 }
@@ -220,7 +223,8 @@ std::wstring NormaliseFolderPath(const std::wstring& path, const std::vector<std
         const std::wstring rest = text.substr(4);
         if (rest.size() >= 4 && same(rest.c_str(), L"UNC", 3) && IsSeparator(rest[3])) {
             text = L"\\\\" + rest.substr(4);
-        } else if (rest.size() >= 2 && IsAsciiLetter(rest[0]) && rest[1] == L':' && (rest.size() == 2 || IsSeparator(rest[2]))) {
+        } else if (rest.size() >= 2 && IsAsciiLetter(rest[0]) && rest[1] == L':' &&
+                   (rest.size() == 2 || IsSeparator(rest[2]))) {
             text = rest.size() == 2 ? rest + L"\\" : rest;
         } else {
             return L"";

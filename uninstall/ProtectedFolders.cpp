@@ -146,8 +146,9 @@ void AddProgramFolders(std::vector<std::wstring>& list)
             continue;
         for (const wchar_t* value : kValues) AddBothForms(list, ExpandedRegistryText(key.Get(), nullptr, value));
     }
-    static const wchar_t* const kVariables[] = {L"ProgramFiles",       L"ProgramFiles(x86)",       L"ProgramW6432",
-                                                L"CommonProgramFiles", L"CommonProgramFiles(x86)", L"CommonProgramW6432"};
+    static const wchar_t* const kVariables[] = {
+        L"ProgramFiles",       L"ProgramFiles(x86)",       L"ProgramW6432",
+        L"CommonProgramFiles", L"CommonProgramFiles(x86)", L"CommonProgramW6432"};
     for (const wchar_t* variable : kVariables) {
         wchar_t buffer[MAX_PATH] = {};
         const DWORD length = GetEnvironmentVariableW(variable, buffer, MAX_PATH);
@@ -206,7 +207,8 @@ void AddProfiles(std::vector<std::wstring>& list)
     wchar_t sid[256];
     for (DWORD index = 0;; ++index) {
         DWORD length = 256;
-        if (RegEnumKeyExW(profiles.Get(), index, sid, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (RegEnumKeyExW(profiles.Get(), index, sid, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
         AddBothForms(list, ExpandedRegistryText(profiles.Get(), sid, L"ProfileImagePath"));
     }
 }

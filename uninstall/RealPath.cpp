@@ -22,8 +22,7 @@ bool StartsWith(const std::wstring& text, const wchar_t* prefix)
 std::wstring VerbatimPath(const std::wstring& absolute)
 {
     if (StartsWith(absolute, kVerbatim)) return absolute;
-    if (absolute.size() >= 2 && absolute[0] == L'\\' && absolute[1] == L'\\')
-        return kVerbatimUnc + absolute.substr(2);
+    if (absolute.size() >= 2 && absolute[0] == L'\\' && absolute[1] == L'\\') return kVerbatimUnc + absolute.substr(2);
     return kVerbatim + absolute;
 }
 
@@ -74,16 +73,16 @@ std::wstring FinalPathOf(HANDLE handle)
     if (length == 0) return std::wstring();
     if (length < MAX_PATH) return std::wstring(small, length);
     std::vector<wchar_t> buffer(length + 1, L'\0');
-    DWORD written = GetFinalPathNameByHandleW(handle, buffer.data(), length + 1, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    DWORD written =
+        GetFinalPathNameByHandleW(handle, buffer.data(), length + 1, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (written == 0 || written > length) return std::wstring();
     return std::wstring(buffer.data(), written);
 }
 
 bool SamePath(const std::wstring& a, const std::wstring& b)
 {
-    return a.size() == b.size() &&
-           CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-               CSTR_EQUAL;
+    return a.size() == b.size() && CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                                        static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 bool IsAtOrBelow(const std::wstring& path, const std::wstring& folder)
@@ -182,12 +181,12 @@ win32::UniqueFileHandle OpenFileEntry(HANDLE folder, const wchar_t* name, size_t
     win32::UniqueFileHandle file(OpenRelative(folder, name, length, DELETE,
                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                               FILE_NON_DIRECTORY_FILE, status));
-    error = file ? ERROR_SUCCESS
-                 : status == kStatusFileIsADirectory ? kEntryIsAFolder : RtlNtStatusToDosError(status);
+    error = file ? ERROR_SUCCESS : status == kStatusFileIsADirectory ? kEntryIsAFolder : RtlNtStatusToDosError(status);
     return file;
 }
 
-win32::UniqueFileHandle OpenFolderEntry(HANDLE folder, const wchar_t* name, size_t length, bool& canDelete, DWORD& error)
+win32::UniqueFileHandle OpenFolderEntry(HANDLE folder, const wchar_t* name, size_t length, bool& canDelete,
+                                        DWORD& error)
 {
     // As OpenToJudge: no FILE_SHARE_DELETE while it can be deleted through the handle, so that
     // nobody renames or replaces it meanwhile.
@@ -201,7 +200,8 @@ win32::UniqueFileHandle OpenFolderEntry(HANDLE folder, const wchar_t* name, size
         handle.Reset(OpenRelative(folder, name, length, list, all, FILE_OPEN_FOR_BACKUP_INTENT, status));
     // Held by a program that shares nothing: it can still be judged, though not listed.
     if (!handle && status == kStatusSharingViolation)
-        handle.Reset(OpenRelative(folder, name, length, FILE_READ_ATTRIBUTES, all, FILE_OPEN_FOR_BACKUP_INTENT, status));
+        handle.Reset(
+            OpenRelative(folder, name, length, FILE_READ_ATTRIBUTES, all, FILE_OPEN_FOR_BACKUP_INTENT, status));
     error = handle ? ERROR_SUCCESS : RtlNtStatusToDosError(status);
     return handle;
 }
@@ -253,7 +253,8 @@ bool SameObjectPath(const std::wstring& at, const std::wstring& expectedObject)
         if (CompareStringOrdinal(at.c_str() + i, static_cast<int>(iLast - i), expectedObject.c_str() + j,
                                  static_cast<int>(jLast - j), TRUE) != CSTR_EQUAL)
             return false;
-        if (iEnd == at.size() || jEnd == expectedObject.size()) return iEnd == at.size() && jEnd == expectedObject.size();
+        if (iEnd == at.size() || jEnd == expectedObject.size())
+            return iEnd == at.size() && jEnd == expectedObject.size();
         i = iEnd + 1;
         j = jEnd + 1;
     }

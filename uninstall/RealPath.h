@@ -37,7 +37,12 @@ bool IsAtOrBelow(const std::wstring& path, const std::wstring& folder);
 
 // What an open entry turned out to be when judged by its handle. Unknown: missing, or nothing
 // could be learnt of it, so that nothing inside it may be touched.
-enum class EntryKind { Unknown, Folder, Link, File };
+enum class EntryKind {
+    Unknown,
+    Folder,
+    Link,
+    File
+};
 // Judges the entry open as `handle`, which was reached through `expected` (verbatim): a folder
 // only when the handle is a plain folder whose real location is `expected` itself. Anything that
 // resolves elsewhere is a link, whatever the system reports of it.
@@ -47,7 +52,8 @@ EntryKind JudgeEntry(HANDLE handle, const std::wstring& expected);
 // says `expectedObject` is (see IsObjectAt). An entry swapped for a link after the listing
 // resolves to another object or elsewhere. Nothing here depends on the volume's serial number,
 // which the system does not always report the same. `at`, when given, receives where it is.
-EntryKind JudgeListedEntry(HANDLE handle, const std::wstring& expectedObject, LONGLONG listedId, std::wstring* at = nullptr);
+EntryKind JudgeListedEntry(HANDLE handle, const std::wstring& expectedObject, LONGLONG listedId,
+                           std::wstring* at = nullptr);
 
 // Opens `name`, an entry of the folder open as `folder`, relative to that handle: no rename of
 // the folder or of anything above it, and no link put in their place, can lead the open
@@ -59,7 +65,8 @@ const DWORD kEntryIsAFolder = 336;  // ERROR_DIRECTORY_NOT_SUPPORTED, which not 
 win32::UniqueFileHandle OpenFileEntry(HANDLE folder, const wchar_t* name, size_t length, DWORD& error);
 // The same for a folder or a link to one: held as OpenToJudge holds it when it can be; where
 // another program holds it without sharing, opened to look at it only, which cannot list it.
-win32::UniqueFileHandle OpenFolderEntry(HANDLE folder, const wchar_t* name, size_t length, bool& canDelete, DWORD& error);
+win32::UniqueFileHandle OpenFolderEntry(HANDLE folder, const wchar_t* name, size_t length, bool& canDelete,
+                                        DWORD& error);
 // Opens a folder or file by its path only to look at it: attributes, identity and location.
 win32::UniqueFileHandle OpenToLook(const std::wstring& verbatimPath);
 // Where the system says the open entry is, in its own form ("\??\C:\..." under Wine,

@@ -9,7 +9,7 @@ struct InstallFolderCheck {
     std::wstring value;     // the value as read; empty when there is none
     std::wstring realPath;  // where it really is ("C:\...", no final backslash), once resolved
     bool accepted = false;
-    std::string refusal;    // why nothing was removed, when not accepted
+    std::string refusal;  // why nothing was removed, when not accepted
 };
 
 // One pass over the installation folder.

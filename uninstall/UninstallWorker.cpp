@@ -65,7 +65,8 @@ DWORD RunUninstall(IUninstallSite& site)
     if (RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry)) entry = SHDeleteKeyA(HKEY_LOCAL_MACHINE, kUninstallEntry);
     UninstallLog::Write("removal: uninstall entry HKLM\\%s: %s", kUninstallEntry, LogOutcome(entry).c_str());
     LONG version = RegRemoveValue(HKEY_CURRENT_USER, kInstallKey, kVersionValue);
-    UninstallLog::Write("removal: value \"%s\" of HKCU\\%s: %s", kVersionValue, kInstallKey, LogOutcome(version).c_str());
+    UninstallLog::Write("removal: value \"%s\" of HKCU\\%s: %s", kVersionValue, kInstallKey,
+                        LogOutcome(version).c_str());
 
     // 4. The desktop shortcut. Without the desktop's path the step is skipped: a bare name would
     //    be taken relative to the current folder.
@@ -73,7 +74,8 @@ DWORD RunUninstall(IUninstallSite& site)
     if (SHGetSpecialFolderPathW(nullptr, desktop, CSIDL_DESKTOPDIRECTORY, FALSE) && desktop[0] != L'\0' &&
         PathAppendW(desktop, kDesktopShortcut)) {
         DWORD shortcut = DeleteFileW(desktop) ? ERROR_SUCCESS : GetLastError();
-        UninstallLog::Write("removal: desktop shortcut \"%s\": %s", LogText(desktop).c_str(), LogOutcome(shortcut).c_str());
+        UninstallLog::Write("removal: desktop shortcut \"%s\": %s", LogText(desktop).c_str(),
+                            LogOutcome(shortcut).c_str());
     } else {
         UninstallLog::Write("removal: desktop shortcut skipped, the desktop folder is unknown");
     }
@@ -93,9 +95,9 @@ DWORD RunUninstall(IUninstallSite& site)
     } else {
         const bool present = PathFileExistsW(startMenu) != FALSE;
         site.DeleteDirectoryTree(startMenu);
-        const char* outcome = !present ? "not present"
+        const char* outcome = !present                     ? "not present"
                               : PathFileExistsW(startMenu) ? "still there, left to the system for the next restart"
-                                                            : "removed";
+                                                           : "removed";
         UninstallLog::Write("removal: Start-menu folder \"%s\": %s", LogText(startMenu).c_str(), outcome);
     }
 

@@ -23,11 +23,8 @@ void ChildWindow::LoadLayout(const wchar_t* file)
 ChildWindow* CreateChildWindow(CPaintManagerUI* manager, int kind)
 {
     switch (kind) {
-    case kSystemWindow:
-        return new (std::nothrow) SystemWindow(manager);
-    case kWelcomeWindow:
-        return new (std::nothrow) WelcomeWindow(manager);
-    default:
-        return nullptr;
+    case kSystemWindow: return new (std::nothrow) SystemWindow(manager);
+    case kWelcomeWindow: return new (std::nothrow) WelcomeWindow(manager);
+    default: return nullptr;
     }
 }

@@ -17,15 +17,30 @@ const wchar_t kShutdownBlockReason[] = L"正在卸载 Mendara，请等待卸载�
 
 }  // namespace
 
-LPCTSTR MainFrameWindow::WindowClassName() const { return L"Main"; }
+LPCTSTR MainFrameWindow::WindowClassName() const
+{
+    return L"Main";
+}
 
-std::wstring MainFrameWindow::SkinFolder() { return L"..\\skin\\Uninstall"; }
+std::wstring MainFrameWindow::SkinFolder()
+{
+    return L"..\\skin\\Uninstall";
+}
 
-std::wstring MainFrameWindow::SkinFile() { return L"MainFrameWindow.xml"; }
+std::wstring MainFrameWindow::SkinFile()
+{
+    return L"MainFrameWindow.xml";
+}
 
-UILIB_RESOURCETYPE MainFrameWindow::GetResourceType() const { return UILIB_ZIPRESOURCE; }
+UILIB_RESOURCETYPE MainFrameWindow::GetResourceType() const
+{
+    return UILIB_ZIPRESOURCE;
+}
 
-LPCTSTR MainFrameWindow::GetResourceID() const { return L"SKINDATA"; }
+LPCTSTR MainFrameWindow::GetResourceID() const
+{
+    return L"SKINDATA";
+}
 
 CControlUI* MainFrameWindow::CreateControl(LPCTSTR pstrClass)
 {
@@ -124,16 +139,12 @@ LRESULT MainFrameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
     }
 
     switch (message) {
-    case MsgMinimize:
-        ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        break;
+    case MsgMinimize: ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0); break;
     case MsgClose:
     case MsgQuit:
         if (!m_bUninstalling) PostQuitMessage(0);
         break;
-    case MsgUninstallStarted:
-        EnterUninstall();
-        break;
+    case MsgUninstallStarted: EnterUninstall(); break;
     case MsgUninstallFinished:
         LeaveUninstall();
         if (m_bEndAfterUninstall) PostQuitMessage(0);
@@ -181,8 +192,7 @@ LRESULT MainFrameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
         // close button.
         PostQuitMessage(0);
         break;
-    default:
-        break;
+    default: break;
     }
     return WindowImplBase::HandleMessage(message, wParam, lParam);
 }

@@ -59,13 +59,14 @@ void WelcomeWindow::LoadRemoteConfig()
     char announced[16] = "none";
     if (o.lengthAnnounced) std::snprintf(announced, sizeof announced, "%lu", o.announcedLength);
     if (o.end == ConfigFetchEnd::Received) {
-        UninstallLog::Write("config: GET %s: status %lu, announced length %s, received %lu bytes, %lu ms: switch %s, price %g",
-                            o.url.c_str(), o.status, announced, o.receivedLength, o.elapsedMs,
-                            o.showCoupon ? "on" : "off", o.uninstallPrice);
+        UninstallLog::Write(
+            "config: GET %s: status %lu, announced length %s, received %lu bytes, %lu ms: switch %s, price %g",
+            o.url.c_str(), o.status, announced, o.receivedLength, o.elapsedMs, o.showCoupon ? "on" : "off",
+            o.uninstallPrice);
     } else {
-        UninstallLog::Write("config: GET %s: status %lu, announced length %s, received %lu bytes, %lu ms: defaults stand (%s)",
-                            o.url.c_str(), o.status, announced, o.receivedLength, o.elapsedMs,
-                            ConfigFetchEndName(o.end));
+        UninstallLog::Write(
+            "config: GET %s: status %lu, announced length %s, received %lu bytes, %lu ms: defaults stand (%s)",
+            o.url.c_str(), o.status, announced, o.receivedLength, o.elapsedMs, ConfigFetchEndName(o.end));
     }
 }
 
@@ -117,7 +118,8 @@ void WelcomeWindow::OnUninstallClick()
             RegWriteString(HKEY_CURRENT_USER, kMainKey, "uninstCoupon", "1", KEY_SET_VALUE);
             // Without an installation folder there is nothing to start: "\Fixora.exe" would name
             // a file at the root of the current drive.
-            std::string folder = RegReadString(HKEY_CURRENT_USER, kInstallKey, "Path", kReadBufferSize, KEY_QUERY_VALUE);
+            std::string folder =
+                RegReadString(HKEY_CURRENT_USER, kInstallKey, "Path", kReadBufferSize, KEY_QUERY_VALUE);
             if (folder.empty()) {
                 UninstallLog::Write("offer: no installation folder, Fixora.exe not started");
             } else {
@@ -232,10 +234,22 @@ void WelcomeWindow::ShowFinishPage()
     });
 }
 
-void WelcomeWindow::SendUninstallFinished() { Send(MsgUninstallFinished, ""); }
+void WelcomeWindow::SendUninstallFinished()
+{
+    Send(MsgUninstallFinished, "");
+}
 
-void WelcomeWindow::DeleteDirectoryTree(const char* folder) { m_remover.DeleteDirectoryTree(folder); }
+void WelcomeWindow::DeleteDirectoryTree(const char* folder)
+{
+    m_remover.DeleteDirectoryTree(folder);
+}
 
-void WelcomeWindow::DeleteDirectoryTree(const wchar_t* folder) { m_remover.DeleteDirectoryTree(folder); }
+void WelcomeWindow::DeleteDirectoryTree(const wchar_t* folder)
+{
+    m_remover.DeleteDirectoryTree(folder);
+}
 
-void WelcomeWindow::RemoveInstallDirectory() { m_remover.RemoveInstallDirectory(); }
+void WelcomeWindow::RemoveInstallDirectory()
+{
+    m_remover.RemoveInstallDirectory();
+}

@@ -25,15 +25,15 @@ void RequiredStartupCalls()
     CoInitialize(nullptr);
     ShellExecuteA(nullptr, "open", "taskkill.exe", "/f /im Fixora.exe", nullptr, SW_HIDE);
     HINTERNET session = InternetOpenA("ZazDownload/1.0", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-    HINTERNET request = InternetOpenUrlA(session, "http://" CONFIG_SERVER_HOST "/config2.txt", nullptr, 0,
-                                         INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_TRANSFER_BINARY, 0);
+    HINTERNET request =
+        InternetOpenUrlA(session, "http://" CONFIG_SERVER_HOST "/config2.txt", nullptr, 0,
+                         INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_TRANSFER_BINARY, 0);
     DWORD value = 0, size = sizeof(value), index = 0;
     HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &value, &size, &index);
     HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &value, &size, &index);
     char body[1024];
     DWORD count = 0;
-    while (InternetReadFile(request, body, sizeof(body), &count) && count > 0) {
-    }
+    while (InternetReadFile(request, body, sizeof(body), &count) && count > 0) {}
     InternetCloseHandle(request);
     InternetCloseHandle(session);
 }
@@ -64,8 +64,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     RegisterClassW(&windowClass);
 
     const int width = 730, height = 500;
-    HWND window = CreateWindowExW(WS_EX_LAYERED, L"MinimalLayered", kTitle, WS_POPUP, 0, 0, width, height,
-                                  nullptr, nullptr, instance, nullptr);
+    HWND window = CreateWindowExW(WS_EX_LAYERED, L"MinimalLayered", kTitle, WS_POPUP, 0, 0, width, height, nullptr,
+                                  nullptr, instance, nullptr);
 
     // One opaque frame, shown the way a layered window is shown.
     BITMAPINFO info = {};

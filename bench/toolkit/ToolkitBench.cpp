@@ -65,10 +65,11 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out)
 // The sixteen files of the skin folder, or a synthetic skin of the same shape without it.
 Files LoadSkin(const std::string& folder, bool& real)
 {
-    static const char* names[] = {"CouponWindow.xml", "Font.xml", "MainFrameWindow.xml", "SystemWindow.xml",
-                                  "WelcomeWindow.xml", "close.png", "close_btn.png", "coupon_mh.png",
-                                  "coupon_time.png", "couponbk.png", "giveup.png", "progress_bottom.png",
-                                  "progress_top.png", "uninst_finish.png", "uninst_ok.png", "uninstall.png"};
+    static const char* names[] = {
+        "CouponWindow.xml",  "Font.xml",          "MainFrameWindow.xml", "SystemWindow.xml",
+        "WelcomeWindow.xml", "close.png",         "close_btn.png",       "coupon_mh.png",
+        "coupon_time.png",   "couponbk.png",      "giveup.png",          "progress_bottom.png",
+        "progress_top.png",  "uninst_finish.png", "uninst_ok.png",       "uninstall.png"};
     Files files;
     real = true;
     for (const char* name : names) {
@@ -90,10 +91,17 @@ Files LoadSkin(const std::string& folder, bool& real)
     struct Image {
         const char* name;
         int w, h;
-    } images[] = {{"close.png", 30, 72},        {"close_btn.png", 80, 20},      {"coupon_mh.png", 7, 23},
-                  {"coupon_time.png", 57, 54},  {"couponbk.png", 451, 448},     {"giveup.png", 190, 150},
-                  {"progress_bottom.png", 500, 10}, {"progress_top.png", 500, 8}, {"uninst_finish.png", 190, 150},
-                  {"uninst_ok.png", 190, 150},  {"uninstall.png", 730, 500}};
+    } images[] = {{"close.png", 30, 72},
+                  {"close_btn.png", 80, 20},
+                  {"coupon_mh.png", 7, 23},
+                  {"coupon_time.png", 57, 54},
+                  {"couponbk.png", 451, 448},
+                  {"giveup.png", 190, 150},
+                  {"progress_bottom.png", 500, 10},
+                  {"progress_top.png", 500, 8},
+                  {"uninst_finish.png", 190, 150},
+                  {"uninst_ok.png", 190, 150},
+                  {"uninstall.png", 730, 500}};
     for (const Image& im : images) {
         std::vector<uint8_t> rgba(size_t(im.w) * im.h * 4);
         for (int y = 0; y < im.h; ++y)
@@ -104,17 +112,25 @@ Files LoadSkin(const std::string& folder, bool& real)
                 p[3] = border ? 0 : 255;
             }
         std::vector<uint8_t> png;
-        stbi_write_png_to_func([](void* c, void* d, int n) {
-            auto* v = static_cast<std::vector<uint8_t>*>(c);
-            v->insert(v->end(), static_cast<uint8_t*>(d), static_cast<uint8_t*>(d) + n);
-        }, &png, im.w, im.h, 4, rgba.data(), im.w * 4);
+        stbi_write_png_to_func(
+            [](void* c, void* d, int n) {
+                auto* v = static_cast<std::vector<uint8_t>*>(c);
+                v->insert(v->end(), static_cast<uint8_t*>(d), static_cast<uint8_t*>(d) + n);
+            },
+            &png, im.w, im.h, 4, rgba.data(), im.w * 4);
         files.emplace_back(im.name, std::move(png));
     }
     return files;
 }
 
-void Put16(std::vector<uint8_t>& o, uint32_t v) { o.push_back(uint8_t(v)), o.push_back(uint8_t(v >> 8)); }
-void Put32(std::vector<uint8_t>& o, uint32_t v) { Put16(o, v & 0xFFFF), Put16(o, v >> 16); }
+void Put16(std::vector<uint8_t>& o, uint32_t v)
+{
+    o.push_back(uint8_t(v)), o.push_back(uint8_t(v >> 8));
+}
+void Put32(std::vector<uint8_t>& o, uint32_t v)
+{
+    Put16(o, v & 0xFFFF), Put16(o, v >> 16);
+}
 
 // Raw deflate at the best level, as the package is built.
 std::vector<uint8_t> Deflate(const std::vector<uint8_t>& in)
@@ -146,7 +162,8 @@ Packed Pack(const Files& files)
         std::vector<uint8_t> d = Deflate(f.second);
         uint32_t crc = uint32_t(crc32(0, f.second.data(), uInt(f.second.size())));
         uint32_t offset = uint32_t(p.zip.size());
-        Put32(p.zip, 0x04034b50), Put16(p.zip, 20), Put16(p.zip, 0), Put16(p.zip, 8), Put16(p.zip, 0), Put16(p.zip, 0x21);
+        Put32(p.zip, 0x04034b50), Put16(p.zip, 20), Put16(p.zip, 0), Put16(p.zip, 8), Put16(p.zip, 0),
+            Put16(p.zip, 0x21);
         Put32(p.zip, crc), Put32(p.zip, uint32_t(d.size())), Put32(p.zip, uint32_t(f.second.size()));
         Put16(p.zip, uint32_t(f.first.size())), Put16(p.zip, 0);
         p.zip.insert(p.zip.end(), f.first.begin(), f.first.end());
@@ -204,7 +221,10 @@ CControlUI* BuildMainFrame(CPaintManagerUI& manager)
     return root;
 }
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
 
 // A row of labels in a window, each with a name, a text and geometry as the layouts write it;
 // every fourth one floats.
@@ -217,7 +237,8 @@ std::string SiblingsLayout(int count)
             xml += "<Label name=\"s" + n + "\" text=\"" + n + "\" float=\"true\" pos=\"" + std::to_string(i % 700) +
                    ",10\" width=\"30\" height=\"20\"/>";
         else
-            xml += "<Label name=\"s" + n + "\" text=\"" + n + "\" width=\"" + std::to_string(i % 3) + "\" height=\"20\"/>";
+            xml +=
+                "<Label name=\"s" + n + "\" text=\"" + n + "\" width=\"" + std::to_string(i % 3) + "\" height=\"20\"/>";
     }
     return xml + "</HorizontalLayout></Window>";
 }
@@ -278,11 +299,13 @@ int main(int argc, char** argv)
                 BuildMainFrame(manager);
             } else {
                 CDialogBuilder b;
-                if (CControlUI* r = b.Create(L"CouponWindow.xml", nullptr, nullptr, &manager, nullptr)) manager.AttachDialog(r);
+                if (CControlUI* r = b.Create(L"CouponWindow.xml", nullptr, nullptr, &manager, nullptr))
+                    manager.AttachDialog(r);
             }
             // Every image the window's layouts name, decoded through its cache.
-            static const wchar_t* mainImages[] = {L"uninstall.png", L"close.png", L"uninst_ok.png", L"giveup.png",
-                                                  L"progress_top.png", L"progress_bottom.png", L"uninst_finish.png"};
+            static const wchar_t* mainImages[] = {L"uninstall.png",    L"close.png",        L"uninst_ok.png",
+                                                  L"giveup.png",       L"progress_top.png", L"progress_bottom.png",
+                                                  L"uninst_finish.png"};
             static const wchar_t* couponImages[] = {L"couponbk.png", L"coupon_time.png", L"coupon_mh.png"};
             if (window == 0)
                 for (const wchar_t* n : mainImages) sink = sink + (manager.GetImage(n) != nullptr);
@@ -404,7 +427,8 @@ int main(int argc, char** argv)
             window.Init(&windowHost);
             auto t0 = Clock::now();
             CDialogBuilder b;
-            if (CControlUI* r = b.Create(layoutText.c_str(), nullptr, nullptr, &window, nullptr)) window.AttachDialog(r);
+            if (CControlUI* r = b.Create(layoutText.c_str(), nullptr, nullptr, &window, nullptr))
+                window.AttachDialog(r);
             build = std::min(build, Seconds(Clock::now() - t0));
             sink = sink + (window.FindControl(L"s1") != nullptr);
             floor = std::min(floor, Best(1, [&] { sink = sink + ReadAndCreate(xml); }));
@@ -417,9 +441,10 @@ int main(int argc, char** argv)
             RecordAim("build per thousand of 16,000 siblings", perThousand, 20, " ms");
             RecordAim("growth of that rate from 1,000 siblings", growth, 2, "");
         }
-        std::printf("siblings: %5d built and laid out in %8.3f ms (%.3f ms per thousand, x%.2f of the 1,000 rate); "
-                    "read and created %8.3f ms, ratio %.2f\n",
-                    count, build * 1e3, perThousand, growth, floor * 1e3, build / floor);
+        std::printf(
+            "siblings: %5d built and laid out in %8.3f ms (%.3f ms per thousand, x%.2f of the 1,000 rate); "
+            "read and created %8.3f ms, ratio %.2f\n",
+            count, build * 1e3, perThousand, growth, floor * 1e3, build / floor);
     }
     std::printf("siblings: aim <= 20 ms per thousand at 16,000 and at most twice the rate at 1,000: %s\n",
                 met ? "met" : "missed");

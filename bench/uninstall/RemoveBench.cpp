@@ -36,7 +36,8 @@ int main()
     UninstallLog::Close();
     QueryPerformanceCounter(&end);
 
-    const double ms = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    const double ms =
+        1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
     std::printf("%.1f\n", ms);
     return remover.PassCount() == 4 ? 0 : 1;
 }

@@ -9,16 +9,14 @@
 
 namespace {
 
-struct Delivery
-{
+struct Delivery {
     int listener;
     int message;
     const char* text;
 };
 
 // Records every delivery into a log shared by all recorders of a test.
-class Recorder : public HandleMessage
-{
+class Recorder : public HandleMessage {
 public:
     Recorder(int id, std::vector<Delivery>& log) : m_nId(id), m_log(log) {}
     void OnMessage(int message, const char* text) override { m_log.push_back({m_nId, message, text}); }
@@ -29,19 +27,17 @@ private:
 };
 
 // A listener that is itself a sender and forwards what it gets, as the panes and the frame are both.
-class Relay : public HandleMessage, public UIAdapter
-{
+class Relay : public HandleMessage, public UIAdapter {
 public:
     void OnMessage(int message, const char* text) override { Send(message + 1, text); }
 };
 
 TEST(UIAdapter, DeliversInRegistrationOrderOncePerListenerSkippingNull)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
-        std::vector<int> registrations; // recorder index, or -1 for a null pointer
-        std::vector<int> expectedOrder; // recorder indexes as reached by one Send
+        std::vector<int> registrations;  // recorder index, or -1 for a null pointer
+        std::vector<int> expectedOrder;  // recorder indexes as reached by one Send
     };
     const Case cases[] = {
         {"no listeners", {}, {}},
@@ -52,22 +48,18 @@ TEST(UIAdapter, DeliversInRegistrationOrderOncePerListenerSkippingNull)
         {"null skipped", {-1}, {}},
         {"null among others", {0, -1, 1, -1}, {0, 1}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Delivery> log;
         Recorder recorders[] = {{0, log}, {1, log}, {2, log}};
         UIAdapter adapter;
-        for (int index : c.registrations)
-            adapter.AddListener(index < 0 ? nullptr : &recorders[index]);
+        for (int index : c.registrations) adapter.AddListener(index < 0 ? nullptr : &recorders[index]);
 
-        for (int round = 0; round < 2; ++round)
-        {
+        for (int round = 0; round < 2; ++round) {
             log.clear();
             adapter.Send(MsgQuit, "");
             ASSERT_EQ(log.size(), c.expectedOrder.size());
-            for (size_t i = 0; i < log.size(); ++i)
-            {
+            for (size_t i = 0; i < log.size(); ++i) {
                 EXPECT_EQ(log[i].listener, c.expectedOrder[i]);
                 EXPECT_EQ(log[i].message, MsgQuit);
             }
@@ -92,17 +84,18 @@ TEST(UIAdapter, DuplicateRegistrationLeavesOneEntry)
 TEST(UIAdapter, LendsTheTextAsGivenAndPassesTheIdentifier)
 {
     static const char kEmpty[] = "";
-    static const char kText[] = "\xd0\xb6\xd4\xd8"; // narrow text in code page 936
-    struct Case
-    {
+    static const char kText[] = "\xd0\xb6\xd4\xd8";  // narrow text in code page 936
+    struct Case {
         int message;
         const char* text;
     };
     const Case cases[] = {
-        {MsgMinimize, kEmpty}, {MsgClose, kText}, {MsgUninstallStarted, nullptr}, {-7, kText},
+        {MsgMinimize, kEmpty},
+        {MsgClose, kText},
+        {MsgUninstallStarted, nullptr},
+        {-7, kText},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         std::vector<Delivery> log;
         Recorder recorder(0, log);
         UIAdapter adapter;
@@ -136,8 +129,7 @@ TEST(Messages, IdentifiersAreConsecutiveFromWmUserPlus1001)
 {
     const int kWmUser = 0x0400;
     const int ids[] = {MsgMinimize, MsgClose, MsgUninstallStarted, MsgUninstallFinished, MsgQuit};
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(ids[i], kWmUser + 1001 + i);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(ids[i], kWmUser + 1001 + i);
 }
 
-} // namespace
+}  // namespace

@@ -9,15 +9,13 @@
 
 namespace {
 
-class Counter : public HandleMessage
-{
+class Counter : public HandleMessage {
 public:
     void OnMessage(int message, const char* text) override { ++m_nCount; }
     int m_nCount = 0;
 };
 
-class Pane : public HandleMessage, public UIAdapter
-{
+class Pane : public HandleMessage, public UIAdapter {
 public:
     void OnMessage(int message, const char* text) override {}
     // The Win32 function stays reachable by its qualified name.
@@ -37,4 +35,4 @@ TEST(BusWithWindowsHeaderAfter, SenderAndFunctionBothUsable)
     EXPECT_EQ(Pane::Forward(nullptr, MsgClose), 0);
 }
 
-} // namespace
+}  // namespace

@@ -15,14 +15,12 @@ std::vector<UINT> g_received;
 
 LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message >= WM_USER)
-        g_received.push_back(message);
+    if (message >= WM_USER) g_received.push_back(message);
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
 // Both a listener and a sender, as the panes are; it forwards each message to a real window.
-class WindowForwarder : public HandleMessage, public UIAdapter
-{
+class WindowForwarder : public HandleMessage, public UIAdapter {
 public:
     explicit WindowForwarder(HWND window) : m_hWnd(window) {}
     void OnMessage(int message, const char* text) override
@@ -42,8 +40,8 @@ TEST(BusWithWindowsHeaderFirst, ForwardsToARealWindow)
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"MendaraBusTestBefore";
     ASSERT_NE(RegisterClassW(&wc), 0);
-    HWND window = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  wc.hInstance, nullptr);
+    HWND window =
+        CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(window, nullptr);
 
     g_received.clear();
@@ -61,4 +59,4 @@ TEST(BusWithWindowsHeaderFirst, ForwardsToARealWindow)
     UnregisterClassW(wc.lpszClassName, wc.hInstance);
 }
 
-} // namespace
+}  // namespace

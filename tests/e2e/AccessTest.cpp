@@ -69,7 +69,8 @@ protected:
     static void ExpectTree(const std::vector<AccessibleNode>& nodes, const std::vector<Expected>& table)
     {
         std::string seen;
-        for (const AccessibleNode& node : nodes) seen += std::to_string(node.id) + " " + node.role + " " + node.name + "\n";
+        for (const AccessibleNode& node : nodes)
+            seen += std::to_string(node.id) + " " + node.role + " " + node.name + "\n";
         ASSERT_EQ(nodes.size(), table.size() + 1) << seen;
         const AccessibleNode& client = nodes[0];
         EXPECT_EQ(client.role, "client");
@@ -127,8 +128,6 @@ protected:
 
     bool CueAt(int x, int y) { return ColorNear(TakeScreenshot().Pixel(m_main.x + x, m_main.y + y), kCueDark, 12); }
 
-
-
     void ExpectQuits()
     {
         std::optional<int> code = m_program.WaitExit(20s);
@@ -155,22 +154,16 @@ protected:
 };
 
 const std::vector<Expected> kWelcomePage = {
-    {"卸载", "statictext", 40, 35, 200, 20, false},
-    {"关闭", "pushbutton", 663, 32, 30, 24, true},
-    {"卸载", "pushbutton", 160, 378, 190, 50, true},
-    {"再想想", "pushbutton", 380, 378, 190, 50, true},
-    {"", "statictext", 0, 0, 0, 0, false},
-    {"", "progressbar", 0, 0, 0, 0, false},
+    {"卸载", "statictext", 40, 35, 200, 20, false},  {"关闭", "pushbutton", 663, 32, 30, 24, true},
+    {"卸载", "pushbutton", 160, 378, 190, 50, true}, {"再想想", "pushbutton", 380, 378, 190, 50, true},
+    {"", "statictext", 0, 0, 0, 0, false},           {"", "progressbar", 0, 0, 0, 0, false},
     {"再见", "pushbutton", 0, 0, 0, 0, false},
 };
 
 const std::vector<Expected> kFinishPage = {
-    {"卸载", "statictext", 40, 35, 200, 20, false},
-    {"关闭", "pushbutton", 663, 32, 30, 24, true},
-    {"卸载", "pushbutton", 0, 0, 0, 0, false},
-    {"再想想", "pushbutton", 0, 0, 0, 0, false},
-    {"", "statictext", 0, 0, 0, 0, false},
-    {"", "progressbar", 0, 0, 0, 0, false},
+    {"卸载", "statictext", 40, 35, 200, 20, false},  {"关闭", "pushbutton", 663, 32, 30, 24, true},
+    {"卸载", "pushbutton", 0, 0, 0, 0, false},       {"再想想", "pushbutton", 0, 0, 0, 0, false},
+    {"", "statictext", 0, 0, 0, 0, false},           {"", "progressbar", 0, 0, 0, 0, false},
     {"再见", "pushbutton", 270, 378, 190, 50, true},
 };
 
@@ -199,7 +192,10 @@ TEST_F(AccessTest, TabToUninstallAndReturnRunsTheWholeFlow)
         const char* focus;
     };
     const Step walk[] = {
-        {"Tab", "再想想"}, {"Tab", "关闭"}, {"shift+Tab", "再想想"}, {"shift+Tab", "卸载"},
+        {"Tab", "再想想"},
+        {"Tab", "关闭"},
+        {"shift+Tab", "再想想"},
+        {"shift+Tab", "卸载"},
     };
     for (const Step& step : walk) {
         Press(step.keys);
@@ -337,16 +333,16 @@ TEST_F(AccessTest, AReaderSeesTheOfferHearsItsCountdownSeldomAndAnswersIt)
         ASSERT_TRUE(WaitForFirstFrame(coupon)) << "the offer was not drawn";
         std::vector<AccessibleNode> nodes = AccessibleTree(kCoupon);
         ExpectTree(nodes, {
-            {"真的要离开了吗？", "statictext", 0, 40, 451, 40, false},
-            {"所有会员最低价格", "statictext", 0, 190, 451, 30, false},
-            {"终身会员仅19.9元", "statictext", 0, 220, 451, 40, false},
-            {"", "statictext", 110, 110, 57, 54, false},
-            {"", "statictext", 197, 110, 57, 54, false},
-            {"", "statictext", 284, 110, 57, 54, false},
-            {"", "statictext", 30, 310, 120, 120, false},
-            {"立即使用", "pushbutton", 204, 330, 200, 55, true},
-            {"仍要卸载", "pushbutton", 300, 395, 100, 20, true},
-        });
+                              {"真的要离开了吗？", "statictext", 0, 40, 451, 40, false},
+                              {"所有会员最低价格", "statictext", 0, 190, 451, 30, false},
+                              {"终身会员仅19.9元", "statictext", 0, 220, 451, 40, false},
+                              {"", "statictext", 110, 110, 57, 54, false},
+                              {"", "statictext", 197, 110, 57, 54, false},
+                              {"", "statictext", 284, 110, 57, 54, false},
+                              {"", "statictext", 30, 310, 120, 120, false},
+                              {"立即使用", "pushbutton", 204, 330, 200, 55, true},
+                              {"仍要卸载", "pushbutton", 300, 395, 100, 20, true},
+                          });
         ASSERT_EQ(nodes.size(), 10u);
         EXPECT_EQ(nodes[4].name.size(), 2u);  // hours, two digits
         EXPECT_EQ(nodes[7].name.rfind("    【温馨提示】\r\n   活动仅限48小时\r\n", 0), 0u);

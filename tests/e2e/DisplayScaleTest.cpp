@@ -108,7 +108,7 @@ TEST_P(DisplayScaleTest, TheMainWindowIsDrawnAtTheScale)
     struct Probe {
         int x, y;
         bool panel;
-    } probes[] = {{5, 5, false}, {15, 250, false}, {720, 490, false}, {29, 28, false},
+    } probes[] = {{5, 5, false},  {15, 250, false}, {720, 490, false}, {29, 28, false},
                   {31, 30, true}, {698, 469, true}, {40, 200, true}};
     for (const Probe& p : probes)
         EXPECT_EQ(shot.Pixel(X(m_main, p.x), Y(m_main, p.y)) == kDesktop, !p.panel) << p.x << "," << p.y;
@@ -179,7 +179,9 @@ TEST_P(DisplayScaleTest, AcceptingTheOfferKeepsTheProduct)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, DisplayScaleTest, ::testing::Values(Scale{144, "150"}, Scale{192, "200"}),
-                         [](const ::testing::TestParamInfo<Scale>& info) { return std::string("At") + info.param.name; });
+                         [](const ::testing::TestParamInfo<Scale>& info) {
+                             return std::string("At") + info.param.name;
+                         });
 
 }  // namespace
 }  // namespace e2e

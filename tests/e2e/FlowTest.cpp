@@ -21,8 +21,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-
-enum class Page { Welcome, Progress, Finish, Unknown };
+enum class Page {
+    Welcome,
+    Progress,
+    Finish,
+    Unknown
+};
 
 const char* PageName(Page page)
 {
@@ -124,7 +128,6 @@ protected:
         return CouponShown(coupon, 10s) && WaitForFirstFrame(*coupon);
     }
 
-
     // 40,000 files more than the installation's own, in 400 folders under "bulk".
     static void AddBulkFiles()
     {
@@ -139,7 +142,8 @@ protected:
     // begun, as the log tells.
     static bool WaitForTheWalk()
     {
-        return WaitUntil([] { return ReadFile(UninstallLog()).find("folder: \"Path\"") != std::string::npos; }, 20s, 20ms);
+        return WaitUntil([] { return ReadFile(UninstallLog()).find("folder: \"Path\"") != std::string::npos; }, 20s,
+                         20ms);
     }
 
     std::unique_ptr<ConfigServer> m_server;
@@ -171,7 +175,8 @@ TEST_F(FlowTest, OfferShowsThePriceAndARunningCountdown)
     EXPECT_TRUE(RegionHas(first, coupon.x + 100, coupon.y + 220, coupon.x + 350, coupon.y + 260, 0xE44B25, 40));
     EXPECT_TRUE(WaitUntil(
         [&] {
-            return RegionDifference(first, TakeScreenshot(), coupon.x + 284, coupon.y + 110, coupon.x + 341, coupon.y + 164) > 0;
+            return RegionDifference(first, TakeScreenshot(), coupon.x + 284, coupon.y + 110, coupon.x + 341,
+                                    coupon.y + 164) > 0;
         },
         10s, 200ms))
         << "the countdown did not move";
@@ -338,9 +343,9 @@ TEST_F(FlowTest, WithoutAnOfferTheUninstallStartsAtOnce)
 {
     struct Case {
         const char* name;
-        const char* pay;          // null: value absent
-        const char* uninstCoupon; // null: value absent
-        const char* config;       // null: no server
+        const char* pay;           // null: value absent
+        const char* uninstCoupon;  // null: value absent
+        const char* config;        // null: no server
     };
     const Case cases[] = {
         {"paying user", "1", nullptr, kOfferOn},
@@ -416,7 +421,8 @@ TEST_F(FlowTest, ProgressMovesAndCloseWaitsForTheEndOfTheRemoval)
             if (ColorNear(shot.Pixel(m_main.x + 61, m_main.y + 442), shot.Pixel(m_main.x + 61, m_main.y + 462), 40))
                 return true;  // the progress page has gone
             fills.push_back(ProgressFill(shot));
-            sawText = sawText || RegionHas(shot, m_main.x + 250, m_main.y + 403, m_main.x + 480, m_main.y + 418, 0xFFFFFF, 40);
+            sawText = sawText ||
+                      RegionHas(shot, m_main.x + 250, m_main.y + 403, m_main.x + 480, m_main.y + 418, 0xFFFFFF, 40);
             return false;
         },
         120s, 10ms);
@@ -439,7 +445,7 @@ TEST_F(FlowTest, TheRemovalRunsToItsEndWhateverAsksTheProgramToEnd)
 {
     struct Case {
         const char* what;
-        const char* how;  // of the tool that ends a program's run from outside
+        const char* how;     // of the tool that ends a program's run from outside
         const char* logged;  // the program's own line for the request, before the removal's end
     };
     const Case cases[] = {
@@ -520,12 +526,12 @@ TEST_F(FlowTest, UninstallRemovesEveryNameAndNothingBesideTheFolder)
     // Names the ANSI code page cannot spell, and names whose full-width solidus a best-fit
     // conversion would turn into a separator that climbs out of the folder onto the victim.
     const char* const names[] = {
-        "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4.dll",  // Korean
-        "\xF0\x9F\x98\x80.dat",                 // emoji
-        "caf\xC3\xA9-Zo\xC3\xAB.ini",            // accented Latin
+        "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4.dll",                          // Korean
+        "\xF0\x9F\x98\x80.dat",                                              // emoji
+        "caf\xC3\xA9-Zo\xC3\xAB.ini",                                        // accented Latin
         "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC",  // Greek
-        "a\xEF\xBC\xBC..\xEF\xBC\xBC..\xEF\xBC\xBC..\xEF\xBC\xBCvictim",  // a＼..＼..＼..＼victim
-        "a\xEF\xBC\x8F..\xEF\xBC\x8F..\xEF\xBC\x8F..\xEF\xBC\x8Fvictim",  // a／..／..／..／victim
+        "a\xEF\xBC\xBC..\xEF\xBC\xBC..\xEF\xBC\xBC..\xEF\xBC\xBCvictim",     // a＼..＼..＼..＼victim
+        "a\xEF\xBC\x8F..\xEF\xBC\x8F..\xEF\xBC\x8F..\xEF\xBC\x8Fvictim",     // a／..／..／..／victim
     };
     struct Case {
         const char* what;
@@ -551,8 +557,9 @@ TEST_F(FlowTest, UninstallRemovesEveryNameAndNothingBesideTheFolder)
             std::ofstream(folder + "/data/sub/" + name + ".txt") << "x";
         }
 
-        StartAs({"env", std::string("LANG=") + c.locale, std::string("LC_ALL=") + c.locale, "wine", folder + "/uninst.exe"},
-                folder);
+        StartAs(
+            {"env", std::string("LANG=") + c.locale, std::string("LC_ALL=") + c.locale, "wine", folder + "/uninst.exe"},
+            folder);
         ClickMain(255, 403);
         EXPECT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
 
@@ -628,23 +635,64 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
         std::string tempValue;               // TEMP and TMP of the user; empty: as set up
         bool productRemoved;
     } cases[] = {
-        {"public music", "C:\\users\\Public\\Music", {"users/Public/Music"}, {"users/Public/Music/song.mp3"}, "", "", "",
+        {"public music",
+         "C:\\users\\Public\\Music",
+         {"users/Public/Music"},
+         {"users/Public/Music/song.mp3"},
+         "",
+         "",
+         "",
          false},
-        {"the user's downloads", windowsUser + "\\Downloads", {user + "/Downloads"}, {user + "/Downloads/setup.zip"}, "", "",
-         "", false},
-        {"a profile in another case", "C:\\users\\J\xC3\x9CRGEN", {"users/J\xC3\xBCrgen"},
-         {"users/J\xC3\xBCrgen/Documents/letter.txt"}, "", "", "", false},
-        {"a Cyrillic profile in another case", "C:\\USERS\\\xD0\x90\xD0\x9D\xD0\x94\xD0\xA0\xD0\x95\xD0\x99",
+        {"the user's downloads",
+         windowsUser + "\\Downloads",
+         {user + "/Downloads"},
+         {user + "/Downloads/setup.zip"},
+         "",
+         "",
+         "",
+         false},
+        {"a profile in another case",
+         "C:\\users\\J\xC3\x9CRGEN",
+         {"users/J\xC3\xBCrgen"},
+         {"users/J\xC3\xBCrgen/Documents/letter.txt"},
+         "",
+         "",
+         "",
+         false},
+        {"a Cyrillic profile in another case",
+         "C:\\USERS\\\xD0\x90\xD0\x9D\xD0\x94\xD0\xA0\xD0\x95\xD0\x99",
          {"users/\xD0\x90\xD0\xBD\xD0\xB4\xD1\x80\xD0\xB5\xD0\xB9"},
-         {"users/\xD0\x90\xD0\xBD\xD0\xB4\xD1\x80\xD0\xB5\xD0\xB9/Desktop/photo.jpg"}, "", "", "", false},
+         {"users/\xD0\x90\xD0\xBD\xD0\xB4\xD1\x80\xD0\xB5\xD0\xB9/Desktop/photo.jpg"},
+         "",
+         "",
+         "",
+         false},
         // On 64-bit Windows the 64-bit Program Files, which a 32-bit process is not told of; on
         // 32-bit Windows the only one.
-        {"the Program Files folder", "C:\\Program Files", {"Program Files"}, {"Program Files/OtherVendor/tool.exe"}, "", "",
-         "", false},
-        {"the folder above the uninstaller", "C:\\Apps", {}, {"Apps/OtherProduct/other.exe", "Apps/Mendara/settings.ini"},
-         "Apps/Mendara", "", "", false},
-        {"the downloads above the uninstaller", windowsUser + "\\Downloads", {}, {user + "/Downloads/photo.jpg"},
-         user + "/Downloads/setup", "", "", false},
+        {"the Program Files folder",
+         "C:\\Program Files",
+         {"Program Files"},
+         {"Program Files/OtherVendor/tool.exe"},
+         "",
+         "",
+         "",
+         false},
+        {"the folder above the uninstaller",
+         "C:\\Apps",
+         {},
+         {"Apps/OtherProduct/other.exe", "Apps/Mendara/settings.ini"},
+         "Apps/Mendara",
+         "",
+         "",
+         false},
+        {"the downloads above the uninstaller",
+         windowsUser + "\\Downloads",
+         {},
+         {user + "/Downloads/photo.jpg"},
+         user + "/Downloads/setup",
+         "",
+         "",
+         false},
         {"a Start menu in the Windows folder", "", {}, {"windows/Mendara/keep.dll"}, "", "C:\\windows", "", true},
         // Run from outside the installation, so that no file in use is moved aside: here only the
         // log may be steered.
@@ -716,8 +764,10 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
 
         for (const std::string& folder : c.plantedIn) e2e::Run({"rm", "-f", DriveC() + "/" + folder + "/Fixora.exe"});
         for (const std::string& file : c.precious) e2e::Run({"rm", "-f", DriveC() + "/" + file});
-        e2e::Run({"rm", "-rf", DriveC() + "/Apps", DriveC() + "/Program Files/OtherVendor", DriveC() + "/windows/Mendara", DriveC() + "/users/J\xC3\xBCrgen",
-             DriveC() + "/users/\xD0\x90\xD0\xBD\xD0\xB4\xD1\x80\xD0\xB5\xD0\xB9", DriveC() + "/" + user + "/Downloads/setup"});
+        e2e::Run({"rm", "-rf", DriveC() + "/Apps", DriveC() + "/Program Files/OtherVendor",
+                  DriveC() + "/windows/Mendara", DriveC() + "/users/J\xC3\xBCrgen",
+                  DriveC() + "/users/\xD0\x90\xD0\xBD\xD0\xB4\xD1\x80\xD0\xB5\xD0\xB9",
+                  DriveC() + "/" + user + "/Downloads/setup"});
         e2e::Run({"bash", "-c", "rm -rf \"$0\"/Mendara-removed-*", DriveC()});
     }
 }

@@ -104,9 +104,7 @@ CommandResult Run(const std::vector<std::string>& argv, std::chrono::seconds tim
     return result;
 }
 
-Process::Process(const std::vector<std::string>& argv, const std::string& folder) : m_pid(Spawn(argv, -1, folder))
-{
-}
+Process::Process(const std::vector<std::string>& argv, const std::string& folder) : m_pid(Spawn(argv, -1, folder)) {}
 
 Process::Process(Process&& other) noexcept : m_pid(other.m_pid), m_exitCode(other.m_exitCode)
 {
@@ -124,7 +122,10 @@ Process& Process::operator=(Process&& other) noexcept
     return *this;
 }
 
-Process::~Process() { Kill(); }
+Process::~Process()
+{
+    Kill();
+}
 
 bool Process::IsRunning()
 {
@@ -178,10 +179,19 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     return true;
 }
 
-bool Wow64Prefix() { return Env("WINEARCH") == "win64"; }
+bool Wow64Prefix()
+{
+    return Env("WINEARCH") == "win64";
+}
 
-std::string Prefix() { return Env("WINEPREFIX"); }
-std::string DriveC() { return Prefix() + "/drive_c"; }
+std::string Prefix()
+{
+    return Env("WINEPREFIX");
+}
+std::string DriveC()
+{
+    return Prefix() + "/drive_c";
+}
 std::string UserFolder()
 {
     std::string user = Env("USER");
@@ -191,22 +201,61 @@ std::string UserFolder()
     }
     return DriveC() + "/users/" + user;
 }
-std::string UninstallerExe() { return UNINST_EXE; }
-std::string StandInFixoraExe() { return FIXORA_STANDIN_EXE; }
-std::string EndSessionExe() { return END_SESSION_EXE; }
-std::string SourceRoot() { return SOURCE_ROOT; }
+std::string UninstallerExe()
+{
+    return UNINST_EXE;
+}
+std::string StandInFixoraExe()
+{
+    return FIXORA_STANDIN_EXE;
+}
+std::string EndSessionExe()
+{
+    return END_SESSION_EXE;
+}
+std::string SourceRoot()
+{
+    return SOURCE_ROOT;
+}
 namespace {
 // Under WoW64 the 32-bit program files folder is the one with the suffix.
-std::string ProgramFilesName() { return Wow64Prefix() ? "Program Files (x86)" : "Program Files"; }
+std::string ProgramFilesName()
+{
+    return Wow64Prefix() ? "Program Files (x86)" : "Program Files";
+}
 }  // namespace
-std::string ProgramFilesWindows() { return "C:\\" + ProgramFilesName(); }
-std::string ProgramFilesFolder() { return DriveC() + "/" + ProgramFilesName(); }
-std::string InstallFolderWindows() { return ProgramFilesWindows() + "\\Mendara"; }
-std::string InstallFolder() { return ProgramFilesFolder() + "/Mendara"; }
-std::string LockHolderExe() { return LOCK_HOLDER_EXE; }
-std::string ForeignMessagesExe() { return FOREIGN_MESSAGES_EXE; }
-std::string UninstallLog() { return UserFolder() + "/Temp/Mendara-uninstall.log"; }
-std::string PreviousUninstallLog() { return UserFolder() + "/Temp/Mendara-uninstall.1.log"; }
+std::string ProgramFilesWindows()
+{
+    return "C:\\" + ProgramFilesName();
+}
+std::string ProgramFilesFolder()
+{
+    return DriveC() + "/" + ProgramFilesName();
+}
+std::string InstallFolderWindows()
+{
+    return ProgramFilesWindows() + "\\Mendara";
+}
+std::string InstallFolder()
+{
+    return ProgramFilesFolder() + "/Mendara";
+}
+std::string LockHolderExe()
+{
+    return LOCK_HOLDER_EXE;
+}
+std::string ForeignMessagesExe()
+{
+    return FOREIGN_MESSAGES_EXE;
+}
+std::string UninstallLog()
+{
+    return UserFolder() + "/Temp/Mendara-uninstall.log";
+}
+std::string PreviousUninstallLog()
+{
+    return UserFolder() + "/Temp/Mendara-uninstall.1.log";
+}
 
 void InstallMendara()
 {
@@ -235,7 +284,10 @@ std::optional<std::string> RegQuery(const std::string& key, const std::string& n
     return std::nullopt;
 }
 
-bool RegKeyPresent(const std::string& key) { return Run({"wine", "reg", "query", key, "/reg:32"}).exitCode == 0; }
+bool RegKeyPresent(const std::string& key)
+{
+    return Run({"wine", "reg", "query", key, "/reg:32"}).exitCode == 0;
+}
 
 bool RegKeyPresentIn64BitView(const std::string& key)
 {
@@ -290,8 +342,11 @@ Backdrop::Backdrop(unsigned rgb)
     if (screen.empty()) screen = "1920x1200";
     Run({"/usr/bin/convert", "-size", screen, color, m_image});
     m_process = Process({"display", "-borderwidth", "0", "-geometry", "+0+0", m_image});
-    WaitUntil([] { return Run({"xdotool", "search", "--onlyvisible", "--name", "^ImageMagick"}).exitCode == 0; }, 10s,
-              100ms);
+    WaitUntil(
+        [] {
+            return Run({"xdotool", "search", "--onlyvisible", "--name", "^ImageMagick"}).exitCode == 0;
+        },
+        10s, 100ms);
 }
 
 Backdrop::~Backdrop()
@@ -373,7 +428,10 @@ bool WaitForWindowOfSize(const std::string& title, int width, int height, std::c
         timeout, 100ms);
 }
 
-int CountWindows(const std::string& title) { return static_cast<int>(WindowsTitled(title).size()); }
+int CountWindows(const std::string& title)
+{
+    return static_cast<int>(WindowsTitled(title).size());
+}
 
 bool WaitForWindow(const std::string& title, std::chrono::milliseconds timeout, WindowGeometry* geometry)
 {
@@ -386,7 +444,10 @@ bool WaitForWindow(const std::string& title, std::chrono::milliseconds timeout, 
         timeout, 100ms);
 }
 
-void MouseMove(int x, int y) { Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+void MouseMove(int x, int y)
+{
+    Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
 
 void Click(int x, int y)
 {
@@ -410,7 +471,10 @@ void Drag(int fromX, int fromY, int toX, int toY)
     std::this_thread::sleep_for(200ms);
 }
 
-void Key(const std::string& keysym) { Run({"xdotool", "key", keysym}); }
+void Key(const std::string& keysym)
+{
+    Run({"xdotool", "key", keysym});
+}
 
 ConfigServer::ConfigServer(const std::string& configText, const std::string& behaviour, int delayMs)
 {
@@ -483,7 +547,8 @@ bool WaitForFirstFrame(const WindowGeometry& window, std::chrono::milliseconds t
             bool drawn = false;
             for (int y = window.y; y < bottom && !drawn; y += 4)
                 for (int x = window.x; x < right && !drawn; x += 4) drawn = shot.Pixel(x, y) != corner;
-            const bool still = !previous.rgb.empty() && RegionDifference(previous, shot, window.x, window.y, right, bottom) == 0;
+            const bool still =
+                !previous.rgb.empty() && RegionDifference(previous, shot, window.x, window.y, right, bottom) == 0;
             previous = std::move(shot);
             return drawn && still;
         },
@@ -604,8 +669,8 @@ AccessibleEventRecorder::AccessibleEventRecorder(const std::string& windowClass)
 {
     // The probe writes each event into a file as it comes (Wine's helper processes must not hold
     // a pipe of ours), and listens longer than any test.
-    m_process = Process({"sh", "-c", "exec wine \"$0\" events \"$1\" 600000 >\"$2\"", ACCESSIBLE_PROBE_EXE, windowClass,
-                         m_output});
+    m_process = Process(
+        {"sh", "-c", "exec wine \"$0\" events \"$1\" 600000 >\"$2\"", ACCESSIBLE_PROBE_EXE, windowClass, m_output});
     WaitUntil([&] { return ReadFile(m_output).find("listening") != std::string::npos; }, 20s);
 }
 

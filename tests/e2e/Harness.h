@@ -59,21 +59,21 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 bool Wow64Prefix();
 
 // Paths of the run's prefix and of the built programs.
-std::string Prefix();                   // $WINEPREFIX
-std::string DriveC();                   // <prefix>/drive_c
-std::string UserFolder();               // <prefix>/drive_c/users/<user>
-std::string UninstallerExe();           // the built uninst.exe
-std::string StandInFixoraExe();         // the built stand-in Fixora.exe
-std::string EndSessionExe();            // the built tool that ends a program's run from outside
-std::string SourceRoot();               // the repository
-std::string ProgramFilesWindows();      // a 32-bit program's program files: C:\Program Files [(x86)]
-std::string ProgramFilesFolder();       // the same as a Unix path
-std::string InstallFolderWindows();     // C:\Program Files [(x86)]\Mendara
-std::string InstallFolder();            // the same as a Unix path
-std::string LockHolderExe();            // the built helper that holds a file open without sharing
-std::string ForeignMessagesExe();       // the built tool that sends the program's messages from outside
-std::string UninstallLog();             // the user's temporary folder's Mendara-uninstall.log
-std::string PreviousUninstallLog();     // ... and Mendara-uninstall.1.log
+std::string Prefix();                // $WINEPREFIX
+std::string DriveC();                // <prefix>/drive_c
+std::string UserFolder();            // <prefix>/drive_c/users/<user>
+std::string UninstallerExe();        // the built uninst.exe
+std::string StandInFixoraExe();      // the built stand-in Fixora.exe
+std::string EndSessionExe();         // the built tool that ends a program's run from outside
+std::string SourceRoot();            // the repository
+std::string ProgramFilesWindows();   // a 32-bit program's program files: C:\Program Files [(x86)]
+std::string ProgramFilesFolder();    // the same as a Unix path
+std::string InstallFolderWindows();  // C:\Program Files [(x86)]\Mendara
+std::string InstallFolder();         // the same as a Unix path
+std::string LockHolderExe();         // the built helper that holds a file open without sharing
+std::string ForeignMessagesExe();    // the built tool that sends the program's messages from outside
+std::string UninstallLog();          // the user's temporary folder's Mendara-uninstall.log
+std::string PreviousUninstallLog();  // ... and Mendara-uninstall.1.log
 
 // Fresh installed Mendara (scripts/lib/mendara-install.sh), with uninst.exe inside the
 // installation folder as the product ships it.
@@ -112,7 +112,7 @@ private:
 struct Screenshot {
     int width = 0;
     int height = 0;
-    std::vector<unsigned char> rgb;  // 3 bytes a pixel
+    std::vector<unsigned char> rgb;      // 3 bytes a pixel
     unsigned Pixel(int x, int y) const;  // 0xRRGGBB; 0 outside the image
 };
 Screenshot TakeScreenshot();
@@ -181,17 +181,18 @@ std::string ReadFile(const std::string& path);
 std::vector<std::string> LogLines(const std::string& log);
 // The first of the log's lines written by `thread` ("window" or "worker") that holds every
 // fragment, or -1.
-int FindLogLine(const std::vector<std::string>& lines, const char* thread, std::initializer_list<std::string> fragments);
+int FindLogLine(const std::vector<std::string>& lines, const char* thread,
+                std::initializer_list<std::string> fragments);
 
 // A screen reader's view of a window of the program, through the probe program (its own Wine
 // process), by the window's class: "Main" or "Main_CouponWindow".
 struct AccessibleNode {
-    int id = 0;             // 0: the window's client object; children from 1 in layout order
-    std::string role;       // "client", "pushbutton", "statictext", "progressbar"
-    std::string name;       // UTF-8
-    std::string value;      // "-" when there is none
-    std::string state;      // "focused|focusable|invisible|unavailable" as far as set, "-" for none
-    bool located = false;   // false: the object has no place on screen
+    int id = 0;                               // 0: the window's client object; children from 1 in layout order
+    std::string role;                         // "client", "pushbutton", "statictext", "progressbar"
+    std::string name;                         // UTF-8
+    std::string value;                        // "-" when there is none
+    std::string state;                        // "focused|focusable|invisible|unavailable" as far as set, "-" for none
+    bool located = false;                     // false: the object has no place on screen
     int x = 0, y = 0, width = 0, height = 0;  // screen coordinates
     bool Has(const std::string& flag) const;
 };
@@ -202,11 +203,11 @@ bool AccessibleDefaultAction(const std::string& windowClass, const std::string& 
 
 // One WinEvent the program raised, as the probe heard it.
 struct AccessibleEvent {
-    int ms = 0;              // since the probe began to listen
-    std::string kind;        // "focus", "show", "hide", "value", "name"
+    int ms = 0;        // since the probe began to listen
+    std::string kind;  // "focus", "show", "hide", "value", "name"
     std::string windowClass;
     int child = 0;
-    std::string said;        // the child's name, or its value for "value"
+    std::string said;  // the child's name, or its value for "value"
 };
 // Listens to the program's WinEvents from another process, from construction to Finish.
 class AccessibleEventRecorder {

@@ -60,7 +60,9 @@ TEST_F(MainWindowTest, AppearsCentredWithItsShapeTitleAndCloseButton)
     EXPECT_EQ(m_window.y, (shot.height - kHeight) / 2);
 
     // The transparent margin shows what lay behind the window; the panel is teal.
-    struct Probe { int x, y; };
+    struct Probe {
+        int x, y;
+    };
     for (Probe p : {Probe{5, 5}, Probe{15, 250}, Probe{720, 490}, Probe{365, 480}, Probe{29, 28}, Probe{700, 471}}) {
         EXPECT_EQ(shot.Pixel(X(p.x), Y(p.y)), kDesktop) << p.x << "," << p.y;
         EXPECT_EQ(shot.Pixel(X(p.x), Y(p.y)), m_before.Pixel(X(p.x), Y(p.y))) << p.x << "," << p.y;

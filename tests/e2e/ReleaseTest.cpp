@@ -20,7 +20,10 @@ using namespace std::chrono_literals;
 // A release build takes about half a minute with four jobs; a slow machine gets more time.
 constexpr std::chrono::seconds kBuildTimeout = std::chrono::seconds(1200);
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+std::string FirstLine(const std::string& text)
+{
+    return text.substr(0, text.find('\n'));
+}
 
 // The last non-empty line of a command's output: scripts/release ends with "SHA-256  path".
 std::string LastLine(const std::string& text)
@@ -30,7 +33,10 @@ std::string LastLine(const std::string& text)
     return trimmed.substr(trimmed.rfind('\n') + 1);
 }
 
-std::string Sha256Of(const std::string& path) { return FirstLine(e2e::Run({"sha256sum", path}).output).substr(0, 64); }
+std::string Sha256Of(const std::string& path)
+{
+    return FirstLine(e2e::Run({"sha256sum", path}).output).substr(0, 64);
+}
 
 // A fresh folder under the system's temporary folder, removed again by its owner.
 class TempFolder {
@@ -56,8 +62,8 @@ private:
 // The caller's signing settings never leak in; `settings` are NAME=VALUE pairs for this run.
 CommandResult Release(const std::string& root, const std::string& out, const std::vector<std::string>& settings = {})
 {
-    std::vector<std::string> argv = {"env", "-u", "SIGN_CERT", "-u", "SIGN_KEY", "-u", "SIGN_PASS", "-u",
-                                     "SIGN_TIMESTAMP_URL"};
+    std::vector<std::string> argv = {"env",       "-u", "SIGN_CERT",         "-u", "SIGN_KEY", "-u",
+                                     "SIGN_PASS", "-u", "SIGN_TIMESTAMP_URL"};
     argv.insert(argv.end(), settings.begin(), settings.end());
     argv.insert(argv.end(), {"bash", "-c", "JOBS=${JOBS:-4} exec \"$0/scripts/release\" \"$1\" 2>&1", root, out});
     return e2e::Run(argv, kBuildTimeout);
@@ -113,7 +119,8 @@ protected:
         e2e::Run({"git", "clone", "-q", "--no-checkout", SourceRoot(), root});
         e2e::Run({"bash", "-c", "umask \"$2\" && git -C \"$0\" checkout -q --detach \"$1\"", root, s_commit, umask});
         if (fileTime != nullptr)
-            e2e::Run({"bash", "-c", "find \"$0\" -path \"$0/.git\" -prune -o -exec touch -h -d \"$1\" {} +", root, fileTime});
+            e2e::Run({"bash", "-c", "find \"$0\" -path \"$0/.git\" -prune -o -exec touch -h -d \"$1\" {} +", root,
+                      fileTime});
         settings.push_back("BUILD_ROOT=" + root + "/build");
         clone.release = Release(root, root + "/build/release", settings);
         return clone;
@@ -175,12 +182,13 @@ protected:
         m_key = f + "/key.pem";
         m_pass = f + "/pass.txt";
         m_out = f + "/out";
-        CommandResult made = e2e::Run({"bash", "-c",
-                                  "printf 'throw-away password\\n' >\"$0/pass.txt\" && "
-                                  "openssl req -x509 -newkey rsa:2048 -sha256 -days 2 -subj '/CN=Mendara Test Signing' "
-                                  "-addext extendedKeyUsage=codeSigning -addext keyUsage=digitalSignature "
-                                  "-keyout \"$0/key.pem\" -out \"$0/cert.pem\" -passout \"file:$0/pass.txt\"",
-                                  f});
+        CommandResult made =
+            e2e::Run({"bash", "-c",
+                      "printf 'throw-away password\\n' >\"$0/pass.txt\" && "
+                      "openssl req -x509 -newkey rsa:2048 -sha256 -days 2 -subj '/CN=Mendara Test Signing' "
+                      "-addext extendedKeyUsage=codeSigning -addext keyUsage=digitalSignature "
+                      "-keyout \"$0/key.pem\" -out \"$0/cert.pem\" -passout \"file:$0/pass.txt\"",
+                      f});
         ASSERT_EQ(made.exitCode, 0) << "openssl could not make the certificate";
     }
 
@@ -237,7 +245,8 @@ public:
                                  "keyUsage = critical,digitalSignature\nbasicConstraints = CA:false\n"
                                  "[tsa]\ndefault_tsa = service\n"
                                  "[service]\nserial = "
-                              << folder << "/tsa-serial\nsigner_cert = " << folder << "/tsa.pem\nsigner_key = " << folder
+                              << folder << "/tsa-serial\nsigner_cert = " << folder
+                              << "/tsa.pem\nsigner_key = " << folder
                               << "/tsa-key.pem\nsigner_digest = sha256\ndefault_policy = 1.2.3.4.1\n"
                                  "digests = sha256, sha384, sha512\naccuracy = secs:1\ness_cert_id_alg = sha256\n";
         std::ofstream(folder + "/tsa-serial") << "01\n";
@@ -291,11 +300,14 @@ TEST_F(ReleaseSigning, IncompleteSettingsAreRefusedBeforeAnyBuild)
     const Case cases[] = {
         {"certificate without key", {"SIGN_CERT=" + m_cert}, "signing needs both SIGN_CERT and SIGN_KEY"},
         {"key without certificate", {"SIGN_KEY=" + m_key}, "signing needs both SIGN_CERT and SIGN_KEY"},
-        {"time-stamping without a key", {"SIGN_TIMESTAMP_URL=http://127.0.0.1:1/"},
+        {"time-stamping without a key",
+         {"SIGN_TIMESTAMP_URL=http://127.0.0.1:1/"},
          "signing needs both SIGN_CERT and SIGN_KEY"},
-        {"missing certificate file", {"SIGN_CERT=" + m_folder.Path() + "/none.pem", "SIGN_KEY=" + m_key},
+        {"missing certificate file",
+         {"SIGN_CERT=" + m_folder.Path() + "/none.pem", "SIGN_KEY=" + m_key},
          "cannot read"},
-        {"missing password file", {"SIGN_CERT=" + m_cert, "SIGN_KEY=" + m_key, "SIGN_PASS=" + m_folder.Path() + "/none"},
+        {"missing password file",
+         {"SIGN_CERT=" + m_cert, "SIGN_KEY=" + m_key, "SIGN_PASS=" + m_folder.Path() + "/none"},
          "cannot read"},
     };
     for (const Case& c : cases) {

@@ -66,8 +66,11 @@ TEST_F(UninstallLogTest, TellsWhatARunDidWithAFileInUseARefusedFolderAndA404)
     const std::string lockedWindowsPath = InstallFolderWindows() + "\\data\\" + kLockedName;
     e2e::Run({"bash", "-c", "printf 'in use\\n' >\"$0\"", InstallFolder() + "/data/" + kLockedName});
     Process holder({"wine", LockHolderExe(), lockedWindowsPath, "mendara-e2e-log-lock"});
-    ASSERT_TRUE(WaitUntil([&] { return e2e::Run({"wine", "cmd", "/c", "type", lockedWindowsPath}).exitCode != 0; },
-                          20s, 200ms))
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return e2e::Run({"wine", "cmd", "/c", "type", lockedWindowsPath}).exitCode != 0;
+        },
+        20s, 200ms))
         << "the file was not held";
     {
         std::unique_ptr<ConfigServer> server = ConfigServer::NotFound();
@@ -90,8 +93,9 @@ TEST_F(UninstallLogTest, TellsWhatARunDidWithAFileInUseARefusedFolderAndA404)
     SCOPED_TRACE("previous run's log:\n" + firstLog + "\nlast run's log:\n" + secondLog);
 
     // The start, on the window thread.
-    EXPECT_EQ(FindLogLine(first, "window", {"start:", std::string("uninstaller ") + PRODUCT_VERSION_TEXT, "uninst.exe",
-                                         "ANSI code page 936", "another instance running: no"}),
+    EXPECT_EQ(FindLogLine(first, "window",
+                          {"start:", std::string("uninstaller ") + PRODUCT_VERSION_TEXT, "uninst.exe",
+                           "ANSI code page 936", "another instance running: no"}),
               0);
     EXPECT_GE(FindLogLine(first, "window", {"start:", "taskkill.exe /f /im Fixora.exe", "started"}), 0);
     // The fetch: the 404 and that the defaults stand; then the decision without an offer.
@@ -132,8 +136,11 @@ TEST_F(UninstallLogTest, AFileInUseIsMovedAsideAndOnlyThereScheduledWhileOneHeld
     const char kSessionManager[] = "HKLM\\System\\CurrentControlSet\\Control\\Session Manager";
     RegDeleteValue(kSessionManager, "PendingFileRenameOperations");
     Process holder({"wine", LockHolderExe(), lockedWindowsPath, "mendara-e2e-aside-lock"});
-    ASSERT_TRUE(WaitUntil([&] { return e2e::Run({"wine", "cmd", "/c", "type", lockedWindowsPath}).exitCode != 0; },
-                          20s, 200ms))
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return e2e::Run({"wine", "cmd", "/c", "type", lockedWindowsPath}).exitCode != 0;
+        },
+        20s, 200ms))
         << "the file was not held";
     Start();
     UninstallAndClose();
@@ -160,7 +167,8 @@ TEST_F(UninstallLogTest, AFileInUseIsMovedAsideAndOnlyThereScheduledWhileOneHeld
     SCOPED_TRACE(log);
     const std::vector<std::string> lines = LogLines(log);
     EXPECT_GE(FindLogLine(lines, "worker", {"folder \"C:\\" + aside + "\"", "made for files in use"}), 0);
-    EXPECT_GE(FindLogLine(lines, "worker", {"module1.dll\"", "moved aside as", "C:\\" + aside + "\\module1.dll.del"}), 0);
+    EXPECT_GE(FindLogLine(lines, "worker", {"module1.dll\"", "moved aside as", "C:\\" + aside + "\\module1.dll.del"}),
+              0);
     EXPECT_GE(FindLogLine(lines, "worker", {lockedWindowsPath, "left in place"}), 0);
     e2e::Run({"bash", "-c", "rm -rf \"$0\"/Mendara-removed-*", DriveC()});
     RegDeleteValue(kSessionManager, "PendingFileRenameOperations");

@@ -41,7 +41,8 @@ bool EndsWithXml(std::string_view name)
 // Covers every pixel of the box a little, as glyphs would, in exactly the size asked for.
 class FillTextRasterizer : public ITextRasterizerUI {
 public:
-    void RasterizeText(const std::wstring& text, const TFontInfoUI&, Size box, unsigned, CoverageMask& coverage) override
+    void RasterizeText(const std::wstring& text, const TFontInfoUI&, Size box, unsigned,
+                       CoverageMask& coverage) override
     {
         coverage.width = std::max(box.cx, 0);
         coverage.height = std::max(box.cy, 0);
@@ -107,8 +108,8 @@ std::vector<uint8_t> StoredZip(const std::vector<std::pair<std::string, std::vec
     std::vector<uint8_t> out, directory;
     for (const auto& entry : entries) {
         const uint32_t offset = static_cast<uint32_t>(out.size());
-        const uint32_t crc = static_cast<uint32_t>(
-            crc32(0, entry.second.data(), static_cast<uInt>(entry.second.size())));
+        const uint32_t crc =
+            static_cast<uint32_t>(crc32(0, entry.second.data(), static_cast<uInt>(entry.second.size())));
         const uint32_t size = static_cast<uint32_t>(entry.second.size());
         const uint32_t nameSize = static_cast<uint32_t>(entry.first.size());
         PutLe(out, 0x04034b50, 4);

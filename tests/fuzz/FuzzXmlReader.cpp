@@ -11,10 +11,14 @@ namespace {
 void Escape(std::string& out, const std::string& s)
 {
     for (char c : s) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '"') out += "&quot;";
-        else out += c;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '"')
+            out += "&quot;";
+        else
+            out += c;
     }
 }
 
@@ -40,7 +44,8 @@ bool Same(const XmlElement& a, const XmlElement& b)
         return false;
     }
     for (size_t i = 0; i < a.attributes.size(); ++i) {
-        if (a.attributes[i].name != b.attributes[i].name || a.attributes[i].value != b.attributes[i].value) return false;
+        if (a.attributes[i].name != b.attributes[i].name || a.attributes[i].value != b.attributes[i].value)
+            return false;
     }
     for (size_t i = 0; i < a.children.size(); ++i) {
         if (!Same(a.children[i], b.children[i])) return false;
@@ -48,7 +53,7 @@ bool Same(const XmlElement& a, const XmlElement& b)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

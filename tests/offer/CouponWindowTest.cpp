@@ -76,12 +76,8 @@ TEST_F(CouponWindowTest, PriceTextHasOneDecimal)
         const wchar_t* expected;
     };
     const Case cases[] = {
-        {19.9f, L"终身会员仅19.9元"},
-        {20.0f, L"终身会员仅20.0元"},
-        {0.0f, L"终身会员仅0.0元"},
-        {9.96f, L"终身会员仅10.0元"},
-        {-3.14f, L"终身会员仅-3.1元"},
-        {123456.7f, L"终身会员仅123456.7元"},
+        {19.9f, L"终身会员仅19.9元"}, {20.0f, L"终身会员仅20.0元"},  {0.0f, L"终身会员仅0.0元"},
+        {9.96f, L"终身会员仅10.0元"}, {-3.14f, L"终身会员仅-3.1元"}, {123456.7f, L"终身会员仅123456.7元"},
     };
     // The same text whatever the system's ANSI code page: this also runs under 1252.
     ASSERT_EQ(::GetACP(), ExpectedAnsiCodePage());
@@ -120,9 +116,12 @@ TEST_F(CouponWindowTest, NotificationsAsTabled)
         {"uninst named in mixed case", L"click", L"UnInst", L"uninst", 0, CouponAnswer::Declined, true, false},
         {"click on a label", L"click", nullptr, L"price", 0, CouponAnswer::None, false, false},
         {"other type on ok", L"setfocus", nullptr, L"ok", 0, CouponAnswer::None, false, false},
-        {"countdown timer", L"timer", nullptr, L"hour", CouponWindow::kCountdownTimerId, CouponAnswer::None, false, true},
-        {"timer type in capitals", L"Timer", nullptr, L"hour", CouponWindow::kCountdownTimerId, CouponAnswer::None, false, false},
-        {"another timer", L"timer", nullptr, L"hour", CouponWindow::kCountdownTimerId + 1, CouponAnswer::None, false, false},
+        {"countdown timer", L"timer", nullptr, L"hour", CouponWindow::kCountdownTimerId, CouponAnswer::None, false,
+         true},
+        {"timer type in capitals", L"Timer", nullptr, L"hour", CouponWindow::kCountdownTimerId, CouponAnswer::None,
+         false, false},
+        {"another timer", L"timer", nullptr, L"hour", CouponWindow::kCountdownTimerId + 1, CouponAnswer::None, false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,7 +149,8 @@ TEST_F(CouponWindowTest, NotificationsAsTabled)
         std::wstring shown = ShownCountdown(window);
         if (c.countdownShown) {
             // The second may turn between reading the clock and the window reading it.
-            EXPECT_TRUE(shown == CountdownText(before) || shown == CountdownText(after)) << std::string(shown.begin(), shown.end());
+            EXPECT_TRUE(shown == CountdownText(before) || shown == CountdownText(after))
+                << std::string(shown.begin(), shown.end());
         } else {
             EXPECT_EQ(shown, L"00:00:00");
         }
@@ -184,7 +184,14 @@ TEST_F(CouponWindowTest, ModalRunEndsWithTheAnswer)
 {
     struct Case {
         const char* name;
-        enum { kClick, kEscape, kSystemClose, kCloseRequest, kQuit, kDestroy } how;
+        enum {
+            kClick,
+            kEscape,
+            kSystemClose,
+            kCloseRequest,
+            kQuit,
+            kDestroy
+        } how;
         POINT at;
         CouponAnswer answer;
     };
@@ -214,21 +221,11 @@ TEST_F(CouponWindowTest, ModalRunEndsWithTheAnswer)
             ::PostMessageW(hwnd, WM_LBUTTONUP, 0, at);
             break;
         }
-        case Case::kEscape:
-            ::PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
-            break;
-        case Case::kSystemClose:
-            ::PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-            break;
-        case Case::kCloseRequest:
-            ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
-            break;
-        case Case::kQuit:
-            ::PostQuitMessage(3);
-            break;
-        case Case::kDestroy:
-            ::SetTimer(hwnd, 2, 50, DestroyNow);
-            break;
+        case Case::kEscape: ::PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0); break;
+        case Case::kSystemClose: ::PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+        case Case::kCloseRequest: ::PostMessageW(hwnd, WM_CLOSE, 0, 0); break;
+        case Case::kQuit: ::PostQuitMessage(3); break;
+        case Case::kDestroy: ::SetTimer(hwnd, 2, 50, DestroyNow); break;
         }
         window.ShowModal();
         EXPECT_FALSE(g_watchdogFired);

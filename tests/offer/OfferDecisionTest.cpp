@@ -45,8 +45,8 @@ TEST(OfferDecision, TableOfCases)
         {"", "1", false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "pay \"" << c.pay << "\", uninstCoupon \"" << c.uninstCoupon
-                                        << "\", switch " << (c.showCoupon ? "on" : "off"));
+        SCOPED_TRACE(testing::Message() << "pay \"" << c.pay << "\", uninstCoupon \"" << c.uninstCoupon << "\", switch "
+                                        << (c.showCoupon ? "on" : "off"));
         EXPECT_EQ(ShouldMakeOffer(OfferInputs{c.pay, c.uninstCoupon, c.showCoupon}), c.offer);
     }
 }

@@ -266,7 +266,8 @@ TEST(RemoteConfigFetch, TheWaitingThreadAnswersSentMessages)
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"SentMessageCounter";
     RegisterClassW(&wc);
-    HWND window = CreateWindowW(L"SentMessageCounter", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    HWND window =
+        CreateWindowW(L"SentMessageCounter", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(window, nullptr);
 
     const DWORD kBudget = 1500;

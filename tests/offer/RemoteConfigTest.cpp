@@ -47,9 +47,15 @@ const Row kRows[] = {
     {{"entries before the section are ignored", "showcoupon=1\n[config]\nuninstprice=2\n", false, 2.0f}, kOff},
     {{"entries after the end are ignored", "[config]\nuninstprice=2\n[configEnd]\nshowcoupon=1\n", false, 2.0f}, kOff},
     {{"no end marker runs to the end", "[config]\nuninstprice=2\n\n\nshowcoupon=1", true, 2.0f}, kOff},
-    {{"reopened section", "[config]\n[configEnd]\nshowcoupon=1\n[config]\nuninstprice=4\n[configEnd]\n[config]\nshowcoupon=1\n", true, 4.0f}, kOff},
-    {{"marker must be the whole line", "[config] x\nshowcoupon=1\n[config]\n[configEnd]x\nuninstprice=1\n", false, 1.0f}, kOff},
-    {{"marker with surrounding blanks", "  \t[config] \r\nshowcoupon=1\n \t[configEnd]\t\nuninstprice=1\n", true, 0.0f}, kOff},
+    {{"reopened section",
+      "[config]\n[configEnd]\nshowcoupon=1\n[config]\nuninstprice=4\n[configEnd]\n[config]\nshowcoupon=1\n", true,
+      4.0f},
+     kOff},
+    {{"marker must be the whole line", "[config] x\nshowcoupon=1\n[config]\n[configEnd]x\nuninstprice=1\n", false,
+      1.0f},
+     kOff},
+    {{"marker with surrounding blanks", "  \t[config] \r\nshowcoupon=1\n \t[configEnd]\t\nuninstprice=1\n", true, 0.0f},
+     kOff},
     {{"end marker before any section", "[configEnd]\nshowcoupon=1\n", false, 0.0f}, kOff},
     {{"empty body", "", true, 7.5f}, kOn},
     {{"only line ends", "\n\n\r\n\n", true, 7.5f}, kOn},
@@ -99,10 +105,16 @@ const Row kRows[] = {
     {{"value keeps everything after the first =", "[config]\nuninstprice= 6=7\nshowcoupon==1\n", false, 6.0f}, kOn},
     // Order.
     {{"later entry wins", "[config]\nshowcoupon=1\nshowcoupon=0\nuninstprice=1\nuninstprice=2\n", false, 2.0f}, kOff},
-    {{"later entry wins across sections", "[config]\nshowcoupon=0\n[configEnd]\n[config]\nshowcoupon=1\n[configEnd]\n", true, 0.0f}, kOff},
+    {{"later entry wins across sections", "[config]\nshowcoupon=0\n[configEnd]\n[config]\nshowcoupon=1\n[configEnd]\n",
+      true, 0.0f},
+     kOff},
     // NUL ends the text.
     {{"NUL ends the text", Bytes("[config]\nuninstprice=3\n\0showcoupon=1\n"), false, 3.0f}, kOff},
-    {{"NUL inside a line", Bytes("[config]\nshowcoupon=1\0" "0\nuninstprice=3\n"), true, 0.0f}, kOff},
+    {{"NUL inside a line",
+      Bytes("[config]\nshowcoupon=1\0"
+            "0\nuninstprice=3\n"),
+      true, 0.0f},
+     kOff},
 };
 
 TEST(RemoteConfigText, AppliesEntriesAsTabled)
@@ -134,15 +146,9 @@ TEST(RemoteConfigText, TrimRemovesTheFourCharactersAtBothEnds)
         const char* expected;
     };
     const Case cases[] = {
-        {"", ""},
-        {"abc", "abc"},
-        {" \t\r\nabc", "abc"},
-        {"abc\r\n \t", "abc"},
-        {"\r a b \t", "a b"},
-        {" \t\r\n", ""},
-        {"\vabc\f", "\vabc\f"},  // only space, LF, CR and TAB count
-        {"x", "x"},
-        {"  =  ", "="},
+        {"", ""},        {"abc", "abc"},         {" \t\r\nabc", "abc"}, {"abc\r\n \t", "abc"}, {"\r a b \t", "a b"},
+        {" \t\r\n", ""}, {"\vabc\f", "\vabc\f"},  // only space, LF, CR and TAB count
+        {"x", "x"},      {"  =  ", "="},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);

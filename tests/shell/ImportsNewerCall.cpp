@@ -3,4 +3,7 @@
 #define _WIN32_WINNT 0x0A00
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return static_cast<int>(GetDpiForWindow(GetDesktopWindow())); }
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    return static_cast<int>(GetDpiForWindow(GetDesktopWindow()));
+}

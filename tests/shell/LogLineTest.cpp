@@ -37,7 +37,9 @@ TEST(LogLineTest, FormatsTimeThreadAndText)
         {"UTF-8 path", "worker", "file \"C:\\\xE5\x8D\xB8\xE8\xBD\xBD\\a.dll\"",
          "2026-03-07 09:05:04.021 worker file \"C:\\\xE5\x8D\xB8\xE8\xBD\xBD\\a.dll\"\r\n"},
         // Line breaks, tabs, escapes and DEL inside a value cannot split the line.
-        {"control characters", "window", std::string("a\r\nb\tc\x1b\x7f" "d"),
+        {"control characters", "window",
+         std::string("a\r\nb\tc\x1b\x7f"
+                     "d"),
          "2026-03-07 09:05:04.021 window a<0D><0A>b<09>c<1B><7F>d\r\n"},
         {"NUL inside", "window", std::string("a\0b", 3), "2026-03-07 09:05:04.021 window a<00>b\r\n"},
         // The thread column is six wide, whatever it is given.

@@ -13,7 +13,7 @@ namespace {
 
 // Test-only keys: the product's own keys are fixed and shared with other tests.
 const char kTestKey[] = "Software\\MendaraTests\\SystemHelpers";
-const DWORD kReadSize = 100; // what every read of the program passes
+const DWORD kReadSize = 100;  // what every read of the program passes
 
 void DeleteTestKeys()
 {
@@ -30,8 +30,7 @@ std::string TestPath(const char* relative)
 bool KeyOpens(const std::string& path)
 {
     HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
     ::RegCloseKey(key);
     return true;
 }
@@ -39,8 +38,7 @@ bool KeyOpens(const std::string& path)
 void CreateKey(const std::string& path)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                &key, nullptr),
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     ::RegCloseKey(key);
 }
@@ -49,8 +47,7 @@ void CreateKey(const std::string& path)
 void SetRawValue(const std::string& path, const char* name, DWORD type, const std::string& bytes)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                &key, nullptr),
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(::RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
                                static_cast<DWORD>(bytes.size())),
@@ -58,13 +55,12 @@ void SetRawValue(const std::string& path, const char* name, DWORD type, const st
     ::RegCloseKey(key);
 }
 
-struct RawValue
-{
+struct RawValue {
     LONG result = -1;
     DWORD type = 0;
     DWORD size = 0;
     std::string bytes;
-    DWORD wideSize = 0; // the stored size as the registry keeps it: texts are held in UTF-16
+    DWORD wideSize = 0;  // the stored size as the registry keeps it: texts are held in UTF-16
 };
 
 RawValue QueryRawValue(const std::string& path, const char* name)
@@ -72,21 +68,18 @@ RawValue QueryRawValue(const std::string& path, const char* name)
     RawValue value;
     HKEY key = nullptr;
     value.result = ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
-    if (value.result != ERROR_SUCCESS)
-        return value;
+    if (value.result != ERROR_SUCCESS) return value;
     char buffer[512] = {};
     value.size = sizeof(buffer);
     value.result = ::RegQueryValueExA(key, name, nullptr, &value.type, reinterpret_cast<BYTE*>(buffer), &value.size);
-    if (value.result == ERROR_SUCCESS)
-        value.bytes.assign(buffer, value.size);
+    if (value.result == ERROR_SUCCESS) value.bytes.assign(buffer, value.size);
     const std::wstring wideName = name != nullptr ? std::wstring(name, name + std::strlen(name)) : L"";
     ::RegQueryValueExW(key, name != nullptr ? wideName.c_str() : nullptr, nullptr, nullptr, nullptr, &value.wideSize);
     ::RegCloseKey(key);
     return value;
 }
 
-class RegistryTest : public ::testing::Test
-{
+class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override { DeleteTestKeys(); }
     void TearDown() override { DeleteTestKeys(); }
@@ -102,8 +95,7 @@ TEST(TextConversion, RunsUnderCodePage936)
 
 TEST(TextConversion, WideToAnsi)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         const wchar_t* input;
         const char* expected;
@@ -117,8 +109,7 @@ TEST(TextConversion, WideToAnsi)
         {"outside the code page", L"a\u0e01b\ud55c", "a?b?"},
     };
     ASSERT_EQ(::GetACP(), 936u);
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(WideToAnsi(c.input), c.expected);
     }
@@ -126,8 +117,7 @@ TEST(TextConversion, WideToAnsi)
 
 TEST(TextConversion, AnsiToWide)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         const char* input;
         const wchar_t* expected;
@@ -140,8 +130,7 @@ TEST(TextConversion, AnsiToWide)
         {"mixed", "x\xc3\xd7y", L"x\u7c73y"},
     };
     ASSERT_EQ(::GetACP(), 936u);
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(AnsiToWide(c.input), c.expected);
     }
@@ -149,8 +138,7 @@ TEST(TextConversion, AnsiToWide)
 
 TEST(TextConversion, CodePageToWideIgnoresTheSystemCodePage)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         const char* input;
         UINT codePage;
@@ -163,8 +151,7 @@ TEST(TextConversion, CodePageToWideIgnoresTheSystemCodePage)
         {"the same bytes as 1252", "\xd0\xb6\xd4\xd8", 1252, L"\u00d0\u00b6\u00d4\u00d8"},
         {"ascii", "19.9", 1252, L"19.9"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CodePageToWide(c.input, c.codePage), c.expected);
     }
@@ -174,8 +161,7 @@ TEST(TextConversion, CjkRoundTrip)
 {
     ASSERT_EQ(::GetACP(), 936u);
     const wchar_t* texts[] = {L"\u5378\u8f7d\u7c73\u6069\u8fbe", L"\u00e9\u00b7 mixed \u5378", L"plain"};
-    for (const wchar_t* text : texts)
-        EXPECT_EQ(AnsiToWide(WideToAnsi(text).c_str()), text);
+    for (const wchar_t* text : texts) EXPECT_EQ(AnsiToWide(WideToAnsi(text).c_str()), text);
 }
 
 // --- Registry --------------------------------------------------------------------------------
@@ -184,11 +170,10 @@ TEST_F(RegistryTest, ReadString)
 {
     const std::string k99(99, 'p');
     const std::string k100(100, 'q');
-    struct Case
-    {
+    struct Case {
         const char* name;
         bool createKey;
-        DWORD type;     // 0: no value is written
+        DWORD type;  // 0: no value is written
         std::string stored;
         DWORD size;
         std::string expected;
@@ -211,27 +196,23 @@ TEST_F(RegistryTest, ReadString)
         {"small buffer too small", true, REG_SZ, std::string("abcd", 5), 4, ""},
         {"no buffer at all", true, REG_SZ, std::string("abc", 4), 0, ""},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DeleteTestKeys();
-        if (c.createKey)
-            CreateKey(kTestKey);
-        if (c.type != 0)
-            SetRawValue(kTestKey, "Path", c.type, c.stored);
+        if (c.createKey) CreateKey(kTestKey);
+        if (c.type != 0) SetRawValue(kTestKey, "Path", c.type, c.stored);
         EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, kTestKey, "Path", c.size, KEY_QUERY_VALUE), c.expected);
     }
 }
 
 TEST_F(RegistryTest, WriteString)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         bool createKey;
         const char* text;
         LONG expectedResult;
-        DWORD expectedWideSize; // UTF-16 bytes as stored, terminator included
+        DWORD expectedWideSize;  // UTF-16 bytes as stored, terminator included
         std::string expectedText;
     };
     const Case cases[] = {
@@ -241,16 +222,12 @@ TEST_F(RegistryTest, WriteString)
         {"empty text", true, "", ERROR_SUCCESS, 0, ""},
         {"missing key: open error, nothing created", false, "1", ERROR_FILE_NOT_FOUND, 0, ""},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DeleteTestKeys();
-        if (c.createKey)
-            CreateKey(kTestKey);
-        EXPECT_EQ(RegWriteString(HKEY_CURRENT_USER, kTestKey, "uninstCoupon", c.text, KEY_SET_VALUE),
-                  c.expectedResult);
-        if (!c.createKey)
-        {
+        if (c.createKey) CreateKey(kTestKey);
+        EXPECT_EQ(RegWriteString(HKEY_CURRENT_USER, kTestKey, "uninstCoupon", c.text, KEY_SET_VALUE), c.expectedResult);
+        if (!c.createKey) {
             EXPECT_FALSE(KeyOpens(kTestKey));
             continue;
         }
@@ -275,8 +252,7 @@ TEST_F(RegistryTest, WriteThenReadBack)
 
 TEST_F(RegistryTest, KeyExists)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         bool createKey;
         bool withDefaultValue;
@@ -290,30 +266,26 @@ TEST_F(RegistryTest, KeyExists)
         {"key with a default value", true, true, true},
         {"key with only named values", true, false, true},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DeleteTestKeys();
         const std::string key = TestPath("Uninstall\\LumFixoraTest");
-        if (c.createKey)
-        {
+        if (c.createKey) {
             CreateKey(key);
             SetRawValue(key, "DisplayName", REG_SZ, std::string("Mendara", 8));
         }
-        if (c.withDefaultValue)
-            SetRawValue(key, nullptr, REG_SZ, std::string("x", 2));
+        if (c.withDefaultValue) SetRawValue(key, nullptr, REG_SZ, std::string("x", 2));
         EXPECT_EQ(RegKeyExists(HKEY_CURRENT_USER, key.c_str()), c.expected);
     }
 }
 
 TEST_F(RegistryTest, CreateSubKey)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
-        const char* subkey; // relative to the test key; null opens the root itself
-        std::string path;   // key to create, below what subkey opened
-        std::string created; // relative to the test key; empty: nothing may appear
+        const char* subkey;   // relative to the test key; null opens the root itself
+        std::string path;     // key to create, below what subkey opened
+        std::string created;  // relative to the test key; empty: nothing may appear
     };
     const Case cases[] = {
         {"null subkey creates the intermediate keys", nullptr, TestPath("Main\\A\\B"), "Main\\A\\B"},
@@ -321,18 +293,15 @@ TEST_F(RegistryTest, CreateSubKey)
         {"existing key kept", "", "", ""},
         {"subkey that cannot be opened creates nothing", "Missing", "Main\\D", ""},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DeleteTestKeys();
         CreateKey(kTestKey);
         const std::string subkey = c.subkey != nullptr ? TestPath(c.subkey) : std::string();
-        RegCreateSubKey(HKEY_CURRENT_USER, c.subkey != nullptr ? subkey.c_str() : nullptr, c.path.c_str(),
-                        KEY_WRITE);
+        RegCreateSubKey(HKEY_CURRENT_USER, c.subkey != nullptr ? subkey.c_str() : nullptr, c.path.c_str(), KEY_WRITE);
         if (!c.created.empty())
             EXPECT_TRUE(KeyOpens(TestPath(c.created.c_str())));
-        else
-        {
+        else {
             EXPECT_FALSE(KeyOpens(TestPath("Main")));
             EXPECT_FALSE(KeyOpens(TestPath("Missing")));
         }
@@ -342,8 +311,7 @@ TEST_F(RegistryTest, CreateSubKey)
 
 TEST_F(RegistryTest, RemoveValueRemovesOnlyThatValue)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         bool createKey;
         const char* removed;
@@ -355,21 +323,18 @@ TEST_F(RegistryTest, RemoveValueRemovesOnlyThatValue)
         {"missing value", true, "Absent", {"Path", "Version", "Other"}, ERROR_FILE_NOT_FOUND},
         {"missing key", false, "Version", {}, ERROR_FILE_NOT_FOUND},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DeleteTestKeys();
         const std::string key = TestPath("Install");
-        if (c.createKey)
-        {
+        if (c.createKey) {
             SetRawValue(key, "Path", REG_SZ, std::string("C:\\Mendara", 11));
             SetRawValue(key, "Version", REG_SZ, std::string("1.0", 4));
             SetRawValue(key, "Other", REG_SZ, std::string("x", 2));
         }
         EXPECT_EQ(RegRemoveValue(HKEY_CURRENT_USER, key.c_str(), c.removed), c.result);
         EXPECT_NE(QueryRawValue(key, c.removed).result, ERROR_SUCCESS);
-        for (const char* name : c.remaining)
-            EXPECT_EQ(QueryRawValue(key, name).result, ERROR_SUCCESS) << name;
+        for (const char* name : c.remaining) EXPECT_EQ(QueryRawValue(key, name).result, ERROR_SUCCESS) << name;
         EXPECT_EQ(KeyOpens(key), c.createKey);
     }
 }
@@ -378,8 +343,7 @@ TEST_F(RegistryTest, RemoveValueRemovesOnlyThatValue)
 
 TEST(ShellOpenPath, JoinsDirectoryAndFileWithOneBackslash)
 {
-    struct Case
-    {
+    struct Case {
         const char* directory;
         const char* file;
         const char* expected;
@@ -401,19 +365,16 @@ TEST(ShellOpenPath, JoinsDirectoryAndFileWithOneBackslash)
 std::string WindowsPath(std::string unixPath)
 {
     for (char& ch : unixPath)
-        if (ch == '/')
-            ch = '\\';
+        if (ch == '/') ch = '\\';
     return "Z:" + unixPath;
 }
 
 std::string ReadWhenPresent(const std::string& path)
 {
     // The started program runs on its own; give it a generous while to leave its record.
-    for (int attempt = 0; attempt < 600; ++attempt)
-    {
+    for (int attempt = 0; attempt < 600; ++attempt) {
         std::ifstream file(path, std::ios::binary);
-        if (file)
-        {
+        if (file) {
             std::ostringstream text;
             text << file.rdbuf();
             return text.str();
@@ -427,8 +388,7 @@ TEST(ShellOpen, StartsTheProgramInItsDirectoryWithTheParameters)
 {
     char temp[MAX_PATH] = {};
     ASSERT_GT(::GetTempPathA(MAX_PATH, temp), 0u);
-    struct Case
-    {
+    struct Case {
         const char* name;
         const char* folder;
         bool trailingBackslash;
@@ -437,8 +397,7 @@ TEST(ShellOpen, StartsTheProgramInItsDirectoryWithTheParameters)
         {"plain directory", "MendaraTestsShellOpen", false},
         {"directory ending in a backslash", "MendaraTestsShellOpen", true},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string directory = std::string(temp) + c.folder;
         const std::string program = directory + "\\ShellOpenRecorder.exe";
@@ -446,8 +405,7 @@ TEST(ShellOpen, StartsTheProgramInItsDirectoryWithTheParameters)
         ASSERT_TRUE(::CreateDirectoryA(directory.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS)
             << ::GetLastError();
         ::DeleteFileA(record.c_str());
-        ASSERT_TRUE(::CopyFileA(WindowsPath(SHELL_OPEN_RECORDER).c_str(), program.c_str(), FALSE))
-            << ::GetLastError();
+        ASSERT_TRUE(::CopyFileA(WindowsPath(SHELL_OPEN_RECORDER).c_str(), program.c_str(), FALSE)) << ::GetLastError();
 
         const std::string given = c.trailingBackslash ? directory + "\\" : directory;
         const std::string parameters = "\"" + record + "\" /f /im Fixora.exe";
@@ -460,7 +418,7 @@ TEST(ShellOpen, StartsTheProgramInItsDirectoryWithTheParameters)
 
         ::DeleteFileA(record.c_str());
         for (int attempt = 0; attempt < 100 && !::DeleteFileA(program.c_str()); ++attempt)
-            ::Sleep(100); // the program may still be ending
+            ::Sleep(100);  // the program may still be ending
         ::RemoveDirectoryA(directory.c_str());
     }
 }
@@ -477,8 +435,7 @@ TEST(Formatting, NarrowBounded)
 {
     const std::string fits(kFormatBufferSize - 1, 'a');
     const std::string overflows(kFormatBufferSize, 'b');
-    struct Case
-    {
+    struct Case {
         const char* name;
         const char* format;
         const char* argument;
@@ -491,8 +448,7 @@ TEST(Formatting, NarrowBounded)
         {"one too many", "%s", overflows.c_str(), -1, ""},
         {"far too many", "%s%s", overflows.c_str(), -1, ""},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         char buffer[kFormatBufferSize];
         std::memset(buffer, 'x', sizeof(buffer));
@@ -510,14 +466,12 @@ TEST(Formatting, NarrowNumbers)
     EXPECT_EQ(FormatNarrowBounded(bounded, "%.2f", 19.9f), 5);
     EXPECT_STREQ(bounded, "19.90");
 
-    struct Case
-    {
+    struct Case {
         int value;
         const char* expected;
     };
     const Case cases[] = {{5, "05"}, {0, "00"}, {59, "59"}, {123, "123"}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         char field[8];
         EXPECT_EQ(FormatNarrow(field, "%02d", c.value), static_cast<int>(std::strlen(c.expected)));
         EXPECT_STREQ(field, c.expected);
@@ -526,10 +480,9 @@ TEST(Formatting, NarrowNumbers)
 
 TEST(Formatting, WideBoundedTakesWideTexts)
 {
-    const std::wstring fits(kFormatBufferSize - 5, L'f'); // plus ".del" is one short of the buffer
-    const std::wstring overflows(kFormatBufferSize - 4, L'o'); // plus ".del" is the whole buffer
-    struct Case
-    {
+    const std::wstring fits(kFormatBufferSize - 5, L'f');       // plus ".del" is one short of the buffer
+    const std::wstring overflows(kFormatBufferSize - 4, L'o');  // plus ".del" is the whole buffer
+    struct Case {
         const char* name;
         const wchar_t* format;
         const wchar_t* folder;
@@ -547,8 +500,7 @@ TEST(Formatting, WideBoundedTakesWideTexts)
         {"one too many", L"%s%s.del", L"", overflows.c_str(), 0, -1, L""},
         {"far too many", L"%s%s.del", overflows.c_str(), overflows.c_str(), 0, -1, L""},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         wchar_t buffer[kFormatBufferSize];
         std::wmemset(buffer, L'x', kFormatBufferSize);
@@ -558,4 +510,4 @@ TEST(Formatting, WideBoundedTakesWideTexts)
     }
 }
 
-} // namespace
+}  // namespace

@@ -151,7 +151,8 @@ HANDLE StartChild(const wchar_t* childTest)
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    BOOL started = CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+    BOOL started =
+        CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
     SetEnvironmentVariableA(kChildVariable, nullptr);
     if (!started) return nullptr;
     CloseHandle(process.hThread);
@@ -261,7 +262,11 @@ TEST(UninstallLogTest, ARefusedStartStillWritingDoesNotStopTheNextRunsRotation)
 
 TEST(UninstallLogTest, ALogThatCannotBeOpenedIsSkipped)
 {
-    enum class Obstacle { MissingFolder, NamesTakenByFolders, HeldWithoutSharing };
+    enum class Obstacle {
+        MissingFolder,
+        NamesTakenByFolders,
+        HeldWithoutSharing
+    };
     struct Case {
         const char* name;
         const wchar_t* folder;
@@ -278,9 +283,7 @@ TEST(UninstallLogTest, ALogThatCannotBeOpenedIsSkipped)
         std::wstring log = folder + L"Mendara-uninstall.log";
         HANDLE holder = INVALID_HANDLE_VALUE;
         switch (c.obstacle) {
-        case Obstacle::MissingFolder:
-            RemoveDirectoryW(folder.c_str());
-            break;
+        case Obstacle::MissingFolder: RemoveDirectoryW(folder.c_str()); break;
         case Obstacle::NamesTakenByFolders:
             CreateDirectoryW(log.c_str(), nullptr);
             CreateDirectoryW((folder + L"Mendara-uninstall.1.log").c_str(), nullptr);
@@ -294,9 +297,7 @@ TEST(UninstallLogTest, ALogThatCannotBeOpenedIsSkipped)
         for (int i = 0; i < 10; ++i) UninstallLog::Write("line %d", i);
         UninstallLog::Close();
         switch (c.obstacle) {
-        case Obstacle::MissingFolder:
-            EXPECT_FALSE(Exists(folder));
-            break;
+        case Obstacle::MissingFolder: EXPECT_FALSE(Exists(folder)); break;
         case Obstacle::NamesTakenByFolders:
             EXPECT_TRUE(GetFileAttributesW(log.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
             break;

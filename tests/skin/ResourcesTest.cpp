@@ -17,8 +17,7 @@ namespace {
 std::string ResourceBytes(const wchar_t* type, const wchar_t* name, WORD language)
 {
     HRSRC found = FindResourceExW(nullptr, type, name, language);
-    if (found == nullptr)
-        return {};
+    if (found == nullptr) return {};
     HGLOBAL loaded = LoadResource(nullptr, found);
     const DWORD size = SizeofResource(nullptr, found);
     const char* data = static_cast<const char*>(LockResource(loaded));
@@ -66,8 +65,8 @@ TEST(ProgramResources, IconSizes)
     };
     const Case cases[] = {{16}, {32}, {48}};
     for (const Case& c : cases) {
-        HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, c.size,
-                                                   c.size, LR_DEFAULTCOLOR));
+        HICON icon = static_cast<HICON>(
+            LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, c.size, c.size, LR_DEFAULTCOLOR));
         ASSERT_NE(icon, nullptr) << c.size;
         ICONINFO info{};
         ASSERT_TRUE(GetIconInfo(icon, &info));
@@ -100,8 +99,7 @@ TEST(ProgramResources, Manifest)
         "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>",
         "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",
     };
-    for (const char* part : parts)
-        EXPECT_NE(manifest.find(part), std::string::npos) << part;
+    for (const char* part : parts) EXPECT_NE(manifest.find(part), std::string::npos) << part;
 }
 
 // The version block as the shell's file properties read it, from the executable on disk.
@@ -129,8 +127,8 @@ TEST(ProgramResources, VersionOfTheExecutable)
 
     // One translation: Chinese (Simplified) in UTF-16, the block the strings stand in.
     WORD* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
-                               &length));
+    ASSERT_TRUE(
+        VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
     ASSERT_EQ(length, 4u);
     EXPECT_EQ(translation[0], 0x0804);
     EXPECT_EQ(translation[1], 1200);

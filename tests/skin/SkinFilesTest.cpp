@@ -70,8 +70,7 @@ std::multimap<std::string, Bytes> PngChunks(const Bytes& png, std::string* error
         }
         chunks.insert({type, Bytes(png.begin() + at + 8, png.begin() + at + 8 + length)});
         at += 12 + length;
-        if (type == "IEND")
-            return chunks;
+        if (type == "IEND") return chunks;
     }
     *error = "no IEND";
     return {};
@@ -88,8 +87,8 @@ Image Decode(const std::string& name)
     const Bytes png = SkinFile(name);
     Image image;
     int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &image.width, &image.height,
-                                            &channels, 4);
+    stbi_uc* pixels =
+        stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &image.width, &image.height, &channels, 4);
     if (pixels) {
         image.rgba.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height * 4);
         stbi_image_free(pixels);
@@ -97,9 +96,9 @@ Image Decode(const std::string& name)
     return image;
 }
 
-const char* const kImages[] = {"close.png",          "close_btn.png",   "coupon_mh.png",    "coupon_time.png",
-                               "couponbk.png",       "giveup.png",      "progress_bottom.png", "progress_top.png",
-                               "uninst_finish.png",  "uninst_ok.png",   "uninstall.png"};
+const char* const kImages[] = {"close.png",         "close_btn.png", "coupon_mh.png",       "coupon_time.png",
+                               "couponbk.png",      "giveup.png",    "progress_bottom.png", "progress_top.png",
+                               "uninst_finish.png", "uninst_ok.png", "uninstall.png"};
 
 TEST(SkinImages, SizesAndPngTypes)
 {
@@ -109,11 +108,16 @@ TEST(SkinImages, SizesAndPngTypes)
         int bitDepth, colourType;
     };
     const Case cases[] = {
-        {"uninstall.png", 730, 500, 8, 6},     {"couponbk.png", 451, 448, 8, 3},
-        {"coupon_time.png", 57, 54, 8, 3},     {"coupon_mh.png", 7, 23, 8, 3},
-        {"close.png", 30, 72, 8, 6},           {"close_btn.png", 80, 20, 4, 3},
-        {"uninst_ok.png", 190, 150, 8, 6},     {"giveup.png", 190, 150, 8, 6},
-        {"uninst_finish.png", 190, 150, 8, 6}, {"progress_top.png", 500, 8, 8, 6},
+        {"uninstall.png", 730, 500, 8, 6},
+        {"couponbk.png", 451, 448, 8, 3},
+        {"coupon_time.png", 57, 54, 8, 3},
+        {"coupon_mh.png", 7, 23, 8, 3},
+        {"close.png", 30, 72, 8, 6},
+        {"close_btn.png", 80, 20, 4, 3},
+        {"uninst_ok.png", 190, 150, 8, 6},
+        {"giveup.png", 190, 150, 8, 6},
+        {"uninst_finish.png", 190, 150, 8, 6},
+        {"progress_top.png", 500, 8, 8, 6},
         {"progress_bottom.png", 500, 10, 8, 6},
     };
     ASSERT_EQ(std::size(cases), std::size(kImages));
@@ -275,8 +279,7 @@ TEST(SkinImages, TransparentAndOpaqueAreas)
         for (int y = c.t; y < c.b; ++y)
             for (int x = c.l; x < c.r; ++x) {
                 const int a = image.At(x, y)[3];
-                if (a < c.minAlpha || a > c.maxAlpha)
-                    ++bad;
+                if (a < c.minAlpha || a > c.maxAlpha) ++bad;
             }
         EXPECT_EQ(bad, 0);
     }
@@ -338,8 +341,7 @@ TEST(SkinImages, StateColoursAtProbePixels)
     std::map<std::string, Image> images;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.x) + "," + std::to_string(c.y));
-        if (!images.count(c.file))
-            images[c.file] = Decode(c.file);
+        if (!images.count(c.file)) images[c.file] = Decode(c.file);
         const Image& image = images[c.file];
         ASSERT_FALSE(image.rgba.empty());
         const uint8_t* p = image.At(c.x, c.y);
@@ -360,14 +362,10 @@ TEST(SkinImages, BakedTextsSitWhereExpected)
         int minPixels;
     };
     const Case cases[] = {
-        {"uninst_ok.png", 60, 5, 130, 45, 0x8D8D8D, 30},
-        {"uninst_ok.png", 60, 55, 130, 95, 0xE8EBED, 30},
-        {"uninst_ok.png", 60, 105, 130, 145, 0x8D8D8D, 30},
-        {"giveup.png", 50, 5, 140, 45, 0xFFFFFF, 40},
-        {"giveup.png", 50, 55, 140, 95, 0xFFFFFF, 40},
-        {"uninst_finish.png", 60, 5, 130, 45, 0xFFFFFF, 30},
-        {"uninstall.png", 265, 276, 468, 301, 0xFFFFFF, 400},
-        {"uninstall.png", 265, 302, 468, 327, 0xFFFFFF, 400},
+        {"uninst_ok.png", 60, 5, 130, 45, 0x8D8D8D, 30},      {"uninst_ok.png", 60, 55, 130, 95, 0xE8EBED, 30},
+        {"uninst_ok.png", 60, 105, 130, 145, 0x8D8D8D, 30},   {"giveup.png", 50, 5, 140, 45, 0xFFFFFF, 40},
+        {"giveup.png", 50, 55, 140, 95, 0xFFFFFF, 40},        {"uninst_finish.png", 60, 5, 130, 45, 0xFFFFFF, 30},
+        {"uninstall.png", 265, 276, 468, 301, 0xFFFFFF, 400}, {"uninstall.png", 265, 302, 468, 327, 0xFFFFFF, 400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.t));
@@ -377,14 +375,12 @@ TEST(SkinImages, BakedTextsSitWhereExpected)
         auto matches = [&](int x, int y) {
             const uint8_t* p = image.At(x, y);
             for (int i = 0; i < 3; ++i)
-                if (std::abs(p[i] - expected[i]) > 12)
-                    return false;
+                if (std::abs(p[i] - expected[i]) > 12) return false;
             return p[3] == 255;
         };
         int inside = 0;
         for (int y = c.t; y < c.b; ++y)
-            for (int x = c.l; x < c.r; ++x)
-                inside += matches(x, y) ? 1 : 0;
+            for (int x = c.l; x < c.r; ++x) inside += matches(x, y) ? 1 : 0;
         EXPECT_GE(inside, c.minPixels);
     }
     // Outside the picture and the two text lines the main frame's panel is the plain gradient.
@@ -394,11 +390,9 @@ TEST(SkinImages, BakedTextsSitWhereExpected)
         for (int x = 30; x < 700; ++x) {
             const bool picture = x >= 253 && x < 466 && y >= 75 && y < 245;
             const bool lines = x >= 265 && x < 468 && y >= 276 && y < 327;
-            if (picture || lines)
-                continue;
+            if (picture || lines) continue;
             const uint8_t* p = frame.At(x, y);
-            if (p[0] > 0x2A + 2 || p[0] + 2 < 0x14 || p[2] > 0xDD + 2 || p[2] + 2 < 0xC8)
-                ++stray;
+            if (p[0] > 0x2A + 2 || p[0] + 2 < 0x14 || p[2] > 0xDD + 2 || p[2] + 2 < 0xC8) ++stray;
         }
     EXPECT_EQ(stray, 0);
 }
@@ -411,8 +405,7 @@ TEST(SkinImages, PictureAndEnvelopeShapes)
     for (int y = 75; y < 245; ++y)
         for (int x = 253; x < 466; ++x) {
             const uint8_t* p = frame.At(x, y);
-            if (p[2] > 200 && p[0] < 90 && p[1] < 160)
-                ++blue;
+            if (p[2] > 200 && p[0] < 90 && p[1] < 160) ++blue;
         }
     EXPECT_GT(blue, 2000);
 
@@ -427,8 +420,7 @@ TEST(SkinImages, PictureAndEnvelopeShapes)
     };
     // The pocket starts at y 246 at the sides and at y 294 in the middle.
     const Case cases[] = {{40, 240, true}, {40, 260, false}, {225, 285, true}, {225, 300, false}, {410, 260, false}};
-    for (const Case& c : cases)
-        EXPECT_EQ(isCream(c.x, c.y), c.cream) << c.x << "," << c.y;
+    for (const Case& c : cases) EXPECT_EQ(isCream(c.x, c.y), c.cream) << c.x << "," << c.y;
     // Salmon on the left of the pocket, red on the right: the green channel falls.
     EXPECT_GT(coupon.At(20, 350)[1], coupon.At(430, 350)[1] + 40);
 }
@@ -486,8 +478,7 @@ TEST(SkinLayoutFiles, TextsKeepTheirBlanksAndFullWidthMarks)
         {"accept button", "text=\"立即使用\""},
         {"decline button", "text=\"仍要卸载\""},
     };
-    for (const Case& c : cases)
-        EXPECT_NE(text.find(c.fragment), std::string::npos) << c.what;
+    for (const Case& c : cases) EXPECT_NE(text.find(c.fragment), std::string::npos) << c.what;
     EXPECT_EQ(text.find("吗?"), std::string::npos) << "ASCII question mark";
 
     const Bytes frame = SkinFile("MainFrameWindow.xml");
@@ -520,8 +511,7 @@ TEST(SkinLayoutFiles, FontDeclarations)
         last = at;
     }
     size_t count = 0;
-    for (size_t at = text.find("<Font "); at != std::string::npos; at = text.find("<Font ", at + 1))
-        ++count;
+    for (size_t at = text.find("<Font "); at != std::string::npos; at = text.find("<Font ", at + 1)) ++count;
     EXPECT_EQ(count, 9u);
 }
 
@@ -570,20 +560,39 @@ TEST(SkinArchive, EntriesOrderMethodAndContents)
     const Bytes zip = ReadFile(SKIN_ZIP);
     ASSERT_GT(zip.size(), 22u);
     size_t end = zip.size() - 22;
-    while (end > 0 && Little32(&zip[end]) != 0x06054b50)
-        --end;
+    while (end > 0 && Little32(&zip[end]) != 0x06054b50) --end;
     ASSERT_EQ(Little32(&zip[end]), 0x06054b50u);
     EXPECT_EQ(Little16(&zip[end + 20]), 0) << "archive comment";
     const uint16_t count = Little16(&zip[end + 10]);
     size_t at = Little32(&zip[end + 16]);
 
-    const char* const expected[] = {"CouponWindow.xml",  "Font.xml",         "MainFrameWindow.xml", "SystemWindow.xml",
-                                    "WelcomeWindow.xml", "close.png",        "close_btn.png",       "coupon_mh.png",
-                                    "coupon_time.png",   "couponbk.png",     "giveup.png",          "progress_bottom.png",
-                                    "progress_top.png",  "uninst_finish.png", "uninst_ok.png",      "uninstall.png",
-                                    "close@2x.png",      "close_btn@2x.png", "coupon_mh@2x.png",    "coupon_time@2x.png",
-                                    "couponbk@2x.png",   "giveup@2x.png",    "progress_bottom@2x.png",
-                                    "progress_top@2x.png", "uninst_finish@2x.png", "uninst_ok@2x.png", "uninstall@2x.png"};
+    const char* const expected[] = {"CouponWindow.xml",
+                                    "Font.xml",
+                                    "MainFrameWindow.xml",
+                                    "SystemWindow.xml",
+                                    "WelcomeWindow.xml",
+                                    "close.png",
+                                    "close_btn.png",
+                                    "coupon_mh.png",
+                                    "coupon_time.png",
+                                    "couponbk.png",
+                                    "giveup.png",
+                                    "progress_bottom.png",
+                                    "progress_top.png",
+                                    "uninst_finish.png",
+                                    "uninst_ok.png",
+                                    "uninstall.png",
+                                    "close@2x.png",
+                                    "close_btn@2x.png",
+                                    "coupon_mh@2x.png",
+                                    "coupon_time@2x.png",
+                                    "couponbk@2x.png",
+                                    "giveup@2x.png",
+                                    "progress_bottom@2x.png",
+                                    "progress_top@2x.png",
+                                    "uninst_finish@2x.png",
+                                    "uninst_ok@2x.png",
+                                    "uninstall@2x.png"};
     ASSERT_EQ(count, std::size(expected));
     for (const char* name : expected) {
         SCOPED_TRACE(name);

@@ -26,8 +26,7 @@ namespace {
 void UseShippedSkin()
 {
     static std::vector<uint8_t> zip;
-    if (CPaintManagerUI::GetResourceZip() != nullptr)
-        return;
+    if (CPaintManagerUI::GetResourceZip() != nullptr) return;
     std::ifstream in(SKIN_ZIP, std::ios::binary);
     zip.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     ASSERT_TRUE(CPaintManagerUI::SetResourceZip(zip.data(), static_cast<unsigned>(zip.size())));
@@ -58,8 +57,7 @@ void Flatten(CControlUI* control, int depth, std::vector<Built>& out)
 {
     out.push_back({control, depth});
     if (CContainerUI* container = control->AsContainer())
-        for (int i = 0; i < container->GetCount(); ++i)
-            Flatten(container->GetItemAt(i), depth + 1, out);
+        for (int i = 0; i < container->GetCount(); ++i) Flatten(container->GetItemAt(i), depth + 1, out);
 }
 
 // One row of a layout table, in document order. Texts and fonts are checked where given.
@@ -80,8 +78,7 @@ CControlUI* BuildWindow(CPaintManagerUI& manager, const wchar_t* file, IDialogBu
     CDialogBuilder builder;
     CControlUI* root = builder.Create(file, nullptr, callback, &manager, nullptr);
     EXPECT_NE(root, nullptr) << builder.GetLastError();
-    if (root != nullptr)
-        manager.AttachDialog(root);
+    if (root != nullptr) manager.AttachDialog(root);
     return root;
 }
 
@@ -95,8 +92,7 @@ CControlUI* BuildMainFrame(CPaintManagerUI& manager)
         CDialogBuilder builder;
         CControlUI* content = builder.Create((pane.first + L".xml").c_str(), nullptr, nullptr, &manager, nullptr);
         EXPECT_NE(content, nullptr) << builder.GetLastError();
-        if (content != nullptr)
-            pane.second->AsContainer()->Add(content);
+        if (content != nullptr) pane.second->AsContainer()->Add(content);
     }
     return root;
 }
@@ -145,7 +141,8 @@ void ExpectTree(CControlUI* root, const std::vector<Node>& table, const wchar_t*
         const bool onShownPage = row.page == nullptr || shownPage == nullptr || std::wstring(row.page) == shownPage;
         if (onShownPage) {
             const Rect& rc = control->GetPos();
-            EXPECT_EQ(rc, row.rect) << "got (" << rc.left << "," << rc.top << ")-(" << rc.right << "," << rc.bottom << ")";
+            EXPECT_EQ(rc, row.rect) << "got (" << rc.left << "," << rc.top << ")-(" << rc.right << "," << rc.bottom
+                                    << ")";
         }
         if (row.text != nullptr) {
             EXPECT_EQ(control->GetText(), row.text);
@@ -199,8 +196,14 @@ const std::vector<Node> kCoupon = {
     {4, L"Label", L"minute", {197, 110, 254, 164}, nullptr, L"00", 7, 0xFFFFFFFF},
     {4, L"Control", L"", {266, 126, 273, 149}},
     {4, L"Label", L"second", {284, 110, 341, 164}, nullptr, L"00", 7, 0xFFFFFFFF},
-    {4, L"Text", L"", {30, 310, 150, 430}, nullptr,
-     L"    【温馨提示】\r\n   活动仅限48小时\r\n   全网最低价出售\r\n    永久技术支持\r\n    修复失败退款", 1, 0xFFE44B25},
+    {4,
+     L"Text",
+     L"",
+     {30, 310, 150, 430},
+     nullptr,
+     L"    【温馨提示】\r\n   活动仅限48小时\r\n   全网最低价出售\r\n    永久技术支持\r\n    修复失败退款",
+     1,
+     0xFFE44B25},
     {4, L"Button", L"ok", {204, 330, 404, 385}, nullptr, L"立即使用", 5, 0xFFFFFFFF},
     {4, L"Button", L"uninst", {300, 395, 400, 415}, nullptr, L"仍要卸载", 8, 0xFF333333},
 };
@@ -231,7 +234,8 @@ TEST(ShippedLayouts, MainFrameAsLoadedSharesTheBandAmongThePages)
         const wchar_t* name;
         Rect rect;
     };
-    const Case cases[] = {{L"normal", {0, 378, 730, 418}}, {L"uninstall", {0, 418, 730, 458}}, {L"finish", {0, 458, 730, 500}}};
+    const Case cases[] = {
+        {L"normal", {0, 378, 730, 418}}, {L"uninstall", {0, 418, 730, 458}}, {L"finish", {0, 458, 730, 500}}};
     for (const Case& c : cases) {
         CControlUI* control = manager.FindControl(c.name);
         ASSERT_NE(control, nullptr);
@@ -254,8 +258,7 @@ TEST(ShippedLayouts, CouponWindow)
     Flatten(root, 1, built);
     CLabelUI* tip = nullptr;
     for (const Built& b : built)
-        if (std::wstring(b.control->GetClass()) == L"Text")
-            tip = dynamic_cast<CLabelUI*>(b.control);
+        if (std::wstring(b.control->GetClass()) == L"Text") tip = dynamic_cast<CLabelUI*>(b.control);
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->GetTextPadding(), (Rect{0, 10, 0, 0}));
     EXPECT_EQ(tip->GetBkColor().argb, 0xFFFFFFFFu);
@@ -303,9 +306,9 @@ TEST(ShippedLayouts, FontsOfBothWindows)
         int id, size;
         bool bold, underline;
     };
-    const Case cases[] = {{0, 12, false, false}, {1, 14, true, false},  {2, 30, false, false},
-                          {3, 12, false, true},  {4, 11, false, true},  {5, 20, true, false},
-                          {6, 28, true, false},  {7, 24, true, false},  {8, 16, false, true}};
+    const Case cases[] = {{0, 12, false, false}, {1, 14, true, false}, {2, 30, false, false},
+                          {3, 12, false, true},  {4, 11, false, true}, {5, 20, true, false},
+                          {6, 28, true, false},  {7, 24, true, false}, {8, 16, false, true}};
     for (const wchar_t* file : {L"MainFrameWindow.xml", L"CouponWindow.xml"}) {
         SCOPED_TRACE(testing::Message() << file);
         CPaintManagerUI manager;
@@ -440,11 +443,11 @@ TEST(ShippedLayouts, ImagesTheLayoutsName)
         bool alpha;
     };
     const Case known[] = {
-        {L"uninstall.png", 730, 500, true},   {L"close.png", 30, 72, true},
-        {L"uninst_ok.png", 190, 150, true},   {L"giveup.png", 190, 150, true},
-        {L"uninst_finish.png", 190, 150, true}, {L"progress_top.png", 500, 8, true},
+        {L"uninstall.png", 730, 500, true},      {L"close.png", 30, 72, true},
+        {L"uninst_ok.png", 190, 150, true},      {L"giveup.png", 190, 150, true},
+        {L"uninst_finish.png", 190, 150, true},  {L"progress_top.png", 500, 8, true},
         {L"progress_bottom.png", 500, 10, true}, {L"couponbk.png", 451, 448, true},
-        {L"coupon_time.png", 57, 54, true},   {L"coupon_mh.png", 7, 23, true},
+        {L"coupon_time.png", 57, 54, true},      {L"coupon_mh.png", 7, 23, true},
     };
     ShippedWindows windows;
     ASSERT_TRUE(windows.Built());
@@ -463,20 +466,17 @@ TEST(ShippedLayouts, ImagesTheLayoutsName)
                 strings.push_back(button->GetHotImage());
                 strings.push_back(button->GetPushedImage());
             }
-            if (CProgressUI* bar = dynamic_cast<CProgressUI*>(b.control))
-                strings.push_back(bar->GetForeImage());
+            if (CProgressUI* bar = dynamic_cast<CProgressUI*>(b.control)) strings.push_back(bar->GetForeImage());
         }
         for (const std::wstring& text : strings) {
-            if (text.empty())
-                continue;
+            if (text.empty()) continue;
             SCOPED_TRACE(testing::Message() << "image string " << testing::PrintToString(text));
             const TImageStringUI ref = ParseImageString(text);
             const TImageInfoUI* image = manager->GetImage(ref.sFile);
             ASSERT_NE(image, nullptr);
             const Case* expected = nullptr;
             for (const Case& c : known)
-                if (ref.sFile == c.file)
-                    expected = &c;
+                if (ref.sFile == c.file) expected = &c;
             ASSERT_NE(expected, nullptr);
             EXPECT_EQ(image->nWidth, expected->width);
             EXPECT_EQ(image->nHeight, expected->height);
@@ -487,7 +487,8 @@ TEST(ShippedLayouts, ImagesTheLayoutsName)
         }
     }
     for (const Case& c : known)
-        EXPECT_NE(std::find(seen.begin(), seen.end(), c.file), seen.end()) << "never named: " << testing::PrintToString(std::wstring(c.file));
+        EXPECT_NE(std::find(seen.begin(), seen.end(), c.file), seen.end())
+            << "never named: " << testing::PrintToString(std::wstring(c.file));
 }
 
 }  // namespace

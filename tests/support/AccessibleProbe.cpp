@@ -22,7 +22,8 @@ namespace {
 void Print(const std::wstring& line)
 {
     std::wstring text = line + L"\n";
-    int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    int size =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<size_t>(size), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], size, nullptr, nullptr);
     DWORD written = 0;
@@ -110,7 +111,8 @@ std::wstring Describe(IAccessible* acc, long id)
     long x = 0, y = 0, cx = 0, cy = 0;
     std::wstring where = L"-";
     if (acc->accLocation(&x, &y, &cx, &cy, ChildVariant(id)) == S_OK)
-        where = std::to_wstring(x) + L"," + std::to_wstring(y) + L"," + std::to_wstring(cx) + L"," + std::to_wstring(cy);
+        where =
+            std::to_wstring(x) + L"," + std::to_wstring(y) + L"," + std::to_wstring(cx) + L"," + std::to_wstring(cy);
     std::wstring value = Text(acc, id, &IAccessible::get_accValue);
     return std::to_wstring(id) + L"\t" + RoleName(role.vt == VT_I4 ? role.lVal : -1) + L"\t" +
            Text(acc, id, &IAccessible::get_accName) + L"\t" + (value.empty() ? L"-" : value) + L"\t" +
@@ -210,7 +212,8 @@ void Report(const Heard& heard)
     ::VariantInit(&child);
     if (SUCCEEDED(::AccessibleObjectFromEvent(hwnd, idObject, idChild, &acc, &child)) && acc) {
         long id = child.vt == VT_I4 ? child.lVal : CHILDID_SELF;
-        said = Text(acc, id, event == EVENT_OBJECT_VALUECHANGE ? &IAccessible::get_accValue : &IAccessible::get_accName);
+        said =
+            Text(acc, id, event == EVENT_OBJECT_VALUECHANGE ? &IAccessible::get_accValue : &IAccessible::get_accName);
         acc->Release();
     }
     Print(std::to_wstring(heard.tick - g_start) + L"\t" + name + L"\t" + windowClass + L"\t" +
@@ -221,8 +224,8 @@ int Events(HWND hwnd, DWORD ms)
 {
     DWORD pid = 0;
     ::GetWindowThreadProcessId(hwnd, &pid);
-    HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_VALUECHANGE, nullptr, OnEvent, pid, 0,
-                                           WINEVENT_OUTOFCONTEXT);
+    HWINEVENTHOOK hook =
+        ::SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_VALUECHANGE, nullptr, OnEvent, pid, 0, WINEVENT_OUTOFCONTEXT);
     if (!hook) {
         Print(L"error\tSetWinEventHook");
         return 2;

@@ -60,9 +60,9 @@ int wmain(int argc, wchar_t** argv)
     if (search.found.empty()) return 1;
 
     const UINT named[] = {
-        static_cast<UINT>(MsgMinimize), static_cast<UINT>(MsgClose), static_cast<UINT>(MsgUninstallStarted),
-        static_cast<UINT>(MsgUninstallFinished), static_cast<UINT>(MsgQuit),
-        Win32WindowHost::TaskMessage(), Win32WindowHost::kInvalidateMessage,
+        static_cast<UINT>(MsgMinimize),          static_cast<UINT>(MsgClose), static_cast<UINT>(MsgUninstallStarted),
+        static_cast<UINT>(MsgUninstallFinished), static_cast<UINT>(MsgQuit),  Win32WindowHost::TaskMessage(),
+        Win32WindowHost::kInvalidateMessage,
     };
     int posted = 0;
     int sent = 0;
@@ -78,7 +78,7 @@ int wmain(int argc, wchar_t** argv)
     }
     bool allAnswer = true;
     for (HWND hwnd : search.found) allAnswer = allAnswer && Answers(hwnd);
-    std::printf("windows %u posted %d sent %d answering %s\n", static_cast<unsigned>(search.found.size()), posted,
-                sent, allAnswer ? "yes" : "no");
+    std::printf("windows %u posted %d sent %d answering %s\n", static_cast<unsigned>(search.found.size()), posted, sent,
+                allAnswer ? "yes" : "no");
     return allAnswer ? 0 : 3;
 }

@@ -72,9 +72,12 @@ TEST_F(RemoveInstallDirectoryTest, ReadOnlyFileIsMovedAsideAndScheduledOnlyThere
     EXPECT_EQ(ReadTextFile(aside), "locked content");
     EXPECT_FALSE(Exists(TempFolder() + name + L".del"));
     const std::vector<std::wstring> expected = {
-        install + L"sub\\", install,  // first pass: both folders still hold the file
-        aside, asides[0],             // the file moved aside, then its folder, deleted at restart
-        install, install,             // third and fourth pass: the folder is gone
+        install + L"sub\\",
+        install,  // first pass: both folders still hold the file
+        aside,
+        asides[0],  // the file moved aside, then its folder, deleted at restart
+        install,
+        install,  // third and fourth pass: the folder is gone
     };
     EXPECT_EQ(PendingSources(), expected);
     const std::vector<std::wstring> all = PendingOperations();
@@ -245,7 +248,8 @@ TEST_F(RemoveInstallDirectoryTest, InstallFolderThatIsALinkLeavesItsTargetWhole)
     m_remover.RemoveInstallDirectory();
 
     EXPECT_EQ(ReadTextFile(target + L"precious.txt"), "precious");
-    for (const std::wstring& source : PendingSources()) EXPECT_EQ(source.find(target), std::wstring::npos) << Narrow(source);
+    for (const std::wstring& source : PendingSources())
+        EXPECT_EQ(source.find(target), std::wstring::npos) << Narrow(source);
 }
 
 TEST_F(RemoveInstallDirectoryTest, RelativePathIsRefused)
@@ -335,9 +339,15 @@ TEST_F(RemoveInstallDirectoryTest, NamesTheCodePageCannotSpellGoLikeAnyOther)
     // Korean, emoji, accented Latin, Greek, full-width forms, Cyrillic, and names the narrow
     // functions would rewrite (trailing dot and space), each as a file and as a folder.
     const wchar_t* const names[] = {
-        L"\xD55C\xAD6D\xC5B4.txt",          L"\xD83D\xDE00.dat",  L"caf\x00E9-Zo\x00EB.ini",
-        L"\x0395\x03BB\x03BB\x03B7\x03BD\x03B9\x03BA\x03AC", L"\xFF21\xFF22\xFF23", L"\x0416\x0443\x0440\x043D\x0430\x043B",
-        L"\x4E2D\x6587\x540D\x5B57.dll",    L"trailing-dot.",     L"trailing-space ",
+        L"\xD55C\xAD6D\xC5B4.txt",
+        L"\xD83D\xDE00.dat",
+        L"caf\x00E9-Zo\x00EB.ini",
+        L"\x0395\x03BB\x03BB\x03B7\x03BD\x03B9\x03BA\x03AC",
+        L"\xFF21\xFF22\xFF23",
+        L"\x0416\x0443\x0440\x043D\x0430\x043B",
+        L"\x4E2D\x6587\x540D\x5B57.dll",
+        L"trailing-dot.",
+        L"trailing-space ",
         L"mixed \x00C5\x4E2D\xD55C\xD83D\xDE00",
     };
     const std::wstring install = m_root + L"\x5B89\x88C5\x76EE\x5F55\\";
@@ -401,7 +411,8 @@ TEST_F(RemoveInstallDirectoryTest, FullWidthSolidusNamesNeverLeaveTheFolder)
         EXPECT_FALSE(Exists(install));
         EXPECT_EQ(ReadTextFile(m_root + L"victim\\precious.txt"), "precious");
         EXPECT_EQ(ReadTextFile(m_root + L"victim.txt"), "precious");
-        for (const std::wstring& source : PendingSources()) EXPECT_EQ(source.compare(0, install.size(), install), 0) << Narrow(source);
+        for (const std::wstring& source : PendingSources())
+            EXPECT_EQ(source.compare(0, install.size(), install), 0) << Narrow(source);
     }
 }
 
@@ -442,7 +453,8 @@ TEST_F(RemoveInstallDirectoryTest, FileWithoutAFreeOrFittingCandidateStaysAndIsN
         for (const std::wstring& source : PendingSources()) {
             EXPECT_NE(source, left);
             const bool inInstall = source.compare(0, install.size(), install) == 0 && source.back() == L'\\';
-            const bool aside = !AsideFoldersOnC().empty() && source.compare(0, AsideFoldersOnC()[0].size(), AsideFoldersOnC()[0]) == 0;
+            const bool aside =
+                !AsideFoldersOnC().empty() && source.compare(0, AsideFoldersOnC()[0].size(), AsideFoldersOnC()[0]) == 0;
             EXPECT_TRUE(inInstall || aside) << Narrow(source);
         }
         EXPECT_EQ(report.scheduledAtRestart, PendingSources());
@@ -501,7 +513,12 @@ TEST_F(RemoveInstallDirectoryTest, NothingIsScheduledWhereUsersCouldRedirectIt)
     // handed to the system, and the file in use goes into the folder for files in use, which is
     // scheduled. On a drive whose root everyone may change no such folder can be made: the file
     // stays.
-    enum class Place { Plain, EveryoneMayWrite, OtherOwner, OpenDrive };
+    enum class Place {
+        Plain,
+        EveryoneMayWrite,
+        OtherOwner,
+        OpenDrive
+    };
     struct Case {
         const char* what;
         Place place;
@@ -524,17 +541,10 @@ TEST_F(RemoveInstallDirectoryTest, NothingIsScheduledWhereUsersCouldRedirectIt)
         std::wstring install = above + L"mid\\install\\";
         MakeFolders(install);
         switch (c.place) {
-        case Place::Plain:
-            break;
-        case Place::EveryoneMayWrite:
-            ASSERT_EQ(RunUnix("chmod 777 '" + UnixPath(above) + "'"), 0u);
-            break;
-        case Place::OtherOwner:
-            ASSERT_EQ(RunUnix("chown 4321 '" + UnixPath(above) + "'"), 0u);
-            break;
-        case Place::OpenDrive:
-            install = std::wstring(DriveEveryoneMayChange::Root()) + L"install\\";
-            break;
+        case Place::Plain: break;
+        case Place::EveryoneMayWrite: ASSERT_EQ(RunUnix("chmod 777 '" + UnixPath(above) + "'"), 0u); break;
+        case Place::OtherOwner: ASSERT_EQ(RunUnix("chown 4321 '" + UnixPath(above) + "'"), 0u); break;
+        case Place::OpenDrive: install = std::wstring(DriveEveryoneMayChange::Root()) + L"install\\"; break;
         }
         WriteTextFile(install + L"Fixora.exe", "program");
         WriteTextFile(install + L"sub\\in-use.dll", "in use");
@@ -602,16 +612,19 @@ TEST_F(RemoveInstallDirectoryTest, FolderSwappedForALinkDuringTheWalkIsNeverFoll
     MakeFolders(staging);
     for (int i = 0; i < kSwapped; ++i) {
         MakeFolders(install + L"swap" + std::to_wstring(i));
-        ASSERT_EQ(RunUnix("ln -s '" + UnixPath(m_root + L"outside") + "' '" + UnixPath(staging) + "/link" + std::to_string(i) + "'"), 0u);
+        ASSERT_EQ(RunUnix("ln -s '" + UnixPath(m_root + L"outside") + "' '" + UnixPath(staging) + "/link" +
+                          std::to_string(i) + "'"),
+                  0u);
     }
     PointInstallPathAt(install);
 
     // The swaps are Unix renames: Wine's own rename of a link would move the link's target.
     // A shell started beforehand waits until the walk has deleted one of the files, then swaps.
     std::string script = "cd '" + UnixPath(install) + "' && while";
-    for (int i = 0; i < 200; i += 20) script += std::string(i == 0 ? "" : " &&") + " [ -e file" + std::to_string(i) + ".txt ]";
-    script += "; do :; done; for i in $(seq 0 " + std::to_string(kSwapped - 1) + "); do mv swap$i '" + UnixPath(staging) +
-              "/real'$i && mv '" + UnixPath(staging) + "/link'$i swap$i; done";
+    for (int i = 0; i < 200; i += 20)
+        script += std::string(i == 0 ? "" : " &&") + " [ -e file" + std::to_string(i) + ".txt ]";
+    script += "; do :; done; for i in $(seq 0 " + std::to_string(kSwapped - 1) + "); do mv swap$i '" +
+              UnixPath(staging) + "/real'$i && mv '" + UnixPath(staging) + "/link'$i swap$i; done";
     {
         UnixInBackground swapper(script);
         Sleep(300);
@@ -621,7 +634,8 @@ TEST_F(RemoveInstallDirectoryTest, FolderSwappedForALinkDuringTheWalkIsNeverFoll
 
     EXPECT_EQ(ReadTextFile(outside + L"precious.txt"), "precious");
     EXPECT_EQ(ReadTextFile(outside + L"deep\\more.txt"), "more");
-    for (const std::wstring& source : PendingSources()) EXPECT_EQ(source.find(outside), std::wstring::npos) << Narrow(source);
+    for (const std::wstring& source : PendingSources())
+        EXPECT_EQ(source.find(outside), std::wstring::npos) << Narrow(source);
 }
 
 namespace {
@@ -629,7 +643,8 @@ namespace {
 // The parts of a log line, in the log's UTF-8.
 std::string LogPath(const std::wstring& path)
 {
-    std::string utf8(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
+    std::string utf8(
+        static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
     WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, &utf8[0], static_cast<int>(utf8.size()), nullptr, nullptr);
     utf8.resize(utf8.size() - 1);
     return utf8;
@@ -653,7 +668,8 @@ TEST_F(RemoveInstallDirectoryTest, LinksInTheTreeGoAsLinksOrStayAndTheirTargetsA
     WriteTextFile(outside + L"victim.dll", "victim");
     WriteTextFile(outside + L"folder\\inner.txt", "inner");
     MakeFolders(outside + L"empty");
-    const std::vector<const wchar_t*> plainFiles = {L"Fixora.exe", L"plain.txt", L"sub\\plain.txt", L"sub\\deeper\\other.txt"};
+    const std::vector<const wchar_t*> plainFiles = {L"Fixora.exe", L"plain.txt", L"sub\\plain.txt",
+                                                    L"sub\\deeper\\other.txt"};
     for (const wchar_t* file : plainFiles) WriteTextFile(install + file, "plain");
     struct Case {
         const char* what;
@@ -662,7 +678,8 @@ TEST_F(RemoveInstallDirectoryTest, LinksInTheTreeGoAsLinksOrStayAndTheirTargetsA
     } cases[] = {
         {"to a file", L"file-link.dll", outside + L"victim.dll"},
         {"to a folder", L"folder-link", outside + L"folder"},
-        {"to an empty folder, which a deletion through its handle would remove", L"sub\\empty-link", outside + L"empty"},
+        {"to an empty folder, which a deletion through its handle would remove", L"sub\\empty-link",
+         outside + L"empty"},
         {"to a file, deeper down", L"sub\\deeper\\victim.dll", outside + L"victim.dll"},
     };
     for (const Case& c : cases)
@@ -713,9 +730,11 @@ TEST_F(RemoveInstallDirectoryTest, FolderAboveRenamedAndReplacedByALinkMidWalkSe
     // the walk has deleted one of the files, then renames the folder above and links its name
     // to the outside tree.
     std::string script = "cd '" + UnixPath(install) + "' && while";
-    for (int i = 0; i < 20; ++i) script += std::string(i == 0 ? "" : " &&") + " [ -e d" + std::to_string(i) + "/f" + std::to_string(i) + ".txt ]";
-    script += "; do :; done; mv '" + UnixPath(m_root + L"above") + "' '" + UnixPath(m_root + L"above-old") + "' && ln -s '" +
-              UnixPath(m_root + L"outside") + "' '" + UnixPath(m_root + L"above") + "'";
+    for (int i = 0; i < 20; ++i)
+        script +=
+            std::string(i == 0 ? "" : " &&") + " [ -e d" + std::to_string(i) + "/f" + std::to_string(i) + ".txt ]";
+    script += "; do :; done; mv '" + UnixPath(m_root + L"above") + "' '" + UnixPath(m_root + L"above-old") +
+              "' && ln -s '" + UnixPath(m_root + L"outside") + "' '" + UnixPath(m_root + L"above") + "'";
     {
         UnixInBackground swapper(script);
         m_remover.RemoveInstallDirectory();
@@ -723,11 +742,13 @@ TEST_F(RemoveInstallDirectoryTest, FolderAboveRenamedAndReplacedByALinkMidWalkSe
 
     ASSERT_TRUE(IsUnixLink(m_root + L"above")) << "the swap did not happen";
     // Every file outside is still there, and nothing there is left to the restart.
-    const std::string count = "[ $(grep -rl outside '" + UnixPath(m_root + L"outside") + "' | wc -l) -eq " + std::to_string(kFiles + 1) + " ]";
+    const std::string count = "[ $(grep -rl outside '" + UnixPath(m_root + L"outside") + "' | wc -l) -eq " +
+                              std::to_string(kFiles + 1) + " ]";
     EXPECT_EQ(RunUnix(count), 0u);
     for (const std::wstring& source : PendingSources()) {
         EXPECT_EQ(source.find(outside), std::wstring::npos) << Narrow(source);
-        EXPECT_EQ(source.compare(0, install.size(), install) == 0 && source.size() > install.size(), false) << Narrow(source);
+        EXPECT_EQ(source.compare(0, install.size(), install) == 0 && source.size() > install.size(), false)
+            << Narrow(source);
     }
 }
 
@@ -773,7 +794,8 @@ TEST_F(RemoveInstallDirectoryTest, FolderPutInTheCheckedPlaceAfterTheFirstPassIs
             {
                 Swap& swap = *static_cast<Swap*>(argument);
                 const std::wstring log = TempFolder() + L"Mendara-uninstall.log";
-                for (int i = 0; i < 60000 && ReadTextFile(log).find("removal: pass 1:") == std::string::npos; ++i) Sleep(1);
+                for (int i = 0; i < 60000 && ReadTextFile(log).find("removal: pass 1:") == std::string::npos; ++i)
+                    Sleep(1);
                 const std::wstring old = swap.install.substr(0, swap.install.size() - 1) + L"-old";
                 if (swap.fromUnix) {
                     swap.renamed = RunUnix("mv '" + UnixPath(swap.install) + "' '" + UnixPath(old) + "' && mv '" +
@@ -847,9 +869,10 @@ TEST_F(RemoveInstallDirectoryTest, StackTheWalkNeedsDoesNotGrowWithTheTreesDepth
         const std::wstring top = m_root + L"deep" + std::to_wstring(c.depth);
         std::string chain;
         for (int i = 0; i < c.depth; ++i) chain += "/d";
-        ASSERT_EQ(RunUnix("mkdir -p '" + UnixPath(top) + chain + "' && echo bottom > '" + UnixPath(top) + chain +
-                          "/bottom.txt' && echo mid > '" + UnixPath(top) + chain.substr(0, chain.size() / 2) + "/mid.txt'"),
-                  0u);
+        ASSERT_EQ(
+            RunUnix("mkdir -p '" + UnixPath(top) + chain + "' && echo bottom > '" + UnixPath(top) + chain +
+                    "/bottom.txt' && echo mid > '" + UnixPath(top) + chain.substr(0, chain.size() / 2) + "/mid.txt'"),
+            0u);
         Walk walk{&m_remover, top + L"\\"};
         HANDLE thread = CreateThread(nullptr, 0, Walk::Run, &walk, 0, nullptr);
         ASSERT_NE(thread, nullptr);
@@ -910,9 +933,15 @@ TEST_F(RemoveInstallDirectoryTest, SubFolderHeldByAnotherProgramKeepsWhatCannotB
             EXPECT_EQ(ReadTextFile(locked + L"\\deeper\\more.txt"), "more");
             EXPECT_EQ(report.passes[0].filesRemoved, 2);
             EXPECT_EQ(report.passes[0].foldersRemoved, 0);
-            EXPECT_EQ(LinesWith(log, {"cannot be listed", LogPath(locked) + "\"", "tried again in the next pass"}).size(), 3u) << log;
-            EXPECT_EQ(LinesWith(log, {"cannot be listed", LogPath(locked) + "\"", "left in place with its contents"}).size(), 1u) << log;
-            for (const std::wstring& source : pending) EXPECT_NE(source.compare(0, locked.size(), locked), 0) << Narrow(source);
+            EXPECT_EQ(
+                LinesWith(log, {"cannot be listed", LogPath(locked) + "\"", "tried again in the next pass"}).size(), 3u)
+                << log;
+            EXPECT_EQ(
+                LinesWith(log, {"cannot be listed", LogPath(locked) + "\"", "left in place with its contents"}).size(),
+                1u)
+                << log;
+            for (const std::wstring& source : pending)
+                EXPECT_NE(source.compare(0, locked.size(), locked), 0) << Narrow(source);
         }
     }
 }
@@ -928,7 +957,8 @@ TEST_F(RemoveInstallDirectoryTest, NamesTheSystemRefusesAreNotCountedAsGone)
     };
     for (const std::wstring& name : refused) {
         std::string unixName = UnixPath(install) + "/" + Narrow(name.substr(install.size()));
-        for (char& ch : unixName) if (ch == '\\') ch = '/';
+        for (char& ch : unixName)
+            if (ch == '\\') ch = '/';
         ASSERT_EQ(RunUnix("printf kept > '" + unixName + "'"), 0u) << Narrow(name);
     }
     PointInstallPathAt(install);

@@ -24,16 +24,19 @@ namespace {
 bool SetFolderDacl(const std::wstring& folder, const wchar_t* sddl)
 {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr)) return false;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr))
+        return false;
     BOOL present = FALSE;
     BOOL defaulted = FALSE;
     PACL dacl = nullptr;
     GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
-    HANDLE handle = CreateFileW(folder.c_str(), READ_CONTROL | WRITE_DAC, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    const bool set = handle != INVALID_HANDLE_VALUE &&
-                     SetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                     nullptr, nullptr, dacl, nullptr) == ERROR_SUCCESS;
+    HANDLE handle =
+        CreateFileW(folder.c_str(), READ_CONTROL | WRITE_DAC, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const bool set =
+        handle != INVALID_HANDLE_VALUE &&
+        SetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                        nullptr, nullptr, dacl, nullptr) == ERROR_SUCCESS;
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     LocalFree(descriptor);
     return set;
@@ -67,7 +70,8 @@ TEST_F(FolderSecurityTest, DescriptorsAreJudgedByWhatTheyLetOthersChange)
          false, false},
         {L"O:SYD:(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", false, false},
         // As Windows sets up the root of the system drive: signed-in users may create folders.
-        {L"O:SYD:(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)(A;;0x4;;;AU)(A;OICIIO;0x1301bf;;;AU)", true, false},
+        {L"O:SYD:(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)(A;;0x4;;;AU)(A;OICIIO;0x1301bf;;;AU)", true,
+         false},
         // A profile: its user owns it or may do anything in it.
         {L"O:" USER_SID L"D:(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", true, true},
         {L"O:SYD:(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;" USER_SID L")", true, true},
@@ -90,7 +94,8 @@ TEST_F(FolderSecurityTest, DescriptorsAreJudgedByWhatTheyLetOthersChange)
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.sddl));
         PSECURITY_DESCRIPTOR descriptor = nullptr;
-        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(c.sddl, SDDL_REVISION_1, &descriptor, nullptr));
+        ASSERT_TRUE(
+            ConvertStringSecurityDescriptorToSecurityDescriptorW(c.sddl, SDDL_REVISION_1, &descriptor, nullptr));
         EXPECT_EQ(m_security.UsersCanChange(descriptor, false), c.changeable);
         EXPECT_EQ(m_security.UsersCanChange(descriptor, true), c.changeableAtRoot);
         LocalFree(descriptor);
@@ -114,7 +119,14 @@ TEST_F(FolderSecurityTest, FoldersAreJudgedByTheSecurityTheSystemReports)
     // Under Wine the descriptor of a folder is made from its Unix owner and mode: SetSecurityInfo
     // keeps what the mode can hold (what Everyone may do), and a folder of another Unix account
     // has an owner who is no administrator.
-    enum class Setup { AsMade, EveryoneMayWrite, EveryoneMayRead, OtherOwner, BelowOneEveryoneMayWrite, ThroughALink };
+    enum class Setup {
+        AsMade,
+        EveryoneMayWrite,
+        EveryoneMayRead,
+        OtherOwner,
+        BelowOneEveryoneMayWrite,
+        ThroughALink
+    };
     struct Case {
         const char* what;
         Setup setup;
@@ -135,17 +147,14 @@ TEST_F(FolderSecurityTest, FoldersAreJudgedByTheSecurityTheSystemReports)
         WriteTextFile(folder + L"a.dll", "a");
         std::wstring judged = folder;
         switch (c.setup) {
-        case Setup::AsMade:
-            break;
+        case Setup::AsMade: break;
         case Setup::EveryoneMayWrite:
             ASSERT_TRUE(SetFolderDacl(folder, L"D:P(A;OICI;FA;;;WD)(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)"));
             break;
         case Setup::EveryoneMayRead:
             ASSERT_TRUE(SetFolderDacl(folder, L"D:P(A;OICI;0x1200a9;;;WD)(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)"));
             break;
-        case Setup::OtherOwner:
-            ASSERT_EQ(RunUnix("chown 4321 '" + UnixPath(folder) + "'"), 0u);
-            break;
+        case Setup::OtherOwner: ASSERT_EQ(RunUnix("chown 4321 '" + UnixPath(folder) + "'"), 0u); break;
         case Setup::BelowOneEveryoneMayWrite:
             ASSERT_TRUE(SetFolderDacl(top, L"D:P(A;OICI;FA;;;WD)(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)"));
             break;
@@ -206,8 +215,8 @@ TEST_F(FolderSecurityTest, AsideFolderIsMadeForAdministratorsAloneAndTakesNoName
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     PSID owner = nullptr;
     PACL dacl = nullptr;
-    ASSERT_EQ(GetSecurityInfo(folder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
-                              &dacl, nullptr, &descriptor),
+    ASSERT_EQ(GetSecurityInfo(folder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                              nullptr, &dacl, nullptr, &descriptor),
               static_cast<DWORD>(ERROR_SUCCESS));
     CloseHandle(folder);
     EXPECT_TRUE(m_security.IsAdministrator(owner));
@@ -232,10 +241,12 @@ TEST_F(FolderSecurityTest, AsideFolderIsMadeForAdministratorsAloneAndTakesNoName
     WriteTextFile(first, "first");
     WriteTextFile(second, "second");
     for (const std::wstring& file : {first, second}) {
-        HANDLE handle = CreateFileW(file.c_str(), DELETE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE handle =
+            CreateFileW(file.c_str(), DELETE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-        EXPECT_EQ(aside.MoveIn(handle, L"a.dll.del"), file == first ? AsideFolder::Move::Moved : AsideFolder::Move::NameTaken);
+        EXPECT_EQ(aside.MoveIn(handle, L"a.dll.del"),
+                  file == first ? AsideFolder::Move::Moved : AsideFolder::Move::NameTaken);
         CloseHandle(handle);
     }
     EXPECT_EQ(ReadTextFile(path + L"\\a.dll.del"), "first");

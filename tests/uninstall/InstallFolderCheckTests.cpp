@@ -79,7 +79,8 @@ TEST_F(RemoveInstallDirectoryTest, OnlyTheFolderThatHoldsTheRunningProgramItself
         STARTUPINFOW startup = {};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process = {};
-        ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, m_root.c_str(), &startup, &process));
+        ASSERT_TRUE(
+            CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, m_root.c_str(), &startup, &process));
         WaitForSingleObject(process.hProcess, 120000);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
@@ -226,7 +227,8 @@ TEST_F(RemoveInstallDirectoryTest, RunCutShortAtAnyMomentIsFinishedByTheNextAndN
         WriteTextFile(m_root + L"victim\\precious.txt", "precious");
         WriteTextFile(install + L"Fixora.exe", "program");
         for (int i = 0; i < 1500; ++i)
-            WriteTextFile(install + L"d" + std::to_wstring(i % 30) + L"\\" + std::to_wstring(i) + L"\xD55C.bin", "data");
+            WriteTextFile(install + L"d" + std::to_wstring(i % 30) + L"\\" + std::to_wstring(i) + L"\xD55C.bin",
+                          "data");
         WriteTextFile(install + L"sub\\a\xFF3C..\xFF3C..\xFF3C..\xFF3Cvictim\\inner.txt", "inside");
         ASSERT_EQ(RunUnix("ln -s '" + UnixPath(m_root + L"victim") + "' '" + UnixPath(install) + "/linked'"), 0u);
         PointInstallPathAt(install);

@@ -63,7 +63,8 @@ TEST_F(ProtectedFolderRule, NormalisedForms)
         {L"\\\\srv\\sh", L"\\\\srv\\sh\\"},
         {L"\\\\srv\\sh\\x\\..\\y", L"\\\\srv\\sh\\y\\"},
         {L"C:\\", L"C:\\"},
-        {L"C:\\J\u00fcrgen\\\u0410\u043d\u0434\u0440\u0435\u0439", L"C:\\J\u00fcrgen\\\u0410\u043d\u0434\u0440\u0435\u0439\\"},
+        {L"C:\\J\u00fcrgen\\\u0410\u043d\u0434\u0440\u0435\u0439",
+         L"C:\\J\u00fcrgen\\\u0410\u043d\u0434\u0440\u0435\u0439\\"},
         {L"\\\\?\\C:\\a\\b", L"C:\\a\\b\\"},
         {L"\\\\.\\C:\\a", L"C:\\a\\"},
         {L"\\??\\D:\\a", L"D:\\a\\"},
@@ -81,5 +82,6 @@ TEST_F(ProtectedFolderRule, NormalisedForms)
         {L"\\\\srv\\", L""},
         {L"a\\b", L""},
     };
-    for (const Case& c : cases) EXPECT_EQ(NormaliseFolderPath(c.path, computer, HostSameText), c.normalised) << Shown(c.path);
+    for (const Case& c : cases)
+        EXPECT_EQ(NormaliseFolderPath(c.path, computer, HostSameText), c.normalised) << Shown(c.path);
 }

@@ -18,7 +18,10 @@ TEST(RealPath, VerbatimAndPlainForms)
         {L"C:\\a\\b", L"\\\\?\\C:\\a\\b"},
         {L"C:\\", L"\\\\?\\C:\\"},
         {L"\\\\srv\\share\\a", L"\\\\?\\UNC\\srv\\share\\a"},
-        {L"C:\\a\xFF3C..\xFF3C" L"b", L"\\\\?\\C:\\a\xFF3C..\xFF3C" L"b"},
+        {L"C:\\a\xFF3C..\xFF3C"
+         L"b",
+         L"\\\\?\\C:\\a\xFF3C..\xFF3C"
+         L"b"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(VerbatimPath(c.plain), c.verbatim) << Narrow(c.plain);
@@ -35,11 +38,8 @@ TEST(RealPath, PathsAtOrBelowAFolder)
         const wchar_t* folder;
         bool below;
     } cases[] = {
-        {L"C:\\App", L"C:\\App", true},
-        {L"c:\\app\\x.exe", L"C:\\App", true},
-        {L"C:\\App2\\x.exe", L"C:\\App", false},
-        {L"C:\\Ap", L"C:\\App", false},
-        {L"C:\\App\\x", L"C:\\", true},
+        {L"C:\\App", L"C:\\App", true}, {L"c:\\app\\x.exe", L"C:\\App", true}, {L"C:\\App2\\x.exe", L"C:\\App", false},
+        {L"C:\\Ap", L"C:\\App", false}, {L"C:\\App\\x", L"C:\\", true},
     };
     for (const Case& c : cases) EXPECT_EQ(IsAtOrBelow(c.path, c.folder), c.below) << Narrow(c.path);
 }
@@ -67,7 +67,8 @@ TEST(RealPath, ObjectPathsAreComparedNameByName)
         {L"\\??\\D:\\a\\b", L"\\??\\C:\\a\\b", false},
         {L"", L"\\??\\C:\\a\\b", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(SameObjectPath(c.at, c.expected), c.same) << Narrow(c.at) << " / " << Narrow(c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(SameObjectPath(c.at, c.expected), c.same) << Narrow(c.at) << " / " << Narrow(c.expected);
 }
 
 TEST_F(RemoveInstallDirectoryTest, EntriesAreJudgedByTheirHandles)
@@ -110,7 +111,8 @@ TEST_F(RemoveInstallDirectoryTest, ListedEntriesAreJudgedByTheirIdentity)
     ASSERT_TRUE(GetFileInformationByHandleEx(parent.Get(), FileIdBothDirectoryRestartInfo, buffer, sizeof buffer));
     for (const BYTE* at = buffer;;) {
         const FILE_ID_BOTH_DIR_INFO* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
-        if (std::wstring(entry->FileName, entry->FileNameLength / sizeof(wchar_t)) == L"real") listed = entry->FileId.QuadPart;
+        if (std::wstring(entry->FileName, entry->FileNameLength / sizeof(wchar_t)) == L"real")
+            listed = entry->FileId.QuadPart;
         if (entry->NextEntryOffset == 0) break;
         at += entry->NextEntryOffset;
     }
@@ -151,12 +153,10 @@ TEST_F(RemoveInstallDirectoryTest, RealLocationResolvesLinksInTheParentPathOnly)
         const wchar_t* given;
         std::wstring real;
     } cases[] = {
-        {L"link\\inner", root + L"\\real\\inner"},
-        {L"link\\inner\\", root + L"\\real\\inner"},
-        {L"real\\inner", root + L"\\real\\inner"},
-        {L"link", root + L"\\link"},
-        {L"link\\missing", root + L"\\real\\missing"},
-        {L"missing\\inner", L""},
+        {L"link\\inner", root + L"\\real\\inner"},     {L"link\\inner\\", root + L"\\real\\inner"},
+        {L"real\\inner", root + L"\\real\\inner"},     {L"link", root + L"\\link"},
+        {L"link\\missing", root + L"\\real\\missing"}, {L"missing\\inner", L""},
     };
-    for (const Case& c : cases) EXPECT_TRUE(SamePath(RealLocationOf(root + L"\\" + c.given), c.real)) << Narrow(c.given);
+    for (const Case& c : cases)
+        EXPECT_TRUE(SamePath(RealLocationOf(root + L"\\" + c.given), c.real)) << Narrow(c.given);
 }

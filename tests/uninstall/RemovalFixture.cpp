@@ -50,13 +50,13 @@ const char* const kDriveLink = "\"$WINEPREFIX/dosdevices/m:\"";
 
 DriveEveryoneMayChange::DriveEveryoneMayChange()
 {
-    if (RunUnix(std::string("rm -rf ") + kDriveFolder + " && mkdir -m 777 " + kDriveFolder + " && ln -sfn " + kDriveFolder +
-                " " + kDriveLink) != 0)
+    if (RunUnix(std::string("rm -rf ") + kDriveFolder + " && mkdir -m 777 " + kDriveFolder + " && ln -sfn " +
+                kDriveFolder + " " + kDriveLink) != 0)
         return;
     // Wine takes a while to see a new drive: until then its root reads as a place on another.
     for (int i = 0; i < 100 && !m_ready; ++i) {
-        HANDLE root = CreateFileW(Root(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        HANDLE root = CreateFileW(Root(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (root != INVALID_HANDLE_VALUE) {
             m_ready = FinalPathOf(root) == VerbatimPath(Root());
             CloseHandle(root);

@@ -49,8 +49,8 @@ DWORD RunUnix(const std::string& script)
     static int serial = 0;
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
-    const std::wstring marker = std::wstring(temp) + L"unix-done-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                std::to_wstring(++serial);
+    const std::wstring marker =
+        std::wstring(temp) + L"unix-done-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial);
     DeleteFileW(marker.c_str());
     const std::string full = "(" + script + "); echo $? > '" + UnixPath(marker) + ".part'; mv '" + UnixPath(marker) +
                              ".part' '" + UnixPath(marker) + "'";
@@ -138,8 +138,8 @@ void WriteTextFile(const std::wstring& path, const std::string& content)
 
 std::string ReadTextFile(const std::wstring& path)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::string();
     std::string content;
     char buffer[4096];
@@ -191,7 +191,8 @@ void SetInstallPath(const char* value)
     if (value == nullptr) {
         RegDeleteValueA(key, "Path");
     } else {
-        RegSetValueExA(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), static_cast<DWORD>(strlen(value) + 1));
+        RegSetValueExA(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                       static_cast<DWORD>(strlen(value) + 1));
     }
     RegCloseKey(key);
 }
@@ -309,7 +310,8 @@ HANDLE StartRunner(const std::wstring& resultFile, const std::wstring& startedEv
 RunnerResult RunRemovalInProcess(const std::wstring& locale)
 {
     RunnerResult result;
-    const std::wstring resultFile = TempFolder() + L"removal-runner-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    const std::wstring resultFile =
+        TempFolder() + L"removal-runner-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
     DeleteFileW(resultFile.c_str());
     // Wine takes a process's code page from its Unix locale, which only a start from the Unix
     // side sets: a Windows program started by a Windows program keeps its parent's.
@@ -342,7 +344,8 @@ void RunRemovalAndKill(DWORD milliseconds)
         win32::UniqueFileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
         PROCESSENTRY32W entry = {};
         entry.dwSize = sizeof entry;
-        for (BOOL more = snapshot && Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
+        for (BOOL more = snapshot && Process32FirstW(snapshot.Get(), &entry); more;
+             more = Process32NextW(snapshot.Get(), &entry)) {
             if (entry.th32ParentProcessID != runner) continue;
             win32::UniqueKernelHandle child(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID));
             if (!child) continue;

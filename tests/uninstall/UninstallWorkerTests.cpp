@@ -60,7 +60,8 @@ std::vector<std::string> ExpectedEvents()
     GetEnvironmentVariableW(L"USERNAME", user, 256);
     std::vector<std::string> events = {
         "progress 10",
-        "tree " + Narrow(L"C:\\users\\" + std::wstring(user) + L"\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Mendara\\"),
+        "tree " + Narrow(L"C:\\users\\" + std::wstring(user) +
+                         L"\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Mendara\\"),
         "progress 20",
         "remove install folder",
     };
@@ -91,7 +92,8 @@ void SetString(HKEY root, const char* key, const char* name, const char* value)
 {
     HKEY opened = nullptr;
     if (RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr) != ERROR_SUCCESS) return;
-    RegSetValueExA(opened, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), static_cast<DWORD>(strlen(value) + 1));
+    RegSetValueExA(opened, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                   static_cast<DWORD>(strlen(value) + 1));
     RegCloseKey(opened);
 }
 

@@ -26,8 +26,9 @@ constexpr DWORD kStyle = 0x10CE0000;
 constexpr DWORD kExStyle = WS_EX_WINDOWEDGE;
 
 // Dispatches the thread's messages until `done` holds or the time is up; true when a WM_QUIT came.
-bool Pump(DWORD milliseconds, const std::function<bool()>& done = [] { return false; },
-          const std::function<void()>& afterEach = [] {})
+bool Pump(
+    DWORD milliseconds, const std::function<bool()>& done = [] { return false; },
+    const std::function<void()>& afterEach = [] {})
 {
     bool quit = false;
     DWORD start = GetTickCount();
@@ -80,10 +81,9 @@ TEST(MainFrameWindow, BuildsItsPanesAndShowsTheWelcomePage)
     EXPECT_EQ(rc.right - rc.left, 730);
     EXPECT_EQ(rc.bottom - rc.top, 500);
 
-    for (const wchar_t* name :
-         {L"SystemWindow", L"WelcomeWindow", L"system_close", L"normal", L"uninstall", L"finish",
-          L"welcome_normal_uninst", L"welcome_normal_giveup", L"welcome_uninstall_text",
-          L"welcome_uninstall_progress", L"welcome_finish_bye"})
+    for (const wchar_t* name : {L"SystemWindow", L"WelcomeWindow", L"system_close", L"normal", L"uninstall", L"finish",
+                                L"welcome_normal_uninst", L"welcome_normal_giveup", L"welcome_uninstall_text",
+                                L"welcome_uninstall_progress", L"welcome_finish_bye"})
         EXPECT_NE(open.Find(name), nullptr) << std::string(name, name + wcslen(name));
     EXPECT_EQ(open.Find(L"system_min"), nullptr);
     ASSERT_NE(dynamic_cast<WelcomeWindow*>(open.Find(L"WelcomeWindow")), nullptr);

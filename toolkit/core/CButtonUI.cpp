@@ -8,9 +8,15 @@
 #include <initializer_list>
 #include <utility>
 
-CButtonUI::CButtonUI() { m_uTextStyle = UITEXT_SINGLELINE | UITEXT_VCENTER | UITEXT_CENTER | UITEXT_NOPREFIX; }
+CButtonUI::CButtonUI()
+{
+    m_uTextStyle = UITEXT_SINGLELINE | UITEXT_VCENTER | UITEXT_CENTER | UITEXT_NOPREFIX;
+}
 
-const wchar_t* CButtonUI::GetClass() const { return L"Button"; }
+const wchar_t* CButtonUI::GetClass() const
+{
+    return L"Button";
+}
 
 bool CButtonUI::Activate()
 {
@@ -48,11 +54,16 @@ void CButtonUI::SetAttribute(const wchar_t* name, const wchar_t* value)
     if (name == nullptr) return;
     if (value == nullptr) value = L"";
     std::wstring_view n(name);
-    if (n == L"normalimage") SetNormalImage(value);
-    else if (n == L"hotimage") SetHotImage(value);
-    else if (n == L"pushedimage") SetPushedImage(value);
-    else if (n == L"hottextcolor") SetHotTextColor(ParseColor(value));
-    else CLabelUI::SetAttribute(name, value);
+    if (n == L"normalimage")
+        SetNormalImage(value);
+    else if (n == L"hotimage")
+        SetHotImage(value);
+    else if (n == L"pushedimage")
+        SetPushedImage(value);
+    else if (n == L"hottextcolor")
+        SetHotTextColor(ParseColor(value));
+    else
+        CLabelUI::SetAttribute(name, value);
 }
 
 void CButtonUI::SetState(unsigned state)
@@ -66,19 +77,17 @@ void CButtonUI::DoEvent(TEventUI& event)
 {
     unsigned state = m_uButtonState;
     switch (event.Type) {
-    case UIEVENT_MOUSEENTER:
-        SetState(state | UISTATE_HOT);
-        break;
-    case UIEVENT_MOUSELEAVE:
-        SetState(state & ~unsigned(UISTATE_HOT));
-        break;
+    case UIEVENT_MOUSEENTER: SetState(state | UISTATE_HOT); break;
+    case UIEVENT_MOUSELEAVE: SetState(state & ~unsigned(UISTATE_HOT)); break;
     case UIEVENT_BUTTONDOWN:
         if (m_rcItem.Contains(event.ptMouse)) SetState(state | UISTATE_PUSHED | UISTATE_CAPTURED);
         break;
     case UIEVENT_MOUSEMOVE:
         if ((state & UISTATE_CAPTURED) != 0) {
-            if (m_rcItem.Contains(event.ptMouse)) SetState(state | UISTATE_PUSHED);
-            else SetState(state & ~unsigned(UISTATE_PUSHED));
+            if (m_rcItem.Contains(event.ptMouse))
+                SetState(state | UISTATE_PUSHED);
+            else
+                SetState(state & ~unsigned(UISTATE_PUSHED));
         }
         break;
     case UIEVENT_BUTTONUP:
@@ -91,14 +100,9 @@ void CButtonUI::DoEvent(TEventUI& event)
     case UIEVENT_KEYDOWN:
         if (event.chKey == 0x20 || event.chKey == 0x0D) Activate();
         break;
-    case UIEVENT_SETFOCUS:
-        SetState(state | UISTATE_FOCUSED);
-        break;
-    case UIEVENT_KILLFOCUS:
-        SetState(state & ~unsigned(UISTATE_FOCUSED));
-        break;
-    default:
-        break;
+    case UIEVENT_SETFOCUS: SetState(state | UISTATE_FOCUSED); break;
+    case UIEVENT_KILLFOCUS: SetState(state & ~unsigned(UISTATE_FOCUSED)); break;
+    default: break;
     }
 }
 

@@ -19,8 +19,10 @@ std::vector<int> FlowLengths(const std::vector<std::unique_ptr<CControlUI>>& ite
     for (const auto& child : items) {
         if (!child->IsVisible() || child->IsFloat()) continue;
         int fixed = horizontal ? child->GetFixedWidth() : child->GetFixedHeight();
-        if (fixed > 0) fixedTotal += fixed;
-        else ++flexible;
+        if (fixed > 0)
+            fixedTotal += fixed;
+        else
+            ++flexible;
     }
     const int remaining = static_cast<int>(std::max(0LL, total - fixedTotal));
     int share = flexible > 0 ? remaining / flexible : 0;
@@ -41,9 +43,15 @@ std::vector<int> FlowLengths(const std::vector<std::unique_ptr<CControlUI>>& ite
 
 }  // namespace
 
-CContainerUI::~CContainerUI() { RemoveAll(); }
+CContainerUI::~CContainerUI()
+{
+    RemoveAll();
+}
 
-const wchar_t* CContainerUI::GetClass() const { return L"Container"; }
+const wchar_t* CContainerUI::GetClass() const
+{
+    return L"Container";
+}
 
 bool CContainerUI::Add(CControlUI* control)
 {
@@ -63,7 +71,8 @@ bool CContainerUI::Add(CControlUI* control)
 
 bool CContainerUI::Remove(CControlUI* control)
 {
-    auto it = std::find_if(m_items.begin(), m_items.end(), [control](const auto& item) { return item.get() == control; });
+    auto it =
+        std::find_if(m_items.begin(), m_items.end(), [control](const auto& item) { return item.get() == control; });
     if (it == m_items.end()) return false;
     std::unique_ptr<CControlUI> removed = std::move(*it);
     m_items.erase(it);
@@ -96,16 +105,19 @@ void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent)
 void CContainerUI::SetFloatPos(CControlUI* child)
 {
     Point xy = child->GetFixedXY();
-    child->SetPos(Rect::FromSize(SaturateInt((long long)m_rcItem.left + xy.x), SaturateInt((long long)m_rcItem.top + xy.y),
-                                 child->GetFixedWidth(), child->GetFixedHeight()));
+    child->SetPos(Rect::FromSize(SaturateInt((long long)m_rcItem.left + xy.x),
+                                 SaturateInt((long long)m_rcItem.top + xy.y), child->GetFixedWidth(),
+                                 child->GetFixedHeight()));
 }
 
 void CContainerUI::SetPos(const Rect& rc)
 {
     CControlUI::SetPos(rc);
     for (const auto& child : m_items) {
-        if (child->IsFloat()) SetFloatPos(child.get());
-        else if (child->IsVisible()) child->SetPos(rc);
+        if (child->IsFloat())
+            SetFloatPos(child.get());
+        else if (child->IsVisible())
+            child->SetPos(rc);
     }
 }
 
@@ -122,8 +134,10 @@ void CContainerUI::SetFlowPos(const Rect& rc, bool horizontal)
         } else if (child->IsVisible()) {
             const int from = SaturateInt(at);
             const int to = SaturateInt(at + lengths[i]);
-            if (horizontal) child->SetPos({from, rc.top, to, rc.bottom});
-            else child->SetPos({rc.left, from, rc.right, to});
+            if (horizontal)
+                child->SetPos({from, rc.top, to, rc.bottom});
+            else
+                child->SetPos({rc.left, from, rc.right, to});
             at += lengths[i];
         }
     }

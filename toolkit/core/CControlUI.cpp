@@ -16,7 +16,10 @@ CControlUI::~CControlUI()
     if (m_pManager != nullptr) m_pManager->ReapObjects(this);
 }
 
-const wchar_t* CControlUI::GetClass() const { return L"Control"; }
+const wchar_t* CControlUI::GetClass() const
+{
+    return L"Control";
+}
 
 void CControlUI::SetName(const wchar_t* name)
 {
@@ -52,7 +55,10 @@ void CControlUI::SetEnabled(bool enabled)
     Invalidate();
 }
 
-void CControlUI::SetPos(const Rect& rc) { m_rcItem = rc; }
+void CControlUI::SetPos(const Rect& rc)
+{
+    m_rcItem = rc;
+}
 
 void CControlUI::SetFloat(bool floating)
 {
@@ -83,7 +89,10 @@ void CControlUI::SetFixedHeight(int cy)
     NeedParentUpdate();
 }
 
-void CControlUI::SetMouseEnabled(bool enabled) { m_bMouseEnabled = enabled; }
+void CControlUI::SetMouseEnabled(bool enabled)
+{
+    m_bMouseEnabled = enabled;
+}
 
 void CControlUI::SetBkColor(Color color)
 {
@@ -226,7 +235,10 @@ CControlUI* CControlUI::FindControlAt(Point pt)
     return m_bMouseEnabled ? this : nullptr;
 }
 
-CControlUI* CControlUI::FindControlByName(const std::wstring& name) { return m_sName == name ? this : nullptr; }
+CControlUI* CControlUI::FindControlByName(const std::wstring& name)
+{
+    return m_sName == name ? this : nullptr;
+}
 
 void CControlUI::Invalidate()
 {

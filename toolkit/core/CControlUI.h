@@ -73,7 +73,7 @@ public:
     void SetFloat(bool floating);
     Point GetFixedXY() const { return m_ptFixedXY; }
     void SetFixedXY(Point xy);
-    int GetFixedWidth() const { return m_cxFixed; }   // 0: not fixed
+    int GetFixedWidth() const { return m_cxFixed; }  // 0: not fixed
     void SetFixedWidth(int cx);
     int GetFixedHeight() const { return m_cyFixed; }  // 0: not fixed
     void SetFixedHeight(int cy);

@@ -26,7 +26,10 @@ constexpr size_t kMaxIncludeSource = 499;
 // How deep files may include one another; a deeper `Include` is skipped like one that cannot be read.
 constexpr size_t kMaxIncludeDepth = 16;
 
-bool IsElement(const XmlElement& e, std::string_view name) { return EqualsNoCaseAscii(e.name, name); }
+bool IsElement(const XmlElement& e, std::string_view name)
+{
+    return EqualsNoCaseAscii(e.name, name);
+}
 
 // A `Font` directly under the root: id 0 or more and a face name are required.
 void RegisterFont(const XmlElement& e, CPaintManagerUI& manager)
@@ -37,15 +40,21 @@ void RegisterFont(const XmlElement& e, CPaintManagerUI& manager)
     TFontInfoUI font;
     for (const XmlAttribute& a : e.attributes) {
         std::wstring value = Utf8ToWide(a.value);
-        if (EqualsNoCaseAscii(a.name, "id")) id = ParseInt(value);
+        if (EqualsNoCaseAscii(a.name, "id"))
+            id = ParseInt(value);
         else if (EqualsNoCaseAscii(a.name, "name")) {
             font.sFontName = value;
             hasName = true;
-        } else if (EqualsNoCaseAscii(a.name, "size")) font.iSize = ParseInt(value);
-        else if (EqualsNoCaseAscii(a.name, "bold")) font.bBold = ParseTrueNoCase(value);
-        else if (EqualsNoCaseAscii(a.name, "underline")) font.bUnderline = ParseTrueNoCase(value);
-        else if (EqualsNoCaseAscii(a.name, "italic")) font.bItalic = ParseTrueNoCase(value);
-        else if (EqualsNoCaseAscii(a.name, "default")) isDefault = ParseTrueNoCase(value);
+        } else if (EqualsNoCaseAscii(a.name, "size"))
+            font.iSize = ParseInt(value);
+        else if (EqualsNoCaseAscii(a.name, "bold"))
+            font.bBold = ParseTrueNoCase(value);
+        else if (EqualsNoCaseAscii(a.name, "underline"))
+            font.bUnderline = ParseTrueNoCase(value);
+        else if (EqualsNoCaseAscii(a.name, "italic"))
+            font.bItalic = ParseTrueNoCase(value);
+        else if (EqualsNoCaseAscii(a.name, "default"))
+            isDefault = ParseTrueNoCase(value);
     }
     if (id < 0 || !hasName) return;
     // Face names are at most 31 characters.
@@ -58,8 +67,10 @@ std::wstring IncludeKey(std::wstring_view name)
 {
     std::wstring key(name);
     for (wchar_t& c : key) {
-        if (c == L'\\') c = L'/';
-        else if (c >= L'A' && c <= L'Z') c = wchar_t(c - L'A' + L'a');
+        if (c == L'\\')
+            c = L'/';
+        else if (c >= L'A' && c <= L'Z')
+            c = wchar_t(c - L'A' + L'a');
     }
     return key;
 }

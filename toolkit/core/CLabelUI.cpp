@@ -7,7 +7,10 @@
 
 CLabelUI::CLabelUI() : m_uTextStyle(UITEXT_SINGLELINE | UITEXT_VCENTER | UITEXT_NOPREFIX) {}
 
-const wchar_t* CLabelUI::GetClass() const { return L"Label"; }
+const wchar_t* CLabelUI::GetClass() const
+{
+    return L"Label";
+}
 
 void CLabelUI::SetFont(int id)
 {

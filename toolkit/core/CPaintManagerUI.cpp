@@ -49,10 +49,22 @@ std::optional<std::string> AsciiOnly(std::wstring_view name)
 
 // --- Process-wide ---
 
-void CPaintManagerUI::SetInstance(void* hInstance) { Shared().hInstance = hInstance; }
-void* CPaintManagerUI::GetInstance() { return Shared().hInstance; }
-void CPaintManagerUI::SetResourcePath(const wchar_t* path) { Shared().sResourcePath = path != nullptr ? path : L""; }
-const std::wstring& CPaintManagerUI::GetResourcePath() { return Shared().sResourcePath; }
+void CPaintManagerUI::SetInstance(void* hInstance)
+{
+    Shared().hInstance = hInstance;
+}
+void* CPaintManagerUI::GetInstance()
+{
+    return Shared().hInstance;
+}
+void CPaintManagerUI::SetResourcePath(const wchar_t* path)
+{
+    Shared().sResourcePath = path != nullptr ? path : L"";
+}
+const std::wstring& CPaintManagerUI::GetResourcePath()
+{
+    return Shared().sResourcePath;
+}
 
 bool CPaintManagerUI::SetResourceZip(const void* data, unsigned size)
 {
@@ -80,8 +92,14 @@ void CPaintManagerUI::Term()
     std::vector<uint8_t>().swap(s.archiveBytes);
 }
 
-void CPaintManagerUI::SetNarrowNameConverter(NarrowNameConverter converter) { Shared().narrow = converter; }
-void CPaintManagerUI::SetLooseFileReader(LooseFileReader reader) { Shared().looseReader = reader; }
+void CPaintManagerUI::SetNarrowNameConverter(NarrowNameConverter converter)
+{
+    Shared().narrow = converter;
+}
+void CPaintManagerUI::SetLooseFileReader(LooseFileReader reader)
+{
+    Shared().looseReader = reader;
+}
 
 std::optional<std::vector<uint8_t>> CPaintManagerUI::LoadResourceFile(std::wstring_view name, size_t minSize,
                                                                       size_t maxSize)
@@ -115,7 +133,10 @@ CPaintManagerUI::~CPaintManagerUI()
     m_unplaced.clear();
 }
 
-void CPaintManagerUI::Init(IWindowHostUI* host) { m_pHost = host; }
+void CPaintManagerUI::Init(IWindowHostUI* host)
+{
+    m_pHost = host;
+}
 
 bool CPaintManagerUI::AttachDialog(CControlUI* root)
 {
@@ -289,7 +310,10 @@ void CPaintManagerUI::SetWindowAttribute(const wchar_t* name, const wchar_t* val
     }
 }
 
-const TImageInfoUI* CPaintManagerUI::GetImage(const std::wstring& fileName) { return m_images.Get(fileName); }
+const TImageInfoUI* CPaintManagerUI::GetImage(const std::wstring& fileName)
+{
+    return m_images.Get(fileName);
+}
 
 TScaledImageUI CPaintManagerUI::GetImageForScale(const std::wstring& fileName)
 {
@@ -395,8 +419,8 @@ void CPaintManagerUI::MoveFocus(bool forward)
 
 void CPaintManagerUI::AddFirstTabTarget(CControlUI* control)
 {
-    if (control != nullptr && std::find(m_firstTabTargets.begin(), m_firstTabTargets.end(), control) ==
-                                  m_firstTabTargets.end())
+    if (control != nullptr &&
+        std::find(m_firstTabTargets.begin(), m_firstTabTargets.end(), control) == m_firstTabTargets.end())
         m_firstTabTargets.push_back(control);
 }
 

@@ -80,8 +80,7 @@ public:
     static void SetLooseFileReader(LooseFileReader reader);
     // A file of the archive by name ("\" taken as "/", letters compared without case), when its
     // size lies in [minSize, maxSize].
-    static std::optional<std::vector<uint8_t>> LoadResourceFile(std::wstring_view name, size_t minSize,
-                                                                size_t maxSize);
+    static std::optional<std::vector<uint8_t>> LoadResourceFile(std::wstring_view name, size_t minSize, size_t maxSize);
     // A file relative to the current folder, through the loose-file reader when one is set.
     static std::optional<std::vector<uint8_t>> LoadLooseFile(std::wstring_view path);
 

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 
-const wchar_t* CProgressUI::GetClass() const { return L"Progress"; }
+const wchar_t* CProgressUI::GetClass() const
+{
+    return L"Progress";
+}
 
 void CProgressUI::SetMinValue(int value)
 {
@@ -23,8 +26,10 @@ void CProgressUI::SetMaxValue(int value)
 void CProgressUI::SetValue(int value)
 {
     int clamped = value;
-    if (m_nMax > m_nMin) clamped = std::min(std::max(value, m_nMin), m_nMax);
-    else clamped = m_nMin;
+    if (m_nMax > m_nMin)
+        clamped = std::min(std::max(value, m_nMin), m_nMax);
+    else
+        clamped = m_nMin;
     if (clamped == m_nValue) return;
     m_nValue = clamped;
     Invalidate();
@@ -52,11 +57,16 @@ void CProgressUI::SetAttribute(const wchar_t* name, const wchar_t* value)
     if (name == nullptr) return;
     if (value == nullptr) value = L"";
     std::wstring_view n(name);
-    if (n == L"min") SetMinValue(ParseInt(value));
-    else if (n == L"max") SetMaxValue(ParseInt(value));
-    else if (n == L"value") SetValue(ParseInt(value));
-    else if (n == L"foreimage") SetForeImage(value);
-    else CLabelUI::SetAttribute(name, value);
+    if (n == L"min")
+        SetMinValue(ParseInt(value));
+    else if (n == L"max")
+        SetMaxValue(ParseInt(value));
+    else if (n == L"value")
+        SetValue(ParseInt(value));
+    else if (n == L"foreimage")
+        SetForeImage(value);
+    else
+        CLabelUI::SetAttribute(name, value);
 }
 
 void CProgressUI::PaintStatusImage(Painter& painter)

@@ -5,9 +5,15 @@
 
 #include <algorithm>
 
-CSliderUI::CSliderUI() { m_cyFixed = 12; }
+CSliderUI::CSliderUI()
+{
+    m_cyFixed = 12;
+}
 
-const wchar_t* CSliderUI::GetClass() const { return L"Slider"; }
+const wchar_t* CSliderUI::GetClass() const
+{
+    return L"Slider";
+}
 
 void CSliderUI::SetThumbSize(Size size)
 {

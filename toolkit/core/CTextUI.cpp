@@ -9,4 +9,7 @@ CTextUI::CTextUI()
     m_rcTextPadding = {2, 0, 2, 0};
 }
 
-const wchar_t* CTextUI::GetClass() const { return L"Text"; }
+const wchar_t* CTextUI::GetClass() const
+{
+    return L"Text";
+}

@@ -23,7 +23,10 @@ public:
     // rectangles that meet at 100 % still meet, and each edge is within half a pixel of exact.
     int ToDevice(int value) const;
     Size ToDevice(Size size) const { return {ToDevice(size.cx), ToDevice(size.cy)}; }
-    Rect ToDevice(const Rect& rc) const { return {ToDevice(rc.left), ToDevice(rc.top), ToDevice(rc.right), ToDevice(rc.bottom)}; }
+    Rect ToDevice(const Rect& rc) const
+    {
+        return {ToDevice(rc.left), ToDevice(rc.top), ToDevice(rc.right), ToDevice(rc.bottom)};
+    }
     // The layout coordinate whose device pixels hold the device pixel: the inverse of ToDevice,
     // so a point is hit-tested against exactly the pixels a control paints.
     int ToLayout(int device) const;

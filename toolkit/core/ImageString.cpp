@@ -6,9 +6,15 @@
 
 namespace {
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+bool IsBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\t';
+}
 
-bool IsNumberSpace(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
+bool IsNumberSpace(wchar_t c)
+{
+    return c == L' ' || (c >= L'\t' && c <= L'\r');
+}
 
 // One number read the way strtol reads it; pos moves past it, or stays when there are no digits.
 int ReadNumber(std::wstring_view text, size_t& pos)
@@ -32,7 +38,7 @@ int ReadNumber(std::wstring_view text, size_t& pos)
     return int(value);
 }
 
-} // namespace
+}  // namespace
 
 void ParseIntList(std::wstring_view text, int* values, size_t count)
 {

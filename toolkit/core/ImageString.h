@@ -8,9 +8,9 @@
 #include <string_view>
 
 struct TImageStringUI {
-    std::wstring sFile; // the image's name in the package
-    Rect rcSource;      // part of the image to use; all zero means the whole image
-    Rect rcCorner;      // widths of the unscaled borders: left, top, right, bottom
+    std::wstring sFile;  // the image's name in the package
+    Rect rcSource;       // part of the image to use; all zero means the whole image
+    Rect rcCorner;       // widths of the unscaled borders: left, top, right, bottom
 };
 
 // Reads "file='a.png' source='0,0,10,10' corner='2,2,2,2'" or a bare name. Items end at the first

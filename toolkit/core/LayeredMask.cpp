@@ -51,8 +51,10 @@ void LayeredMask::Build(const TImageInfoUI* image, const Rect& source, const Rec
         auto& runs = m_runs[static_cast<size_t>(y)];
         for (int x = 0; x < size.cx; ++x) {
             int kind = alpha[x] == 0 ? 0 : alpha[x] == 255 ? 255 : 1;
-            if (runs.empty() || runs.back().alpha != kind) runs.push_back({x, x + 1, kind});
-            else runs.back().x1 = x + 1;
+            if (runs.empty() || runs.back().alpha != kind)
+                runs.push_back({x, x + 1, kind});
+            else
+                runs.back().x1 = x + 1;
         }
     }
 }

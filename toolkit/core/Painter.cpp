@@ -90,7 +90,10 @@ Size ClampCorners(int first, int second, int length)
 
 }  // namespace
 
-void TImageInfoUI::PixelsFree::operator()(PremultipliedBgra* p) const { stbi_image_free(p); }
+void TImageInfoUI::PixelsFree::operator()(PremultipliedBgra* p) const
+{
+    stbi_image_free(p);
+}
 
 std::optional<TImageInfoUI> DecodeImage(const uint8_t* data, size_t size)
 {
@@ -132,8 +135,10 @@ std::pair<int, int> RoundRectRowSpan(const Rect& rc, int cx, int cy, int y)
     const double b = ey / 2.0;
     const double yc = ((long long)y - rc.top) + 0.5;
     double dy = 0;
-    if (yc < b) dy = b - yc;
-    else if (yc > h - b) dy = yc - (h - b);
+    if (yc < b)
+        dy = b - yc;
+    else if (yc > h - b)
+        dy = yc - (h - b);
     if (dy <= 0) return {rc.left, rc.right};
     const double t = dy / b;
     const double dx = a * std::sqrt(std::max(0.0, 1.0 - t * t));
@@ -159,7 +164,10 @@ Painter::Painter(PixelBufferView target, ITextRasterizerUI* text, DisplayScale s
     m_clip.bounds = target.Bounds();
 }
 
-void Painter::Save() { m_stack.push_back(m_clip); }
+void Painter::Save()
+{
+    m_stack.push_back(m_clip);
+}
 
 void Painter::Restore()
 {
@@ -172,12 +180,19 @@ uint8_t Painter::Coverage(int x, int y) const
 {
     if (m_clip.mask.empty()) return 1;
     const Rect& b = m_clip.bounds;
-    return m_clip.mask[static_cast<size_t>(y - b.top) * static_cast<size_t>(b.Width()) + static_cast<size_t>(x - b.left)];
+    return m_clip
+        .mask[static_cast<size_t>(y - b.top) * static_cast<size_t>(b.Width()) + static_cast<size_t>(x - b.left)];
 }
 
-bool Painter::IsInClip(int x, int y) const { return m_clip.bounds.Contains({x, y}) && Coverage(x, y) != 0; }
+bool Painter::IsInClip(int x, int y) const
+{
+    return m_clip.bounds.Contains({x, y}) && Coverage(x, y) != 0;
+}
 
-void Painter::ClipRect(const Rect& rc) { ClipDeviceRect(Device(rc)); }
+void Painter::ClipRect(const Rect& rc)
+{
+    ClipDeviceRect(Device(rc));
+}
 
 void Painter::ClipDeviceRect(const Rect& rc)
 {
@@ -282,9 +297,9 @@ namespace {
 // weights that sum to 256. Shrinking averages the source pixels the destination pixel covers
 // (area weighted); enlarging interpolates between the two nearest source pixel centres.
 struct AxisTaps {
-    std::vector<int> first;    // per destination pixel: index into index/weight
+    std::vector<int> first;  // per destination pixel: index into index/weight
     std::vector<int> count;
-    std::vector<int> index;    // source pixel, relative to the piece
+    std::vector<int> index;  // source pixel, relative to the piece
     std::vector<uint32_t> weight;
 };
 
@@ -300,7 +315,8 @@ AxisTaps FilterTaps(long long srcLength, long long dstLength, int dstFirst, int 
         if (ratio > 1.0) {
             const double from = d * ratio, to = (d + 1.0) * ratio;
             for (long long j = static_cast<long long>(std::floor(from)); j < to && j < srcLength; ++j) {
-                const double overlap = std::min(to, static_cast<double>(j + 1)) - std::max(from, static_cast<double>(j));
+                const double overlap =
+                    std::min(to, static_cast<double>(j + 1)) - std::max(from, static_cast<double>(j));
                 if (overlap > 0) raw.emplace_back(static_cast<int>(j), overlap);
             }
         } else {
@@ -449,8 +465,10 @@ void Painter::DrawImageDevice(const TImageInfoUI& image, const Rect& dest, const
             Rect d{dx[col], dy[row], dx[col + 1], dy[row + 1]};
             if (s.IsEmpty() || d.IsEmpty()) continue;
             // A piece drawn at its own size needs no filter.
-            if (smooth && (s.Width() != d.Width() || s.Height() != d.Height())) FilterPiece(image, s, d, image.bAlpha);
-            else StretchPiece(image, s, d, image.bAlpha);
+            if (smooth && (s.Width() != d.Width() || s.Height() != d.Height()))
+                FilterPiece(image, s, d, image.bAlpha);
+            else
+                StretchPiece(image, s, d, image.bAlpha);
         }
     }
 }

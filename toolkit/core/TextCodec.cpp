@@ -53,7 +53,7 @@ bool EqualsNoCase(View a, View b)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::wstring Utf8ToWide(std::string_view text)
 {
@@ -133,6 +133,12 @@ std::string WideToUtf8(std::wstring_view text)
     return out;
 }
 
-bool EqualsNoCaseAscii(std::string_view a, std::string_view b) { return EqualsNoCase(a, b); }
+bool EqualsNoCaseAscii(std::string_view a, std::string_view b)
+{
+    return EqualsNoCase(a, b);
+}
 
-bool EqualsNoCaseAscii(std::wstring_view a, std::wstring_view b) { return EqualsNoCase(a, b); }
+bool EqualsNoCaseAscii(std::wstring_view a, std::wstring_view b)
+{
+    return EqualsNoCase(a, b);
+}

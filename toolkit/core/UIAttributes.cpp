@@ -20,10 +20,14 @@ Color ParseColor(std::wstring_view value)
     for (; p < value.size(); ++p) {
         wchar_t c = value[p];
         int digit;
-        if (c >= L'0' && c <= L'9') digit = c - L'0';
-        else if (c >= L'a' && c <= L'f') digit = c - L'a' + 10;
-        else if (c >= L'A' && c <= L'F') digit = c - L'A' + 10;
-        else break;
+        if (c >= L'0' && c <= L'9')
+            digit = c - L'0';
+        else if (c >= L'a' && c <= L'f')
+            digit = c - L'a' + 10;
+        else if (c >= L'A' && c <= L'F')
+            digit = c - L'A' + 10;
+        else
+            break;
         v = v * 16 + digit;
         if (v > 0xFFFFFFFFull) v = 0xFFFFFFFFull + 1;  // saturates below
     }
@@ -31,7 +35,10 @@ Color ParseColor(std::wstring_view value)
     return Color(static_cast<uint32_t>(v));
 }
 
-bool ParseExactTrue(std::wstring_view value) { return value == L"true"; }
+bool ParseExactTrue(std::wstring_view value)
+{
+    return value == L"true";
+}
 
 bool ParseTrueNoCase(std::wstring_view value)
 {

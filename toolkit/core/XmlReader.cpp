@@ -6,7 +6,10 @@
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 bool IsNameChar(char c)
 {
@@ -33,10 +36,7 @@ public:
     }
 
 private:
-    XmlParseResult Fail(const char* message)
-    {
-        return Fail(message, m_pos);
-    }
+    XmlParseResult Fail(const char* message) { return Fail(message, m_pos); }
     XmlParseResult Fail(const char* message, size_t offset)
     {
         m_result.ok = false;
@@ -188,7 +188,7 @@ private:
             ++m_pos;
             return true;
         }
-        ++m_pos; // '>'
+        ++m_pos;  // '>'
 
         // 1. Optional text directly after the start tag.
         const size_t textStart = m_pos;
@@ -239,7 +239,7 @@ private:
     XmlParseResult m_result;
 };
 
-} // namespace
+}  // namespace
 
 XmlParseResult ParseXml(const uint8_t* data, size_t size, XmlElement& root)
 {

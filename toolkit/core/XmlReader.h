@@ -7,21 +7,21 @@
 #include <vector>
 
 struct XmlAttribute {
-    std::string name;  // UTF-8, as written
-    std::string value; // UTF-8, references replaced, whitespace kept exactly
+    std::string name;   // UTF-8, as written
+    std::string value;  // UTF-8, references replaced, whitespace kept exactly
 };
 
 struct XmlElement {
-    std::string name; // as written; callers compare without case
-    std::vector<XmlAttribute> attributes; // in document order
-    std::string text; // text directly after the start tag; empty when it is only whitespace
+    std::string name;                      // as written; callers compare without case
+    std::vector<XmlAttribute> attributes;  // in document order
+    std::string text;                      // text directly after the start tag; empty when it is only whitespace
     std::vector<XmlElement> children;
 };
 
 struct XmlParseResult {
     bool ok = false;
-    std::string message; // what was wrong, for example "Expected start tag"; empty when ok
-    size_t offset = 0;   // byte offset of the fault in the input
+    std::string message;  // what was wrong, for example "Expected start tag"; empty when ok
+    size_t offset = 0;    // byte offset of the fault in the input
 };
 
 // Nesting deeper than this is refused ("Too deeply nested") so hostile input cannot exhaust the stack.

@@ -25,14 +25,17 @@ constexpr uint16_t kFlagEncrypted = 0x0001;
 constexpr uint64_t kMaxDeflateRatio = 1032;
 constexpr uint64_t kDeflateSlack = 1024;
 
-uint16_t Read16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint16_t Read16(const uint8_t* p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
 
 uint32_t Read32(const uint8_t* p)
 {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<ZipArchive> ZipArchive::Open(const uint8_t* data, size_t size)
 {
@@ -84,7 +87,8 @@ std::optional<ZipArchive> ZipArchive::Open(const uint8_t* data, size_t size)
     return archive;
 }
 
-std::optional<std::vector<uint8_t>> ZipArchive::Extract(std::string_view narrowName, size_t minSize, size_t maxSize) const
+std::optional<std::vector<uint8_t>> ZipArchive::Extract(std::string_view narrowName, size_t minSize,
+                                                        size_t maxSize) const
 {
     if (narrowName.size() > kMaxNameLength) return std::nullopt;
     std::string name(narrowName);

@@ -27,7 +27,7 @@ public:
 
 private:
     struct Entry {
-        std::string_view name; // points into the archive bytes
+        std::string_view name;  // points into the archive bytes
         uint16_t flags = 0;
         uint16_t method = 0;
         uint32_t crc = 0;

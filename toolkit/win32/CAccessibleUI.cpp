@@ -25,7 +25,10 @@ HRESULT ReturnText(const std::wstring& text, BSTR* out)
 }
 
 // What oleaut32's VariantInit does, without a call into it.
-void EmptyVariant(VARIANT* out) { out->vt = VT_EMPTY; }
+void EmptyVariant(VARIANT* out)
+{
+    out->vt = VT_EMPTY;
+}
 
 void SetChildVariant(VARIANT* out, LONG id)
 {
@@ -90,7 +93,10 @@ STDMETHODIMP CAccessibleUI::QueryInterface(REFIID riid, void** ppv)
     return E_NOINTERFACE;
 }
 
-STDMETHODIMP_(ULONG) CAccessibleUI::AddRef() { return static_cast<ULONG>(::InterlockedIncrement(&m_cRef)); }
+STDMETHODIMP_(ULONG) CAccessibleUI::AddRef()
+{
+    return static_cast<ULONG>(::InterlockedIncrement(&m_cRef));
+}
 
 STDMETHODIMP_(ULONG) CAccessibleUI::Release()
 {
@@ -112,7 +118,10 @@ STDMETHODIMP CAccessibleUI::GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo)
     return E_NOTIMPL;
 }
 
-STDMETHODIMP CAccessibleUI::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
+STDMETHODIMP CAccessibleUI::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*)
+{
+    return E_NOTIMPL;
+}
 
 STDMETHODIMP CAccessibleUI::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*)
 {
@@ -127,7 +136,8 @@ STDMETHODIMP CAccessibleUI::get_accParent(IDispatch** ppdispParent)
     *ppdispParent = nullptr;
     if (m_hWnd == nullptr) return RPC_E_DISCONNECTED;
     // The window's frame, as the system describes it.
-    return AccessibilityLibrary::CreateStdAccessibleObject(m_hWnd, OBJID_WINDOW, IID_IDispatch, reinterpret_cast<void**>(ppdispParent));
+    return AccessibilityLibrary::CreateStdAccessibleObject(m_hWnd, OBJID_WINDOW, IID_IDispatch,
+                                                           reinterpret_cast<void**>(ppdispParent));
 }
 
 STDMETHODIMP CAccessibleUI::get_accChildCount(long* pcountChildren)
@@ -336,8 +346,7 @@ STDMETHODIMP CAccessibleUI::accHitTest(long xLeft, long yTop, VARIANT* pvarChild
     const Point layoutPt = m_pManager->GetScale().ToLayout(Point{pt.x, pt.y});
     LONG hit = CHILDID_SELF;
     for (size_t i = 0; i < controls.size(); ++i)
-        if (IsShownInWindow(controls[i]) && controls[i]->GetPos().Contains(layoutPt))
-            hit = static_cast<LONG>(i + 1);
+        if (IsShownInWindow(controls[i]) && controls[i]->GetPos().Contains(layoutPt)) hit = static_cast<LONG>(i + 1);
     SetChildVariant(pvarChild, hit);
     return S_OK;
 }
@@ -360,6 +369,12 @@ STDMETHODIMP CAccessibleUI::accDoDefaultAction(VARIANT varChild)
     return S_OK;
 }
 
-STDMETHODIMP CAccessibleUI::put_accName(VARIANT, BSTR) { return E_NOTIMPL; }
+STDMETHODIMP CAccessibleUI::put_accName(VARIANT, BSTR)
+{
+    return E_NOTIMPL;
+}
 
-STDMETHODIMP CAccessibleUI::put_accValue(VARIANT, BSTR) { return E_NOTIMPL; }
+STDMETHODIMP CAccessibleUI::put_accValue(VARIANT, BSTR)
+{
+    return E_NOTIMPL;
+}

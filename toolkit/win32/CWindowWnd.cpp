@@ -19,8 +19,7 @@ bool CWindowWnd::RegisterWindowClass()
     return ::RegisterClassExW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-HWND CWindowWnd::Create(HWND parent, LPCTSTR name, DWORD style, DWORD exStyle, int x, int y, int cx, int cy,
-                        HMENU menu)
+HWND CWindowWnd::Create(HWND parent, LPCTSTR name, DWORD style, DWORD exStyle, int x, int y, int cx, int cy, HMENU menu)
 {
     if (m_hWnd) return nullptr;  // one window per object
     if (!RegisterWindowClass()) return nullptr;

@@ -11,7 +11,8 @@ GetDpiForWindowFunction LookUpGetDpiForWindow()
     HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
     if (!user32) return nullptr;
     // Through void*: a FARPROC is a function of another type.
-    return reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void*>(::GetProcAddress(user32, "GetDpiForWindow")));
+    return reinterpret_cast<GetDpiForWindowFunction>(
+        reinterpret_cast<void*>(::GetProcAddress(user32, "GetDpiForWindow")));
 }
 }  // namespace
 

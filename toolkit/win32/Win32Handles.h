@@ -137,7 +137,9 @@ public:
     Borrowed() = default;
     explicit Borrowed(H h) : m_h(h) {}
     template <typename Traits>
-    Borrowed(const UniqueHandle<Traits>& owner) : m_h(owner.Get()) {}  // NOLINT: borrowing is implicit by design
+    Borrowed(const UniqueHandle<Traits>& owner) : m_h(owner.Get())
+    {
+    }  // NOLINT: borrowing is implicit by design
     H Get() const { return m_h; }
 
 private:

@@ -12,7 +12,10 @@
 #include <vector>
 
 namespace {
-Point ClientPointFromLParam(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+Point ClientPointFromLParam(LPARAM lParam)
+{
+    return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
 
 win32::UniqueRegion RegionFromRects(const std::vector<Rect>& rects)
 {
@@ -39,7 +42,10 @@ UINT Win32WindowHost::TaskMessage()
     return message;
 }
 
-Win32WindowHost::~Win32WindowHost() { Detach(); }
+Win32WindowHost::~Win32WindowHost()
+{
+    Detach();
+}
 
 void Win32WindowHost::Attach(HWND hwnd, CPaintManagerUI& manager)
 {
@@ -123,8 +129,7 @@ void Win32WindowHost::ResizeClient(Size size)
     ::GetWindowRect(hwnd, &rcWindow);
     const int extraX = (rcWindow.right - rcWindow.left) - rcClient.right;
     const int extraY = (rcWindow.bottom - rcWindow.top) - rcClient.bottom;
-    ::SetWindowPos(hwnd, nullptr, 0, 0, size.cx + extraX, size.cy + extraY,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(hwnd, nullptr, 0, 0, size.cx + extraX, size.cy + extraY, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32WindowHost::PostTask(std::function<void()> task)
@@ -239,9 +244,7 @@ bool Win32WindowHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
         return true;
     }
     switch (message) {
-    case kInvalidateMessage:
-        Invalidate();
-        return true;
+    case kInvalidateMessage: Invalidate(); return true;
     case WM_TIMER:
         if (wParam == kPushTimerId) {
             Push();
@@ -252,9 +255,7 @@ bool Win32WindowHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
             return true;
         }
         return false;
-    case WM_SIZE:
-        OnSize();
-        return false;
+    case WM_SIZE: OnSize(); return false;
     case kDpiChangedMessage: {
         // Moved to a monitor of another scale: draw at the new one, in the rectangle the system
         // suggests for it (the same layout, scaled); the new size lays the window out again.
@@ -266,9 +267,7 @@ bool Win32WindowHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
         OnSize();
         return true;
     }
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
+    case WM_ERASEBKGND: result = 1; return true;
     case WM_PAINT: {
         PAINTSTRUCT ps{};
         HDC dc = ::BeginPaint(hwnd, &ps);
@@ -311,8 +310,10 @@ bool Win32WindowHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
         m_pManager->OnLButtonUp(ClientPointFromLParam(lParam));
         return true;
     case WM_KEYDOWN:
-        if (wParam == VK_TAB) m_pManager->MoveFocus(::GetKeyState(VK_SHIFT) >= 0);
-        else m_pManager->OnKeyDown(static_cast<unsigned>(wParam));
+        if (wParam == VK_TAB)
+            m_pManager->MoveFocus(::GetKeyState(VK_SHIFT) >= 0);
+        else
+            m_pManager->OnKeyDown(static_cast<unsigned>(wParam));
         return true;
     case WM_GETOBJECT:
         // Other objects (the window frame, its scroll bars) are the system's; a failure to hand
@@ -336,7 +337,6 @@ bool Win32WindowHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
         result = m_pManager->IsCaptionPoint(Point{pt.x, pt.y}) ? HTCAPTION : HTCLIENT;
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }

@@ -44,7 +44,10 @@ bool OpenArchiveResource(LPCTSTR resourceId)
 }
 }  // namespace
 
-WindowImplBase::WindowImplBase() { win32::InstallToolkitHooks(); }
+WindowImplBase::WindowImplBase()
+{
+    win32::InstallToolkitHooks();
+}
 
 WindowImplBase::~WindowImplBase()
 {
@@ -126,14 +129,10 @@ void WindowImplBase::Notify(TNotifyUI& msg)
 LRESULT WindowImplBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE:
-        return OnCreate();
-    case WM_NCCALCSIZE:
-        return 0;  // no non-client area
-    case WM_NCPAINT:
-        return 0;
-    case WM_NCACTIVATE:
-        return ::IsIconic(m_hWnd) ? CWindowWnd::HandleMessage(message, wParam, lParam) : TRUE;
+    case WM_CREATE: return OnCreate();
+    case WM_NCCALCSIZE: return 0;  // no non-client area
+    case WM_NCPAINT: return 0;
+    case WM_NCACTIVATE: return ::IsIconic(m_hWnd) ? CWindowWnd::HandleMessage(message, wParam, lParam) : TRUE;
     case WM_KEYDOWN:
         if (wParam == VK_ESCAPE) {
             Close(IDCANCEL);
@@ -144,8 +143,7 @@ LRESULT WindowImplBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         m_host.Detach();
         return CWindowWnd::HandleMessage(message, wParam, lParam);
     }
-    default:
-        break;
+    default: break;
     }
     LRESULT result = 0;
     if (m_host.HandleMessage(message, wParam, lParam, result)) return result;

@@ -43,7 +43,9 @@ Paint HorizontalGradient(float x0, float x1, std::vector<Rgba> stops)
 }
 
 Canvas::Canvas(int width, int height, int scale)
-    : m_nWidth(width * scale), m_nHeight(height * scale), m_nScale(scale),
+    : m_nWidth(width * scale),
+      m_nHeight(height * scale),
+      m_nScale(scale),
       m_vPixels(static_cast<size_t>(width * scale) * (height * scale) * 4, 0.0f)
 {
 }
@@ -52,8 +54,7 @@ void Canvas::Blend(int x, int y, const Rgba& colour, float coverage)
 {
     float* p = &m_vPixels[(static_cast<size_t>(y) * m_nWidth + x) * 4];
     const float a = colour.a * coverage;
-    if (a <= 0.0f)
-        return;
+    if (a <= 0.0f) return;
     if (a >= 1.0f) {
         // Opaque paint replaces the pixel, so flat colours come out exact.
         p[0] = colour.r;
@@ -95,16 +96,15 @@ void Canvas::FillMask(const Mask& mask, const Paint& paint)
 {
     for (int my = 0; my < mask.height; ++my) {
         const int y = mask.top + my;
-        if (y < 0 || y >= m_nHeight)
-            continue;
+        if (y < 0 || y >= m_nHeight) continue;
         for (int mx = 0; mx < mask.width; ++mx) {
             const int x = mask.left + mx;
-            if (x < 0 || x >= m_nWidth)
-                continue;
+            if (x < 0 || x >= m_nWidth) continue;
             const float coverage = mask.At(mx, my);
             const float unit = 1.0f / static_cast<float>(m_nScale);
             if (coverage > 0.0f)
-                Blend(x, y, paint((static_cast<float>(x) + 0.5f) * unit, (static_cast<float>(y) + 0.5f) * unit), coverage);
+                Blend(x, y, paint((static_cast<float>(x) + 0.5f) * unit, (static_cast<float>(y) + 0.5f) * unit),
+                      coverage);
         }
     }
 }
@@ -115,8 +115,7 @@ std::vector<uint8_t> Canvas::ToRgba8() const
     for (size_t i = 0; i < out.size() / 4; ++i) {
         const float* p = &m_vPixels[i * 4];
         const long alpha = std::lround(std::min(1.0f, p[3]) * 255.0f);
-        if (alpha <= 0)
-            continue;
+        if (alpha <= 0) continue;
         for (int c = 0; c < 3; ++c) {
             const float straight = std::min(1.0f, p[c] / p[3]);
             out[i * 4 + c] = static_cast<uint8_t>(std::lround(straight * 255.0f));

@@ -59,7 +59,7 @@ public:
 private:
     void Blend(int x, int y, const Rgba& colour, float coverage);
 
-    int m_nWidth;   // pixels
+    int m_nWidth;  // pixels
     int m_nHeight;
     int m_nScale;
     std::vector<float> m_vPixels;  // premultiplied r, g, b, a

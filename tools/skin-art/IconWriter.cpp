@@ -29,8 +29,7 @@ std::vector<uint8_t> EncodeEntry(const IconImage& image)
     PutU16(out, 32);
     PutU32(out, 0);
     PutU32(out, static_cast<uint32_t>(n * n * 4 + maskRow * n));
-    for (int i = 0; i < 4; ++i)
-        PutU32(out, 0);
+    for (int i = 0; i < 4; ++i) PutU32(out, 0);
     for (int y = n - 1; y >= 0; --y)
         for (int x = 0; x < n; ++x) {
             const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * n + x) * 4];
@@ -54,8 +53,7 @@ std::vector<uint8_t> EncodeEntry(const IconImage& image)
 std::vector<uint8_t> EncodeIcon(const std::vector<IconImage>& images)
 {
     std::vector<std::vector<uint8_t>> entries;
-    for (const IconImage& image : images)
-        entries.push_back(EncodeEntry(image));
+    for (const IconImage& image : images) entries.push_back(EncodeEntry(image));
     std::vector<uint8_t> out;
     PutU16(out, 0);
     PutU16(out, 1);
@@ -72,8 +70,7 @@ std::vector<uint8_t> EncodeIcon(const std::vector<IconImage>& images)
         PutU32(out, offset);
         offset += static_cast<uint32_t>(entries[i].size());
     }
-    for (const auto& entry : entries)
-        out.insert(out.end(), entry.begin(), entry.end());
+    for (const auto& entry : entries) out.insert(out.end(), entry.begin(), entry.end());
     return out;
 }
 

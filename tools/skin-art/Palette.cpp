@@ -12,8 +12,7 @@ namespace {
 uint32_t Pack(const uint8_t* p)
 {
     // Every fully transparent pixel is the same palette entry.
-    if (p[3] == 0)
-        return 0;
+    if (p[3] == 0) return 0;
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
@@ -32,19 +31,16 @@ long Distance(uint32_t a, uint32_t b)
 PaletteImage Quantize(const std::vector<uint8_t>& rgba, size_t maxColours)
 {
     std::map<uint32_t, size_t> counts;
-    for (size_t i = 0; i < rgba.size(); i += 4)
-        ++counts[Pack(&rgba[i])];
+    for (size_t i = 0; i < rgba.size(); i += 4) ++counts[Pack(&rgba[i])];
 
     std::vector<std::pair<size_t, uint32_t>> ranked;
-    for (const auto& entry : counts)
-        ranked.push_back({entry.second, entry.first});
+    for (const auto& entry : counts) ranked.push_back({entry.second, entry.first});
     std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;
     });
 
     PaletteImage out;
-    for (size_t i = 0; i < ranked.size() && i < maxColours; ++i)
-        out.palette.push_back(ranked[i].second);
+    for (size_t i = 0; i < ranked.size() && i < maxColours; ++i) out.palette.push_back(ranked[i].second);
     // Transparent first, then by colour value, so the file does not depend on counting order.
     std::sort(out.palette.begin(), out.palette.end(), [](uint32_t a, uint32_t b) {
         const bool aClear = (a & 0xFF) == 0, bClear = (b & 0xFF) == 0;
@@ -55,12 +51,10 @@ PaletteImage Quantize(const std::vector<uint8_t>& rgba, size_t maxColours)
     for (const auto& entry : counts) {
         size_t best = 0;
         for (size_t i = 1; i < out.palette.size(); ++i)
-            if (Distance(entry.first, out.palette[i]) < Distance(entry.first, out.palette[best]))
-                best = i;
+            if (Distance(entry.first, out.palette[i]) < Distance(entry.first, out.palette[best])) best = i;
         lookup[entry.first] = static_cast<uint8_t>(best);
     }
-    for (size_t i = 0; i < rgba.size(); i += 4)
-        out.indices.push_back(lookup[Pack(&rgba[i])]);
+    for (size_t i = 0; i < rgba.size(); i += 4) out.indices.push_back(lookup[Pack(&rgba[i])]);
     return out;
 }
 

@@ -46,8 +46,7 @@ uint8_t Paeth(int a, int b, int c)
 {
     const int p = a + b - c;
     const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc)
-        return static_cast<uint8_t>(a);
+    if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
     return static_cast<uint8_t>(pb <= pc ? b : c);
 }
 
@@ -107,10 +106,8 @@ std::vector<uint8_t> Assemble(const std::vector<uint8_t>& ihdr, const std::vecto
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     std::vector<uint8_t> out(signature, signature + 8);
     PutChunk(out, "IHDR", ihdr);
-    if (!plte.empty())
-        PutChunk(out, "PLTE", plte);
-    if (!trns.empty())
-        PutChunk(out, "tRNS", trns);
+    if (!plte.empty()) PutChunk(out, "PLTE", plte);
+    if (!trns.empty()) PutChunk(out, "tRNS", trns);
     PutChunk(out, "IDAT", idat);
     PutChunk(out, "IEND", {});
     return out;
@@ -151,11 +148,9 @@ std::vector<uint8_t> EncodePalettePng(int width, int height, const std::vector<u
         plte.push_back(static_cast<uint8_t>(palette[i] >> 24));
         plte.push_back(static_cast<uint8_t>(palette[i] >> 16));
         plte.push_back(static_cast<uint8_t>(palette[i] >> 8));
-        if ((palette[i] & 0xFF) != 0xFF)
-            lastTranslucent = i + 1;
+        if ((palette[i] & 0xFF) != 0xFF) lastTranslucent = i + 1;
     }
-    for (size_t i = 0; i < lastTranslucent; ++i)
-        trns.push_back(static_cast<uint8_t>(palette[i] & 0xFF));
+    for (size_t i = 0; i < lastTranslucent; ++i) trns.push_back(static_cast<uint8_t>(palette[i] & 0xFF));
     return Assemble(Header(width, height, bitDepth, 3), plte, trns, Compress(raw));
 }
 

@@ -9,8 +9,7 @@ namespace SkinArt {
 Shape RoundRect(float l, float t, float r, float b, float radius)
 {
     return [=](float x, float y) {
-        if (x < l || x >= r || y < t || y >= b)
-            return false;
+        if (x < l || x >= r || y < t || y >= b) return false;
         // Distance to the rectangle shrunk by the radius decides within the corner squares.
         const float cx = std::min(std::max(x, l + radius), r - radius);
         const float cy = std::min(std::max(y, t + radius), b - radius);
@@ -46,8 +45,7 @@ Shape Polygon(std::vector<Vec> points)
         for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
             const Vec& p = points[i];
             const Vec& q = points[j];
-            if ((p.y > y) != (q.y > y) && x < (q.x - p.x) * (y - p.y) / (q.y - p.y) + p.x)
-                inside = !inside;
+            if ((p.y > y) != (q.y > y) && x < (q.x - p.x) * (y - p.y) / (q.y - p.y) + p.x) inside = !inside;
         }
         return inside;
     };
@@ -63,8 +61,7 @@ Shape Union(std::vector<Shape> shapes)
 {
     return [shapes](float x, float y) {
         for (const Shape& s : shapes)
-            if (s(x, y))
-                return true;
+            if (s(x, y)) return true;
         return false;
     };
 }

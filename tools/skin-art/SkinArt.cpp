@@ -24,8 +24,7 @@ const char* const kDefaultFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
 }
@@ -70,12 +69,14 @@ Shape Cross(float cx, float cy, float half, float width)
 Canvas DrawUninstall(const TextRenderer& text, int scale)
 {
     Canvas c(730, 500, scale);
-    c.Fill(RoundRect(30, 29, 700, 471, 0), HorizontalGradient(30, 700, {Hex(0x14C2C8), Hex(0x2ADFDD)}), 30, 29, 700, 471);
+    c.Fill(RoundRect(30, 29, 700, 471, 0), HorizontalGradient(30, 700, {Hex(0x14C2C8), Hex(0x2ADFDD)}), 30, 29, 700,
+           471);
 
     const Rgba frame = Hex(0x24344D);
     // Blue blob behind the devices.
-    FillAll(c, Union({Ellipse(360, 170, 98, 62), Ellipse(302, 140, 42, 36), Ellipse(418, 198, 44, 38),
-                      Ellipse(330, 212, 52, 28)}),
+    FillAll(c,
+            Union({Ellipse(360, 170, 98, 62), Ellipse(302, 140, 42, 36), Ellipse(418, 198, 44, 38),
+                   Ellipse(330, 212, 52, 28)}),
             Solid(Hex(0x3E8EDE)));
     // Browser window.
     FillAll(c, RoundRect(282, 82, 398, 168, 5), Solid(Hex(0xF7FBFF)));
@@ -85,8 +86,9 @@ Canvas DrawUninstall(const TextRenderer& text, int scale)
     FillAll(c, RoundRect(314, 85, 392, 93, 3), Solid(Hex(0xD6E6F5)));
     FillAll(c, RoundRect(290, 102, 330, 132, 2), Solid(Hex(0x9FD0F5)));
     FillAll(c, Polygon({{292, 130}, {304, 114}, {312, 124}, {318, 118}, {328, 130}}), Solid(Hex(0x3E8EDE)));
-    FillAll(c, Union({RoundRect(338, 104, 388, 108, 2), RoundRect(338, 114, 378, 118, 2), RoundRect(338, 124, 384, 128, 2),
-                      RoundRect(290, 140, 388, 144, 2), RoundRect(290, 150, 356, 154, 2)}),
+    FillAll(c,
+            Union({RoundRect(338, 104, 388, 108, 2), RoundRect(338, 114, 378, 118, 2), RoundRect(338, 124, 384, 128, 2),
+                   RoundRect(290, 140, 388, 144, 2), RoundRect(290, 150, 356, 154, 2)}),
             Solid(Hex(0xC9D6E3)));
     // Tablet, partly behind the laptop.
     FillAll(c, RoundRect(402, 92, 458, 170, 7), Solid(frame));

@@ -14,12 +14,10 @@ namespace SkinArt {
 bool TextRenderer::Load(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
+    if (!in) return false;
     m_vFontData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const int offset = stbtt_GetFontOffsetForIndex(m_vFontData.data(), 0);
-    if (offset < 0)
-        return false;
+    if (offset < 0) return false;
     m_vFontInfo.assign(sizeof(stbtt_fontinfo), 0);
     return stbtt_InitFont(reinterpret_cast<stbtt_fontinfo*>(m_vFontInfo.data()), m_vFontData.data(), offset) != 0;
 }
@@ -60,8 +58,7 @@ Mask TextRenderer::Render(const std::u32string& text, const TextStyle& style) co
                 for (int gx = 0; gx < w; ++gx) {
                     const int x = static_cast<int>(std::floor(pen)) + x0 + gx;
                     const int y = baselineRow + y0 + gy;
-                    if (x < 0 || y < 0 || x >= work.width || y >= work.height)
-                        continue;
+                    if (x < 0 || y < 0 || x >= work.width || y >= work.height) continue;
                     float& c = work.coverage[static_cast<size_t>(y) * work.width + x];
                     c = std::max(c, static_cast<float>(glyph[static_cast<size_t>(gy) * w + gx]) / 255.0f);
                 }
@@ -70,7 +67,8 @@ Mask TextRenderer::Render(const std::u32string& text, const TextStyle& style) co
         stbtt_GetCodepointHMetrics(font, codepoint, &advance, &bearing);
         pen += static_cast<float>(advance) * scale + style.letterSpacing;
         if (i + 1 < text.size())
-            pen += static_cast<float>(stbtt_GetCodepointKernAdvance(font, codepoint, static_cast<int>(text[i + 1]))) * scale;
+            pen += static_cast<float>(stbtt_GetCodepointKernAdvance(font, codepoint, static_cast<int>(text[i + 1]))) *
+                   scale;
     }
 
     // 2. Thicken the strokes to the right for a heavier weight.
@@ -79,8 +77,7 @@ Mask TextRenderer::Render(const std::u32string& text, const TextStyle& style) co
         for (int y = 0; y < work.height; ++y)
             for (int x = 0; x < work.width; ++x) {
                 float c = 0;
-                for (int k = 0; k <= style.boldPixels && k <= x; ++k)
-                    c = std::max(c, work.At(x - k, y));
+                for (int k = 0; k <= style.boldPixels && k <= x; ++k) c = std::max(c, work.At(x - k, y));
                 bold[static_cast<size_t>(y) * work.width + x] = c;
             }
         work.coverage.swap(bold);
@@ -114,8 +111,7 @@ Mask TextRenderer::Render(const std::u32string& text, const TextStyle& style) co
                 bottom = std::max(bottom, y);
             }
     Mask out;
-    if (right < 0)
-        return out;
+    if (right < 0) return out;
     out.width = right - left + 1;
     out.height = bottom - top + 1;
     out.coverage.resize(static_cast<size_t>(out.width) * out.height);

@@ -45,8 +45,8 @@ struct Line {
 
 }  // namespace
 
-void TrueTypeTextRasterizer::RasterizeText(const std::wstring& text, const TFontInfoUI& font, Size box,
-                                           unsigned format, CoverageMask& coverage)
+void TrueTypeTextRasterizer::RasterizeText(const std::wstring& text, const TFontInfoUI& font, Size box, unsigned format,
+                                           CoverageMask& coverage)
 {
     // A box too large to draw in gets an empty mask, which the painter does not use.
     const std::optional<size_t> pixels = CheckedPixelCount(box.cx, box.cy);
@@ -117,12 +117,16 @@ void TrueTypeTextRasterizer::RasterizeText(const std::wstring& text, const TFont
 
     // 2. Placement: top, or centred vertically for one line; left, centre or right.
     float y = 0;
-    if (single && (format & UITEXT_VCENTER) != 0) y = (box.cy - lineHeight) / 2.0f;
-    else if (single && (format & UITEXT_BOTTOM) != 0) y = box.cy - lineHeight;
+    if (single && (format & UITEXT_VCENTER) != 0)
+        y = (box.cy - lineHeight) / 2.0f;
+    else if (single && (format & UITEXT_BOTTOM) != 0)
+        y = box.cy - lineHeight;
     for (const Line& line : lines) {
         float x = 0;
-        if ((format & UITEXT_CENTER) != 0) x = (box.cx - line.width) / 2.0f;
-        else if ((format & UITEXT_RIGHT) != 0) x = box.cx - line.width;
+        if ((format & UITEXT_CENTER) != 0)
+            x = (box.cx - line.width) / 2.0f;
+        else if ((format & UITEXT_RIGHT) != 0)
+            x = box.cx - line.width;
         int baseline = static_cast<int>(std::lround(y + ascent * scale));
         float startX = x;
         for (wchar_t c : line.text) {

@@ -39,8 +39,14 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out)
     return true;
 }
 
-void Put16(std::vector<uint8_t>& o, uint32_t v) { o.push_back(uint8_t(v)), o.push_back(uint8_t(v >> 8)); }
-void Put32(std::vector<uint8_t>& o, uint32_t v) { Put16(o, v & 0xFFFF), Put16(o, v >> 16); }
+void Put16(std::vector<uint8_t>& o, uint32_t v)
+{
+    o.push_back(uint8_t(v)), o.push_back(uint8_t(v >> 8));
+}
+void Put32(std::vector<uint8_t>& o, uint32_t v)
+{
+    Put16(o, v & 0xFFFF), Put16(o, v >> 16);
+}
 
 // The files of a folder as an archive of stored entries, so a folder reads like the package.
 std::vector<uint8_t> PackFolder(const std::string& folder)
@@ -111,8 +117,9 @@ void List(CControlUI* control, int depth)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: skin-preview SKIN-FOLDER|ARCHIVE LAYOUT.xml OUT.png [--scale PERCENT] [--show NAME] "
-                         "[--hide NAME] [--state NAME=hot|pushed]\n");
+    std::fprintf(stderr,
+                 "usage: skin-preview SKIN-FOLDER|ARCHIVE LAYOUT.xml OUT.png [--scale PERCENT] [--show NAME] "
+                 "[--hide NAME] [--state NAME=hot|pushed]\n");
     return 2;
 }
 
@@ -141,8 +148,10 @@ int main(int argc, char** argv)
     // 1. The skin: an archive file, or a folder packed like one.
     std::vector<uint8_t> archive;
     struct stat st;
-    if (stat(skin.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) archive = PackFolder(skin);
-    else ReadFile(skin, archive);
+    if (stat(skin.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        archive = PackFolder(skin);
+    else
+        ReadFile(skin, archive);
     if (!CPaintManagerUI::SetResourceZip(archive.data(), static_cast<unsigned>(archive.size()))) {
         std::fprintf(stderr, "skin-preview: %s is not a skin archive or folder\n", skin.c_str());
         return 1;
@@ -186,15 +195,19 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "skin-preview: no control named %s\n", name.c_str());
             return 1;
         }
-        if (action.first == "--show") control->SetVisible(true);
-        else if (action.first == "--hide") control->SetVisible(false);
+        if (action.first == "--show")
+            control->SetVisible(true);
+        else if (action.first == "--hide")
+            control->SetVisible(false);
         else {
             const Rect& r = control->GetPos();
             // Input comes in device pixels.
             const Point centre{g_scale.ToDevice((r.left + r.right) / 2), g_scale.ToDevice((r.top + r.bottom) / 2)};
             manager.OnMouseMove(centre);
-            if (state == "pushed") manager.OnLButtonDown(centre);
-            else if (state != "hot") return Usage();
+            if (state == "pushed")
+                manager.OnLButtonDown(centre);
+            else if (state != "hot")
+                return Usage();
         }
     }
 
@@ -216,7 +229,9 @@ int main(int argc, char** argv)
             uint32_t px = buffer.At(x, y);
             uint32_t a = manager.IsLayered() ? px >> 24 : 255;
             uint8_t* o = &rgba[(static_cast<size_t>(y) * size.cx + x) * 4];
-            auto straight = [a](uint32_t c) { return uint8_t(a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+            auto straight = [a](uint32_t c) {
+                return uint8_t(a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+            };
             o[0] = straight((px >> 16) & 0xFF);
             o[1] = straight((px >> 8) & 0xFF);
             o[2] = straight(px & 0xFF);

@@ -75,8 +75,8 @@ TEST(AccessibleTree, AProgressValueIsItsShareOfTheRange)
         const wchar_t* expected;
     };
     const Case cases[] = {
-        {0, 100, 0, L"0%"},   {0, 100, 20, L"20%"},  {0, 100, 100, L"100%"}, {0, 200, 50, L"25%"},
-        {10, 20, 15, L"50%"}, {0, 3, 1, L"33%"},     {5, 5, 5, L"0%"},       // an empty range counts as one wide
+        {0, 100, 0, L"0%"},   {0, 100, 20, L"20%"}, {0, 100, 100, L"100%"}, {0, 200, 50, L"25%"},
+        {10, 20, 15, L"50%"}, {0, 3, 1, L"33%"},    {5, 5, 5, L"0%"},  // an empty range counts as one wide
     };
     for (const Case& c : cases) {
         CProgressUI bar;

@@ -45,18 +45,21 @@ TEST(CDialogBuilder, TreesFromLayouts)
         std::string xml;
         const wchar_t* expectedTree;  // null: Create fails
     } cases[] = {
-        {"document order", "<Window><HorizontalLayout name=\"r\"><Label name=\"a\"/><Button name=\"b\"/>"
-                           "<VerticalLayout name=\"c\"><Control name=\"d\"/></VerticalLayout></HorizontalLayout></Window>",
+        {"document order",
+         "<Window><HorizontalLayout name=\"r\"><Label name=\"a\"/><Button name=\"b\"/>"
+         "<VerticalLayout name=\"c\"><Control name=\"d\"/></VerticalLayout></HorizontalLayout></Window>",
          L"r[a,b,c[d]]"},
-        {"element names without regard to case", "<Window><horizontallayout name=\"r\"><LABEL name=\"a\"/>"
-                                                   "<bUtToN name=\"b\"/></horizontallayout></Window>",
+        {"element names without regard to case",
+         "<Window><horizontallayout name=\"r\"><LABEL name=\"a\"/>"
+         "<bUtToN name=\"b\"/></horizontallayout></Window>",
          L"r[a,b]"},
         {"unknown element skipped with its descendants",
          "<Window><HorizontalLayout name=\"r\"><Mystery name=\"m\"><Label name=\"hidden\"/></Mystery>"
          "<Label name=\"a\"/></HorizontalLayout></Window>",
          L"r[a]"},
-        {"custom element from the callback", "<Window><HorizontalLayout name=\"r\"><Custom name=\"c\"><Label name=\"x\"/>"
-                                             "</Custom></HorizontalLayout></Window>",
+        {"custom element from the callback",
+         "<Window><HorizontalLayout name=\"r\"><Custom name=\"c\"><Label name=\"x\"/>"
+         "</Custom></HorizontalLayout></Window>",
          L"r[c[x]]"},
         {"the first control under the root is the result",
          "<Window><Font id=\"0\" name=\"A\"/><VerticalLayout name=\"first\"/><VerticalLayout name=\"second\"/></Window>",
@@ -99,11 +102,12 @@ TEST(CDialogBuilder, CallbackIsAskedOnlyForUnknownElements)
 
 TEST(CDialogBuilder, AttributesApplyInDocumentOrderAndTheLaterWins)
 {
-    ScopedSkin skin({{"layout.xml",
-                      Bytes("<Window><HorizontalLayout><Label name=\"a\" text=\"one\" textcolor=\"#FF000001\" "
-                            "text=\"two\" font=\"3\" font=\"-1\" mystery=\"kept\"/>"
-                            "<Slider name=\"s\" value=\"150\" max=\"200\"/><Slider name=\"t\" max=\"200\" value=\"150\"/>"
-                            "<Label name=\"old\" name=\"new\"/></HorizontalLayout></Window>")}});
+    ScopedSkin skin(
+        {{"layout.xml",
+          Bytes("<Window><HorizontalLayout><Label name=\"a\" text=\"one\" textcolor=\"#FF000001\" "
+                "text=\"two\" font=\"3\" font=\"-1\" mystery=\"kept\"/>"
+                "<Slider name=\"s\" value=\"150\" max=\"200\"/><Slider name=\"t\" max=\"200\" value=\"150\"/>"
+                "<Label name=\"old\" name=\"new\"/></HorizontalLayout></Window>")}});
     CPaintManagerUI manager;
     CDialogBuilder builder;
     CControlUI* root = builder.Create(L"layout.xml", nullptr, nullptr, &manager, nullptr);
@@ -171,8 +175,9 @@ TEST(CDialogBuilder, IncludeCyclesAndDeepIncludesAreSkipped)
                           "<Label name=\"bc\"/></Window>")}},
          L"r[x,bb,bc,y]"},
         {"the same file twice side by side is no cycle",
-         {{"main.xml", Bytes("<Window><HorizontalLayout name=\"r\"><Include source=\"p.xml\"/><Include source=\"p.xml\"/>"
-                             "</HorizontalLayout></Window>")},
+         {{"main.xml",
+           Bytes("<Window><HorizontalLayout name=\"r\"><Include source=\"p.xml\"/><Include source=\"p.xml\"/>"
+                 "</HorizontalLayout></Window>")},
           {"p.xml", Bytes("<Window><Label name=\"p\"/></Window>")}},
          L"r[p,p]"},
         {"a chain deeper than 16 includes", chain, chained.c_str()},
@@ -227,21 +232,38 @@ TEST(CDialogBuilder, Fonts)
         int id;
         TFontInfoUI expected;
     } cases[] = {
-        {"all attributes", "<Font id=\"1\" name=\"A\" size=\"14\" bold=\"TRUE\" underline=\"True\" italic=\"true\"/>", 1,
+        {"all attributes",
+         "<Font id=\"1\" name=\"A\" size=\"14\" bold=\"TRUE\" underline=\"True\" italic=\"true\"/>",
+         1,
          {L"A", 14, true, true, true}},
         {"size defaults to 12", "<Font id=\"2\" name=\"B\"/>", 2, {L"B", 12, false, false, false}},
-        {"flags other than true", "<Font id=\"2\" name=\"B\" bold=\"yes\" underline=\"1\"/>", 2, {L"B", 12, false, false, false}},
-        {"a later id replaces", "<Font id=\"3\" name=\"Old\" size=\"9\"/><Font id=\"3\" name=\"New\" size=\"11\"/>", 3,
+        {"flags other than true",
+         "<Font id=\"2\" name=\"B\" bold=\"yes\" underline=\"1\"/>",
+         2,
+         {L"B", 12, false, false, false}},
+        {"a later id replaces",
+         "<Font id=\"3\" name=\"Old\" size=\"9\"/><Font id=\"3\" name=\"New\" size=\"11\"/>",
+         3,
          {L"New", 11, false, false, false}},
-        {"negative id ignored: the default answers", "<Font id=\"0\" name=\"D\" default=\"true\"/><Font id=\"-1\" name=\"N\"/>",
-         -1, {L"D", 12, false, false, false}},
-        {"no id ignored", "<Font id=\"0\" name=\"D\" size=\"13\" default=\"TRUE\"/><Font name=\"N\"/>", 0,
-         {L"D", 13, false, false, false}},
-        {"no name ignored", "<Font id=\"0\" name=\"D\" default=\"true\"/><Font id=\"5\" size=\"40\"/>", 5,
+        {"negative id ignored: the default answers",
+         "<Font id=\"0\" name=\"D\" default=\"true\"/><Font id=\"-1\" name=\"N\"/>",
+         -1,
          {L"D", 12, false, false, false}},
-        {"unknown id gives the default", "<Font id=\"0\" name=\"D\" default=\"true\" bold=\"true\"/>", 42,
+        {"no id ignored",
+         "<Font id=\"0\" name=\"D\" size=\"13\" default=\"TRUE\"/><Font name=\"N\"/>",
+         0,
+         {L"D", 13, false, false, false}},
+        {"no name ignored",
+         "<Font id=\"0\" name=\"D\" default=\"true\"/><Font id=\"5\" size=\"40\"/>",
+         5,
+         {L"D", 12, false, false, false}},
+        {"unknown id gives the default",
+         "<Font id=\"0\" name=\"D\" default=\"true\" bold=\"true\"/>",
+         42,
          {L"D", 12, true, false, false}},
-        {"attribute names in any case", "<Font ID=\"6\" Name=\"C\" SIZE=\"20\" Bold=\"true\"/>", 6,
+        {"attribute names in any case",
+         "<Font ID=\"6\" Name=\"C\" SIZE=\"20\" Bold=\"true\"/>",
+         6,
          {L"C", 20, true, false, false}},
     };
     for (const Case& c : cases) {
@@ -295,14 +317,16 @@ TEST(CDialogBuilder, LayoutFilesFromTheArchive)
     big.resize(4194305, ' ');
     std::string limit = "<Window><Label/></Window>";
     limit.resize(4194304, ' ');
-    ScopedSkin skin({{"Empty.xml", {}}, {"Big.xml", Bytes(big)}, {"Limit.xml", Bytes(limit)},
+    ScopedSkin skin({{"Empty.xml", {}},
+                     {"Big.xml", Bytes(big)},
+                     {"Limit.xml", Bytes(limit)},
                      {"couponbk.xml", Bytes("<Window><Label/></Window>")}});
     struct Case {
         const wchar_t* file;
         bool builds;
     } cases[] = {
-        {L"Empty.xml", false}, {L"Big.xml", false}, {L"Limit.xml", true}, {L"Absent.xml", false},
-        {L"COUPONBK.XML", true}, {L"couponbk.xml", true},
+        {L"Empty.xml", false},  {L"Big.xml", false},     {L"Limit.xml", true},
+        {L"Absent.xml", false}, {L"COUPONBK.XML", true}, {L"couponbk.xml", true},
     };
     for (const Case& c : cases) {
         CPaintManagerUI manager;

@@ -54,7 +54,13 @@ const std::string kTwoButtons =
 
 TEST(CPaintManagerUI, ClicksNeedAPressAndAReleaseOverTheButton)
 {
-    enum Kind { Move, Down, Up, Key, Leave };
+    enum Kind {
+        Move,
+        Down,
+        Up,
+        Key,
+        Leave
+    };
     struct Step {
         Kind kind;
         Point pt;
@@ -69,15 +75,18 @@ TEST(CPaintManagerUI, ClicksNeedAPressAndAReleaseOverTheButton)
         {"release outside", {{Down, {10, 10}}, {Move, {70, 10}}, {Up, {70, 10}}}, {}},
         {"press outside, release over", {{Down, {70, 10}}, {Move, {10, 10}}, {Up, {10, 10}}}, {}},
         {"press on the label, release over the button", {{Down, {50, 10}}, {Up, {10, 10}}}, {}},
-        {"out and back in before the release", {{Down, {10, 10}}, {Move, {90, 10}}, {Move, {5, 5}}, {Up, {5, 5}}},
+        {"out and back in before the release",
+         {{Down, {10, 10}}, {Move, {90, 10}}, {Move, {5, 5}}, {Up, {5, 5}}},
          {L"n:click:a:0"}},
         {"release without a press", {{Up, {10, 10}}}, {}},
-        {"Space on the focused button", {{Down, {70, 10}}, {Up, {90, 10}}, {Key, {}, 0x20}}, {L"n:click:b:0", L"n:click:b:0"}},
+        {"Space on the focused button",
+         {{Down, {70, 10}}, {Up, {90, 10}}, {Key, {}, 0x20}},
+         {L"n:click:b:0", L"n:click:b:0"}},
         {"Return on the focused button", {{Down, {10, 10}}, {Up, {70, 10}}, {Key, {}, 0x0D}}, {L"n:click:a:0"}},
         {"other keys do nothing", {{Down, {10, 10}}, {Up, {70, 10}}, {Key, {}, 0x41}, {Key, {}, 0x1B}}, {}},
         {"keys without focus do nothing", {{Key, {}, 0x20}}, {}},
-        {"focus moves to what is pressed", {{Down, {10, 10}}, {Up, {10, 10}}, {Down, {50, 10}}, {Up, {50, 10}},
-                                            {Key, {}, 0x20}},
+        {"focus moves to what is pressed",
+         {{Down, {10, 10}}, {Up, {10, 10}}, {Down, {50, 10}}, {Up, {50, 10}}, {Key, {}, 0x20}},
          {L"n:click:a:0"}},
     };
     for (const Case& c : cases) {
@@ -133,9 +142,10 @@ TEST(CPaintManagerUI, NotifiersInRegistrationOrder)
 
 TEST(CPaintManagerUI, ClickHandlerMayHideTheButtonsPage)
 {
-    Window w("<Window size=\"100,50\"><VerticalLayout><HorizontalLayout name=\"page1\"><Button name=\"go\"/>"
-             "</HorizontalLayout><HorizontalLayout name=\"page2\" visible=\"false\"><Button name=\"next\"/>"
-             "</HorizontalLayout></VerticalLayout></Window>");
+    Window w(
+        "<Window size=\"100,50\"><VerticalLayout><HorizontalLayout name=\"page1\"><Button name=\"go\"/>"
+        "</HorizontalLayout><HorizontalLayout name=\"page2\" visible=\"false\"><Button name=\"next\"/>"
+        "</HorizontalLayout></VerticalLayout></Window>");
     w.notifier.onNotify = [&](TNotifyUI& msg) {
         if (msg.pSender->GetName() == L"go") {
             w.manager.FindControl(L"page1")->SetVisible(false);
@@ -186,8 +196,9 @@ TEST(CPaintManagerUI, HitTestsCursorAndCaption)
         {"SystemWindow.xml", Bytes(shipped::kSystemWindowXml)},
         {"WelcomeWindow.xml", Bytes(shipped::kWelcomeWindowXml)},
         {"CouponWindow.xml", Bytes(shipped::kCouponWindowXml)},
-        {"Text.xml", Bytes("<Window size=\"100,100\" caption=\"10,0,10,50\"><HorizontalLayout>"
-                           "<Text float=\"true\" pos=\"20,20\" width=\"20\" height=\"20\"/></HorizontalLayout></Window>")}};
+        {"Text.xml",
+         Bytes("<Window size=\"100,100\" caption=\"10,0,10,50\"><HorizontalLayout>"
+               "<Text float=\"true\" pos=\"20,20\" width=\"20\" height=\"20\"/></HorizontalLayout></Window>")}};
     ScopedSkin skin(entries);
     class Panes : public IDialogBuilderCallback {
     public:
@@ -214,9 +225,9 @@ TEST(CPaintManagerUI, HitTestsCursorAndCaption)
         {L"MainFrameWindow.xml", {100, 300}, false, false, L"HorizontalLayout"},
         {L"MainFrameWindow.xml", {0, 0}, true, false, L"HorizontalLayout"},
         {L"MainFrameWindow.xml", {729, 10}, true, false, L"HorizontalLayout"},
-        {L"MainFrameWindow.xml", {670, 40}, false, true, L"Button"},     // the close button
-        {L"MainFrameWindow.xml", {100, 40}, true, false, L"VerticalLayout"},  // the column lies over the title
-        {L"MainFrameWindow.xml", {200, 400}, false, true, L"Button"},    // uninstall
+        {L"MainFrameWindow.xml", {670, 40}, false, true, L"Button"},              // the close button
+        {L"MainFrameWindow.xml", {100, 40}, true, false, L"VerticalLayout"},      // the column lies over the title
+        {L"MainFrameWindow.xml", {200, 400}, false, true, L"Button"},             // uninstall
         {L"MainFrameWindow.xml", {100, 442}, false, false, L"HorizontalLayout"},  // the slider takes no mouse
         {L"MainFrameWindow.xml", {730, 10}, false, false, nullptr},
         {L"CouponWindow.xml", {200, 10}, false, false, L"HorizontalLayout"},
@@ -229,8 +240,8 @@ TEST(CPaintManagerUI, HitTestsCursorAndCaption)
         {L"Text.xml", {50, 50}, false, false, L"HorizontalLayout"},
     };
     for (const Case& c : cases) {
-        std::string where = testing::PrintToString(std::wstring(c.file)) + " " + std::to_string(c.pt.x) + "," +
-                            std::to_string(c.pt.y);
+        std::string where =
+            testing::PrintToString(std::wstring(c.file)) + " " + std::to_string(c.pt.x) + "," + std::to_string(c.pt.y);
         CPaintManagerUI manager;
         TestHost host(&manager);
         manager.Init(&host);
@@ -252,9 +263,12 @@ TEST(CPaintManagerUI, HitTestsCursorAndCaption)
             manager.FindControl(L"uninstall")->SetVisible(false);
         }
         CControlUI* hit = manager.FindControlAt(c.pt);
-        if (c.kind == nullptr) EXPECT_EQ(hit, nullptr) << where;
-        else if (hit == nullptr) ADD_FAILURE() << where << ": nothing under the point";
-        else EXPECT_EQ(std::wstring(hit->GetClass()), c.kind) << where;
+        if (c.kind == nullptr)
+            EXPECT_EQ(hit, nullptr) << where;
+        else if (hit == nullptr)
+            ADD_FAILURE() << where << ": nothing under the point";
+        else
+            EXPECT_EQ(std::wstring(hit->GetClass()), c.kind) << where;
         EXPECT_EQ(manager.IsCaptionPoint(c.pt), c.caption) << where;
         EXPECT_EQ(manager.WantsHandCursor(c.pt), c.hand) << where;
     }
@@ -262,8 +276,9 @@ TEST(CPaintManagerUI, HitTestsCursorAndCaption)
 
 TEST(CPaintManagerUI, ChangesMarkTheirRectangleDirty)
 {
-    Window w("<Window size=\"100,50\"><HorizontalLayout><Label name=\"l\" width=\"30\"/>"
-             "<Slider name=\"s\" float=\"true\" pos=\"40,10\" width=\"50\" height=\"8\"/></HorizontalLayout></Window>");
+    Window w(
+        "<Window size=\"100,50\"><HorizontalLayout><Label name=\"l\" width=\"30\"/>"
+        "<Slider name=\"s\" float=\"true\" pos=\"40,10\" width=\"50\" height=\"8\"/></HorizontalLayout></Window>");
     w.manager.TakeDirtyRect();
     int before = w.host.invalidations;
     struct Case {
@@ -274,7 +289,8 @@ TEST(CPaintManagerUI, ChangesMarkTheirRectangleDirty)
         {"text", [&] { w.manager.FindControl(L"l")->SetText(L"new"); }, {0, 0, 30, 50}},
         {"same text again", [&] { w.manager.FindControl(L"l")->SetText(L"new"); }, {}},
         {"value", [&] { static_cast<CProgressUI*>(w.manager.FindControl(L"s"))->SetValue(30); }, {40, 10, 90, 18}},
-        {"hidden: the parent is laid out and repainted", [&] { w.manager.FindControl(L"l")->SetVisible(false); },
+        {"hidden: the parent is laid out and repainted",
+         [&] { w.manager.FindControl(L"l")->SetVisible(false); },
          {0, 0, 100, 50}},
     };
     for (const Case& c : cases) {
@@ -316,8 +332,8 @@ std::optional<std::vector<uint8_t>> LooseReader(std::wstring_view path)
 
 TEST(CPaintManagerUI, ImagesLoadOnceAndFailuresAreNotRetried)
 {
-    ScopedSkin skin({{"Packed.png", MakePng(3, 2, std::vector<uint32_t>(6, 0x80FFFFFF))},
-                     {"broken.png", Bytes("not a png")}});
+    ScopedSkin skin(
+        {{"Packed.png", MakePng(3, 2, std::vector<uint32_t>(6, 0x80FFFFFF))}, {"broken.png", Bytes("not a png")}});
     CPaintManagerUI::SetLooseFileReader(&LooseReader);
     g_looseReads = 0;
     CPaintManagerUI manager;
@@ -328,12 +344,8 @@ TEST(CPaintManagerUI, ImagesLoadOnceAndFailuresAreNotRetried)
         bool alpha;
         int looseReads;  // after this lookup
     } cases[] = {
-        {L"packed.png", true, 3, true, 0},
-        {L"PACKED.PNG", true, 3, true, 0},
-        {L"loose.png", true, 2, false, 1},
-        {L"loose.png", true, 2, false, 1},
-        {L"absent.png", false, 0, false, 2},
-        {L"absent.png", false, 0, false, 2},
+        {L"packed.png", true, 3, true, 0},   {L"PACKED.PNG", true, 3, true, 0},   {L"loose.png", true, 2, false, 1},
+        {L"loose.png", true, 2, false, 1},   {L"absent.png", false, 0, false, 2}, {L"absent.png", false, 0, false, 2},
         {L"broken.png", false, 0, false, 2},  // in the archive but not decodable: no fallback
         {L"broken.png", false, 0, false, 2},
     };
@@ -403,7 +415,8 @@ TEST(CPaintManagerUI, ManyNamedControlsAreForgottenOneByOne)
     Window w(xml);
     auto* row = static_cast<CContainerUI*>(w.manager.FindControl(L"row"));
     ASSERT_NE(row, nullptr);
-    for (int i = 0; i < 2000; i += 2) EXPECT_TRUE(row->Remove(w.manager.FindControl((L"l" + std::to_wstring(i)).c_str())));
+    for (int i = 0; i < 2000; i += 2)
+        EXPECT_TRUE(row->Remove(w.manager.FindControl((L"l" + std::to_wstring(i)).c_str())));
     EXPECT_EQ(row->GetCount(), 1000);
     EXPECT_EQ(w.manager.FindControl(L"l0"), nullptr);
     EXPECT_EQ(w.manager.FindControl(L"l1"), row->GetItemAt(0));

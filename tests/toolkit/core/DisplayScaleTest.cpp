@@ -18,8 +18,8 @@ TEST(DisplayScale, RoundsEveryEdgeAndHitTestsTheSamePixels)
         int layout;
         int device;
     } cases[] = {
-        {96, 730, 730}, {96, -3, -3},    {144, 730, 1095}, {144, 1, 2},    {144, 3, 5},     {144, -1, -1},
-        {192, 730, 1460}, {192, 500, 1000}, {120, 730, 913}, {120, 1, 1}, {168, 451, 789}, {0, 12, 12},
+        {96, 730, 730},   {96, -3, -3},     {144, 730, 1095}, {144, 1, 2}, {144, 3, 5},     {144, -1, -1},
+        {192, 730, 1460}, {192, 500, 1000}, {120, 730, 913},  {120, 1, 1}, {168, 451, 789}, {0, 12, 12},
     };
     for (const Case& c : cases) {
         const DisplayScale scale(c.dpi);
@@ -73,7 +73,8 @@ Painted PaintBackground(const std::vector<std::pair<std::string, std::vector<uin
                         const char* image = "a.png")
 {
     auto entries = images;
-    entries.emplace_back("w.xml", Bytes(std::string("<Window size=\"10,10\"><Control bkimage=\"") + image + "\"/></Window>"));
+    entries.emplace_back("w.xml",
+                         Bytes(std::string("<Window size=\"10,10\"><Control bkimage=\"") + image + "\"/></Window>"));
     ScopedSkin skin(entries);
     CPaintManagerUI manager;
     TestHost host(&manager);
@@ -90,9 +91,15 @@ Painted PaintBackground(const std::vector<std::pair<std::string, std::vector<uin
     return painted;
 }
 
-std::vector<uint32_t> Solid(int w, int h, uint32_t argb) { return std::vector<uint32_t>(size_t(w) * h, argb); }
+std::vector<uint32_t> Solid(int w, int h, uint32_t argb)
+{
+    return std::vector<uint32_t>(size_t(w) * h, argb);
+}
 
-int Channel(uint32_t px, int shift) { return static_cast<int>((px >> shift) & 0xFF); }
+int Channel(uint32_t px, int shift)
+{
+    return static_cast<int>((px >> shift) & 0xFF);
+}
 
 }  // namespace
 

@@ -60,8 +60,8 @@ TEST_F(Keyboard, TabVisitsShownEnabledButtonsInLayoutOrderAndWraps)
         const wchar_t* focus;
     };
     const Step steps[] = {
-        {true, L"close"}, {true, L"a"}, {true, L"b"}, {true, L"close"},  // wraps forward
-        {false, L"b"},    {false, L"a"}, {false, L"close"}, {false, L"b"}, // and backward
+        {true, L"close"}, {true, L"a"},  {true, L"b"},      {true, L"close"},  // wraps forward
+        {false, L"b"},    {false, L"a"}, {false, L"close"}, {false, L"b"},     // and backward
     };
     for (const Step& step : steps) {
         manager.MoveFocus(step.forward);
@@ -190,11 +190,9 @@ TEST_F(Keyboard, FocusMovesAndPageSwitchesAreAnnounced)
     std::vector<std::pair<UIAccessibleEvent, std::wstring>> seen;
     for (const auto& e : host.accessibleEvents) seen.emplace_back(e.first, e.second->GetName());
     const std::vector<std::pair<UIAccessibleEvent, std::wstring>> expected = {
-        {UIACCEVENT_FOCUS, L"close"}, {UIACCEVENT_FOCUS, L"a"},
-        {UIACCEVENT_HIDE, L"a"},      {UIACCEVENT_HIDE, L"b"}, {UIACCEVENT_HIDE, L"off"},
-        {UIACCEVENT_SHOW, L"c"},
-        {UIACCEVENT_SHOW, L"a"},      {UIACCEVENT_SHOW, L"b"}, {UIACCEVENT_SHOW, L"off"},
-        {UIACCEVENT_HIDE, L"a"},      {UIACCEVENT_HIDE, L"b"}, {UIACCEVENT_HIDE, L"off"},
+        {UIACCEVENT_FOCUS, L"close"}, {UIACCEVENT_FOCUS, L"a"}, {UIACCEVENT_HIDE, L"a"}, {UIACCEVENT_HIDE, L"b"},
+        {UIACCEVENT_HIDE, L"off"},    {UIACCEVENT_SHOW, L"c"},  {UIACCEVENT_SHOW, L"a"}, {UIACCEVENT_SHOW, L"b"},
+        {UIACCEVENT_SHOW, L"off"},    {UIACCEVENT_HIDE, L"a"},  {UIACCEVENT_HIDE, L"b"}, {UIACCEVENT_HIDE, L"off"},
     };
     EXPECT_EQ(seen, expected);
 }

@@ -8,7 +8,10 @@
 
 namespace {
 
-std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+std::string Narrow(const std::wstring& w)
+{
+    return std::string(w.begin(), w.end());
+}
 
 TEST(ImageStringTest, ReadsItemsUpToTheFirstMisfit)
 {
@@ -94,4 +97,4 @@ TEST(ImageStringTest, ReadsNumberListsOneSeparatorAtATime)
     EXPECT_EQ(size[1], 500);
 }
 
-} // namespace
+}  // namespace

@@ -64,80 +64,119 @@ TEST(Layout, FlowAndFloatingExamples)
         {"pos before width and height",
          "<Window><HorizontalLayout><Label name=\"a\" float=\"true\" pos=\"0,40\" width=\"451\" height=\"40\"/>"
          "</HorizontalLayout></Window>",
-         {451, 448}, L"a", {0, 40, 451, 80}},
+         {451, 448},
+         L"a",
+         {0, 40, 451, 80}},
         {"width before pos leaves the width 0",
          "<Window><HorizontalLayout><Label name=\"a\" float=\"true\" width=\"451\" pos=\"0,40\" height=\"40\"/>"
          "</HorizontalLayout></Window>",
-         {451, 448}, L"a", {0, 40, 0, 80}},
+         {451, 448},
+         L"a",
+         {0, 40, 0, 80}},
         {"fixed child second: flexible first gets the rest",
          "<Window><HorizontalLayout><VerticalLayout name=\"flex\"/><VerticalLayout name=\"fixed\" width=\"92\"/>"
          "</HorizontalLayout></Window>",
-         {730, 26}, L"flex", {0, 0, 638, 26}},
+         {730, 26},
+         L"flex",
+         {0, 0, 638, 26}},
         {"fixed child second",
          "<Window><HorizontalLayout><VerticalLayout name=\"flex\"/><VerticalLayout name=\"fixed\" width=\"92\"/>"
          "</HorizontalLayout></Window>",
-         {730, 26}, L"fixed", {638, 0, 730, 26}},
+         {730, 26},
+         L"fixed",
+         {638, 0, 730, 26}},
         {"fixed child first",
          "<Window><HorizontalLayout><VerticalLayout name=\"fixed\" width=\"92\"/><VerticalLayout name=\"flex\"/>"
          "</HorizontalLayout></Window>",
-         {730, 26}, L"flex", {92, 0, 730, 26}},
+         {730, 26},
+         L"flex",
+         {92, 0, 730, 26}},
         {"three flexible rows: first",
          "<Window><VerticalLayout><HorizontalLayout name=\"a\"/><HorizontalLayout name=\"b\"/>"
          "<HorizontalLayout name=\"c\"/></VerticalLayout></Window>",
-         {730, 122}, L"a", {0, 0, 730, 40}},
+         {730, 122},
+         L"a",
+         {0, 0, 730, 40}},
         {"three flexible rows: second",
          "<Window><VerticalLayout><HorizontalLayout name=\"a\"/><HorizontalLayout name=\"b\"/>"
          "<HorizontalLayout name=\"c\"/></VerticalLayout></Window>",
-         {730, 122}, L"b", {0, 40, 730, 80}},
+         {730, 122},
+         L"b",
+         {0, 40, 730, 80}},
         {"three flexible rows: the last takes the remainder",
          "<Window><VerticalLayout><HorizontalLayout name=\"a\"/><HorizontalLayout name=\"b\"/>"
          "<HorizontalLayout name=\"c\"/></VerticalLayout></Window>",
-         {730, 122}, L"c", {0, 80, 730, 122}},
+         {730, 122},
+         L"c",
+         {0, 80, 730, 122}},
         {"invisible rows take no space",
          "<Window><VerticalLayout><HorizontalLayout name=\"a\" visible=\"false\"/><HorizontalLayout name=\"b\"/>"
          "<HorizontalLayout name=\"c\" visible=\"false\"/></VerticalLayout></Window>",
-         {730, 122}, L"b", {0, 0, 730, 122}},
+         {730, 122},
+         L"b",
+         {0, 0, 730, 122}},
         {"floating child in a parent at (638,32)",
          "<Window><VerticalLayout><HorizontalLayout height=\"32\"/><HorizontalLayout height=\"26\">"
          "<VerticalLayout/><VerticalLayout width=\"92\"><Button name=\"x\" float=\"true\" pos=\"25,0\" width=\"30\" "
          "height=\"24\"/><Control/></VerticalLayout></HorizontalLayout></VerticalLayout></Window>",
-         {730, 500}, L"x", {663, 32, 693, 56}},
+         {730, 500},
+         L"x",
+         {663, 32, 693, 56}},
         {"a float value other than true stays in the flow",
          "<Window><HorizontalLayout><Label name=\"a\" float=\"True\" pos=\"10,10\" width=\"20\" height=\"20\"/>"
          "</HorizontalLayout></Window>",
-         {100, 50}, L"a", {0, 0, 20, 50}},
+         {100, 50},
+         L"a",
+         {0, 0, 20, 50}},
         {"floating children take no space in the flow",
          "<Window><HorizontalLayout><Label float=\"true\" pos=\"1,1\" width=\"50\" height=\"5\"/><Label name=\"a\"/>"
          "</HorizontalLayout></Window>",
-         {100, 50}, L"a", {0, 0, 100, 50}},
+         {100, 50},
+         L"a",
+         {0, 0, 100, 50}},
         {"fixed sizes beyond the length leave flexible children empty",
          "<Window><HorizontalLayout><Label width=\"80\"/><Label width=\"80\"/><Label name=\"a\"/>"
          "</HorizontalLayout></Window>",
-         {100, 50}, L"a", {160, 0, 160, 50}},
+         {100, 50},
+         L"a",
+         {160, 0, 160, 50}},
         // Sums beyond the int range saturate at its end; every rectangle stays ordered.
         {"two fixed widths whose sum exceeds the int range: the first",
          "<Window><HorizontalLayout><Label name=\"a\" width=\"2000000000\"/><Label name=\"b\" width=\"2000000000\"/>"
          "<Label name=\"c\"/></HorizontalLayout></Window>",
-         {100, 50}, L"a", {0, 0, 2000000000, 50}},
+         {100, 50},
+         L"a",
+         {0, 0, 2000000000, 50}},
         {"two fixed widths whose sum exceeds the int range: the second",
          "<Window><HorizontalLayout><Label name=\"a\" width=\"2000000000\"/><Label name=\"b\" width=\"2000000000\"/>"
          "<Label name=\"c\"/></HorizontalLayout></Window>",
-         {100, 50}, L"b", {2000000000, 0, 2147483647, 50}},
+         {100, 50},
+         L"b",
+         {2000000000, 0, 2147483647, 50}},
         {"two fixed heights whose sum exceeds the int range: a flexible child after them",
          "<Window><VerticalLayout><Label height=\"2000000000\"/><Label height=\"2000000000\"/>"
          "<Label name=\"c\"/></VerticalLayout></Window>",
-         {100, 50}, L"c", {0, 2147483647, 100, 2147483647}},
+         {100, 50},
+         L"c",
+         {0, 2147483647, 100, 2147483647}},
         {"a floating child at the end of the int range",
          "<Window><HorizontalLayout><Label name=\"a\" float=\"true\" pos=\"2147483647,0\" width=\"10\" height=\"10\"/>"
          "</HorizontalLayout></Window>",
-         {100, 50}, L"a", {2147483647, 0, 2147483647, 10}},
+         {100, 50},
+         L"a",
+         {2147483647, 0, 2147483647, 10}},
         {"a floating child in a parent far off",
          "<Window><VerticalLayout><HorizontalLayout height=\"2147483647\"/><HorizontalLayout>"
          "<Label name=\"a\" float=\"true\" pos=\"-5,2147483647\" width=\"2147483647\" height=\"2147483647\"/>"
          "</HorizontalLayout></VerticalLayout></Window>",
-         {100, 50}, L"a", {-5, 2147483647, 2147483642, 2147483647}},
-        {"a window size that is negative", "<Window size=\"-10,-20\"><HorizontalLayout name=\"a\"/></Window>",
-         {-10, -20}, L"a", {0, 0, 0, 0}},
+         {100, 50},
+         L"a",
+         {-5, 2147483647, 2147483642, 2147483647}},
+        {"a window size that is negative",
+         "<Window size=\"-10,-20\"><HorizontalLayout name=\"a\"/></Window>",
+         {-10, -20},
+         L"a",
+         {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         auto built = BuildText(c.xml, c.client);
@@ -207,9 +246,10 @@ TEST(Layout, BuildingLaysEachChildOutOnceWhateverTheirNumber)
 
 TEST(Layout, ShowingAndHidingRelaysTheParent)
 {
-    auto built = BuildText("<Window><VerticalLayout><HorizontalLayout name=\"a\"/><HorizontalLayout name=\"b\"/>"
-                           "<HorizontalLayout name=\"c\"/></VerticalLayout></Window>",
-                           {730, 122});
+    auto built = BuildText(
+        "<Window><VerticalLayout><HorizontalLayout name=\"a\"/><HorizontalLayout name=\"b\"/>"
+        "<HorizontalLayout name=\"c\"/></VerticalLayout></Window>",
+        {730, 122});
     CControlUI* a = built->manager.FindControl(L"a");
     CControlUI* b = built->manager.FindControl(L"b");
     CControlUI* c = built->manager.FindControl(L"c");
@@ -317,30 +357,30 @@ TEST(ShippedLayouts, MainFrameWithItsPanes)
 
     // As the file stands, all three welcome pages are visible and share the 122-pixel band.
     ExpectTree(root, {
-        {L"HorizontalLayout", L"", {0, 0, 730, 500}},
-        {L"Label", L"", {40, 35, 240, 55}},
-        {L"VerticalLayout", L"", {0, 0, 730, 500}},
-        {L"HorizontalLayout", L"", {0, 0, 730, 32}},
-        {L"HorizontalLayout", L"", {0, 32, 730, 58}},
-        {L"VerticalLayout", L"", {0, 32, 638, 58}},
-        {L"VerticalLayout", L"", {638, 32, 730, 58}},
-        {L"HorizontalLayout", L"SystemWindow", {638, 32, 730, 58}},
-        {L"VerticalLayout", L"", {638, 32, 730, 58}},
-        {L"HorizontalLayout", L"", {638, 32, 730, 58}},
-        {L"Button", L"system_close", {663, 32, 693, 56}},
-        {L"HorizontalLayout", L"", {0, 58, 730, 500}},
-        {L"HorizontalLayout", L"WelcomeWindow", {0, 58, 730, 500}},
-        {L"VerticalLayout", L"", {0, 58, 730, 500}},
-        {L"HorizontalLayout", L"", {0, 58, 730, 378}},
-        {L"HorizontalLayout", L"normal", {0, 378, 730, 418}},
-        {L"Button", L"welcome_normal_uninst", {160, 378, 350, 428}},
-        {L"Button", L"welcome_normal_giveup", {380, 378, 570, 428}},
-        {L"HorizontalLayout", L"uninstall", {0, 418, 730, 458}},
-        {L"Label", L"welcome_uninstall_text", {60, 443, 670, 458}},
-        {L"Slider", L"welcome_uninstall_progress", {60, 478, 670, 486}},
-        {L"HorizontalLayout", L"finish", {0, 458, 730, 500}},
-        {L"Button", L"welcome_finish_bye", {270, 458, 460, 508}},
-    });
+                         {L"HorizontalLayout", L"", {0, 0, 730, 500}},
+                         {L"Label", L"", {40, 35, 240, 55}},
+                         {L"VerticalLayout", L"", {0, 0, 730, 500}},
+                         {L"HorizontalLayout", L"", {0, 0, 730, 32}},
+                         {L"HorizontalLayout", L"", {0, 32, 730, 58}},
+                         {L"VerticalLayout", L"", {0, 32, 638, 58}},
+                         {L"VerticalLayout", L"", {638, 32, 730, 58}},
+                         {L"HorizontalLayout", L"SystemWindow", {638, 32, 730, 58}},
+                         {L"VerticalLayout", L"", {638, 32, 730, 58}},
+                         {L"HorizontalLayout", L"", {638, 32, 730, 58}},
+                         {L"Button", L"system_close", {663, 32, 693, 56}},
+                         {L"HorizontalLayout", L"", {0, 58, 730, 500}},
+                         {L"HorizontalLayout", L"WelcomeWindow", {0, 58, 730, 500}},
+                         {L"VerticalLayout", L"", {0, 58, 730, 500}},
+                         {L"HorizontalLayout", L"", {0, 58, 730, 378}},
+                         {L"HorizontalLayout", L"normal", {0, 378, 730, 418}},
+                         {L"Button", L"welcome_normal_uninst", {160, 378, 350, 428}},
+                         {L"Button", L"welcome_normal_giveup", {380, 378, 570, 428}},
+                         {L"HorizontalLayout", L"uninstall", {0, 418, 730, 458}},
+                         {L"Label", L"welcome_uninstall_text", {60, 443, 670, 458}},
+                         {L"Slider", L"welcome_uninstall_progress", {60, 478, 670, 486}},
+                         {L"HorizontalLayout", L"finish", {0, 458, 730, 500}},
+                         {L"Button", L"welcome_finish_bye", {270, 458, 460, 508}},
+                     });
 
     // The pane's set-up: one page visible, which takes the whole band.
     manager.FindControl(L"uninstall")->SetVisible(false);
@@ -391,21 +431,21 @@ TEST(ShippedLayouts, CouponWindow)
     EXPECT_EQ(manager.GetCaptionRect(), (Rect{0, 0, 0, 0}));
     EXPECT_EQ(manager.GetLayeredImage(), L"file='couponbk.png' corner='30,30,30,30'");
     ExpectTree(root, {
-        {L"HorizontalLayout", L"", {0, 0, 451, 448}},
-        {L"VerticalLayout", L"", {0, 0, 451, 448}},
-        {L"HorizontalLayout", L"", {0, 0, 451, 448}},
-        {L"Label", L"", {0, 40, 451, 80}},
-        {L"Label", L"", {0, 190, 451, 220}},
-        {L"Label", L"price", {0, 220, 451, 260}},
-        {L"Label", L"hour", {110, 110, 167, 164}},
-        {L"Control", L"", {179, 126, 186, 149}},
-        {L"Label", L"minute", {197, 110, 254, 164}},
-        {L"Control", L"", {266, 126, 273, 149}},
-        {L"Label", L"second", {284, 110, 341, 164}},
-        {L"Text", L"", {30, 310, 150, 430}},
-        {L"Button", L"ok", {204, 330, 404, 385}},
-        {L"Button", L"uninst", {300, 395, 400, 415}},
-    });
+                         {L"HorizontalLayout", L"", {0, 0, 451, 448}},
+                         {L"VerticalLayout", L"", {0, 0, 451, 448}},
+                         {L"HorizontalLayout", L"", {0, 0, 451, 448}},
+                         {L"Label", L"", {0, 40, 451, 80}},
+                         {L"Label", L"", {0, 190, 451, 220}},
+                         {L"Label", L"price", {0, 220, 451, 260}},
+                         {L"Label", L"hour", {110, 110, 167, 164}},
+                         {L"Control", L"", {179, 126, 186, 149}},
+                         {L"Label", L"minute", {197, 110, 254, 164}},
+                         {L"Control", L"", {266, 126, 273, 149}},
+                         {L"Label", L"second", {284, 110, 341, 164}},
+                         {L"Text", L"", {30, 310, 150, 430}},
+                         {L"Button", L"ok", {204, 330, 404, 385}},
+                         {L"Button", L"uninst", {300, 395, 400, 415}},
+                     });
     std::vector<CControlUI*> controls;
     Collect(root, controls);
     EXPECT_EQ(controls[3]->GetText(), Utf8ToWide("真的要离开了吗？"));
@@ -540,7 +580,8 @@ TEST(ShippedLayouts, TextAtTwiceTheScaleComesFromAFontTwiceTheSize)
             ASSERT_NE(window->root, nullptr);
             // The texts program code sets, so that every kind of text is drawn.
             if (CControlUI* price = window->manager.FindControl(L"price")) price->SetText(L"19.9");
-            if (CControlUI* progress = window->manager.FindControl(L"welcome_uninstall_text")) progress->SetText(L"20%");
+            if (CControlUI* progress = window->manager.FindControl(L"welcome_uninstall_text"))
+                progress->SetText(L"20%");
             const Size size = window->manager.GetDeviceClientSize();
             PixelBuffer frame(size.cx, size.cy);
             window->manager.Render(frame.View(), {0, 0, size.cx, size.cy});

@@ -26,7 +26,10 @@ std::string Hex(uint32_t v)
 }
 
 // A 6x6 opaque image whose every pixel names its own coordinates.
-uint32_t Coordinate(int x, int y) { return 0xFF000000u | (uint32_t(x * 40) << 16) | (uint32_t(y * 40) << 8) | 0x11; }
+uint32_t Coordinate(int x, int y)
+{
+    return 0xFF000000u | (uint32_t(x * 40) << 16) | (uint32_t(y * 40) << 8) | 0x11;
+}
 
 TImageInfoUI CoordinateImage()
 {
@@ -37,7 +40,10 @@ TImageInfoUI CoordinateImage()
     return *DecodeImage(png.data(), png.size());
 }
 
-std::vector<uint32_t> Solid(int w, int h, uint32_t argb) { return std::vector<uint32_t>(size_t(w) * h, argb); }
+std::vector<uint32_t> Solid(int w, int h, uint32_t argb)
+{
+    return std::vector<uint32_t>(size_t(w) * h, argb);
+}
 
 // A window manager with a skin and a layout, laid out and painted into a buffer.
 struct Scene {
@@ -95,8 +101,8 @@ TEST(Painter, NinePieces)
         Point dest;
         Point source;
     } cases[] = {
-        {{0, 0}, {0, 0}}, {{1, 1}, {1, 1}}, {{9, 0}, {5, 0}}, {{8, 1}, {4, 1}}, {{0, 9}, {0, 5}}, {{9, 9}, {5, 5}},
-        {{8, 8}, {4, 4}},                                   // corners unscaled
+        {{0, 0}, {0, 0}}, {{1, 1}, {1, 1}}, {{9, 0}, {5, 0}}, {{8, 1}, {4, 1}},
+        {{0, 9}, {0, 5}}, {{9, 9}, {5, 5}}, {{8, 8}, {4, 4}},                    // corners unscaled
         {{2, 0}, {2, 0}}, {{4, 0}, {2, 0}}, {{5, 0}, {3, 0}}, {{7, 1}, {3, 1}},  // top edge stretched across
         {{0, 2}, {0, 2}}, {{0, 7}, {0, 3}}, {{9, 5}, {5, 3}},                    // side edges stretched down
         {{2, 2}, {2, 2}}, {{4, 4}, {2, 2}}, {{5, 5}, {3, 3}}, {{7, 7}, {3, 3}},  // centre both ways
@@ -120,7 +126,11 @@ TEST(Painter, SourceRectanglesAndEmptyPieces)
         {"source part", {0, 0, 2, 2}, {2, 2, 4, 4}, {}, {1, 1}, Coordinate(3, 3)},
         {"source cut to the image", {0, 0, 2, 2}, {4, 4, 10, 10}, {}, {1, 1}, Coordinate(5, 5)},
         {"source stretched", {0, 0, 4, 4}, {0, 0, 2, 2}, {}, {3, 3}, Coordinate(1, 1)},
-        {"corners wider than the destination leave the middle out", {0, 0, 4, 4}, {}, {2, 2, 2, 2}, {2, 2},
+        {"corners wider than the destination leave the middle out",
+         {0, 0, 4, 4},
+         {},
+         {2, 2, 2, 2},
+         {2, 2},
          Coordinate(4, 4)},
         {"source outside the image draws nothing", {0, 0, 4, 4}, {7, 7, 9, 9}, {}, {0, 0}, 0},
     };
@@ -188,19 +198,28 @@ TEST(Painter, TransparentImagesComposite)
 
 TEST(Painter, RoundedClipCorners)
 {
-    ScopedSkin skin({{"t.xml", Bytes("<Window size=\"10,10\"><Text bkcolor=\"#FFFFFFFF\" borderround=\"4,4\" "
-                                     "textcolor=\"#FFFF0000\" textpadding=\"0,0,0,0\" text=\"x\"/></Window>")},
-                     {"b.xml", Bytes("<Window size=\"10,10\"><Text bkcolor=\"#FFFFFFFF\" borderround=\"4,4\"/></Window>")}});
+    ScopedSkin skin(
+        {{"t.xml", Bytes("<Window size=\"10,10\"><Text bkcolor=\"#FFFFFFFF\" borderround=\"4,4\" "
+                         "textcolor=\"#FFFF0000\" textpadding=\"0,0,0,0\" text=\"x\"/></Window>")},
+         {"b.xml", Bytes("<Window size=\"10,10\"><Text bkcolor=\"#FFFFFFFF\" borderround=\"4,4\"/></Window>")}});
     struct Case {
         const wchar_t* file;
         Point probe;
         uint32_t expected;
     } cases[] = {
-        {L"b.xml", {0, 0}, 0}, {L"b.xml", {9, 0}, 0}, {L"b.xml", {0, 9}, 0}, {L"b.xml", {9, 9}, 0},
-        {L"b.xml", {1, 0}, 0xFFFFFFFF}, {L"b.xml", {0, 1}, 0xFFFFFFFF}, {L"b.xml", {8, 9}, 0xFFFFFFFF},
+        {L"b.xml", {0, 0}, 0},
+        {L"b.xml", {9, 0}, 0},
+        {L"b.xml", {0, 9}, 0},
+        {L"b.xml", {9, 9}, 0},
+        {L"b.xml", {1, 0}, 0xFFFFFFFF},
+        {L"b.xml", {0, 1}, 0xFFFFFFFF},
+        {L"b.xml", {8, 9}, 0xFFFFFFFF},
         {L"b.xml", {5, 5}, 0xFFFFFFFF},
         // The text is clipped by the same curve.
-        {L"t.xml", {0, 0}, 0}, {L"t.xml", {9, 9}, 0}, {L"t.xml", {1, 0}, 0xFFFF0000}, {L"t.xml", {5, 5}, 0xFFFF0000},
+        {L"t.xml", {0, 0}, 0},
+        {L"t.xml", {9, 9}, 0},
+        {L"t.xml", {1, 0}, 0xFFFF0000},
+        {L"t.xml", {5, 5}, 0xFFFF0000},
     };
     for (const Case& c : cases) {
         Scene scene;
@@ -255,9 +274,9 @@ TEST(Painter, FillRectangleRule)
         int min, max, value;
         int right;
     } cases[] = {
-        {0, 100, 0, 60}, {0, 100, 50, 365}, {0, 100, 100, 670}, {0, 100, 150, 670}, {0, 100, -5, 60},
-        {50, 50, 50, 60},   // max not above min becomes min + 1
-        {50, 10, 80, 670},  // value clamped to [50, 51]
+        {0, 100, 0, 60},    {0, 100, 50, 365}, {0, 100, 100, 670},
+        {0, 100, 150, 670}, {0, 100, -5, 60},  {50, 50, 50, 60},  // max not above min becomes min + 1
+        {50, 10, 80, 670},                                        // value clamped to [50, 51]
         {20, 120, 70, 365},
     };
     for (const Case& c : cases)
@@ -267,13 +286,14 @@ TEST(Painter, FillRectangleRule)
 
 TEST(Painter, ButtonStateImages)
 {
-    ScopedSkin skin({{"b.xml", Bytes("<Window size=\"20,10\"><HorizontalLayout>"
-                                     "<Button name=\"plain\" width=\"10\" normalimage=\"file='s.png' source='0,0,1,1'\" "
-                                     "hotimage=\"file='s.png' source='1,0,2,1'\"/>"
-                                     "<Button name=\"full\" normalimage=\"file='s.png' source='0,0,1,1'\" "
-                                     "hotimage=\"file='s.png' source='1,0,2,1'\" pushedimage=\"file='s.png' source='2,0,3,1'\"/>"
-                                     "</HorizontalLayout></Window>")},
-                     {"s.png", MakePng(3, 1, {0xFFFF0000, 0xFF0000FF, 0xFF00FF00})}});
+    ScopedSkin skin(
+        {{"b.xml", Bytes("<Window size=\"20,10\"><HorizontalLayout>"
+                         "<Button name=\"plain\" width=\"10\" normalimage=\"file='s.png' source='0,0,1,1'\" "
+                         "hotimage=\"file='s.png' source='1,0,2,1'\"/>"
+                         "<Button name=\"full\" normalimage=\"file='s.png' source='0,0,1,1'\" "
+                         "hotimage=\"file='s.png' source='1,0,2,1'\" pushedimage=\"file='s.png' source='2,0,3,1'\"/>"
+                         "</HorizontalLayout></Window>")},
+         {"s.png", MakePng(3, 1, {0xFFFF0000, 0xFF0000FF, 0xFF00FF00})}});
     const uint32_t normal = 0xFFFF0000, hot = 0xFF0000FF, pushed = 0xFF00FF00;
     struct Case {
         const char* name;
@@ -303,9 +323,10 @@ TEST(Painter, ImageStringWithATabStretchesTheWholeImage)
     std::vector<uint32_t> argb;
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x) argb.push_back(Coordinate(x, y));
-    ScopedSkin skin({{"space.xml", Bytes("<Window size=\"12,12\"><Control bkimage=\"file='c.png' corner='2,2,2,2'\"/></Window>")},
-                     {"tab.xml", Bytes("<Window size=\"12,12\"><Control bkimage=\"file='c.png'\tcorner='2,2,2,2'\"/></Window>")},
-                     {"c.png", MakePng(6, 6, argb)}});
+    ScopedSkin skin(
+        {{"space.xml", Bytes("<Window size=\"12,12\"><Control bkimage=\"file='c.png' corner='2,2,2,2'\"/></Window>")},
+         {"tab.xml", Bytes("<Window size=\"12,12\"><Control bkimage=\"file='c.png'\tcorner='2,2,2,2'\"/></Window>")},
+         {"c.png", MakePng(6, 6, argb)}});
     struct Case {
         const wchar_t* file;
         uint32_t expected;  // at (1,1)
@@ -320,11 +341,14 @@ TEST(Painter, ImageStringWithATabStretchesTheWholeImage)
 
 TEST(Painter, LayeredMaskPremultiplies)
 {
-    ScopedSkin skin({{"w.xml", Bytes("<Window size=\"4,1\" layeredimage=\"mask.png\"><Control bkcolor=\"#FF808080\"/></Window>")},
-                     {"opaque.xml", Bytes("<Window size=\"4,1\" layeredimage=\"solid.png\"><Control bkcolor=\"#FF808080\"/></Window>")},
-                     {"nomask.xml", Bytes("<Window size=\"4,1\" layeredimage=\"absent.png\"><Control bkcolor=\"#80808080\"/></Window>")},
-                     {"mask.png", MakePng(4, 1, {0x00FFFFFF, 0x80000000, 0xFF00FF00, 0x40123456})},
-                     {"solid.png", MakePng(1, 1, {0xFF000000})}});
+    ScopedSkin skin(
+        {{"w.xml", Bytes("<Window size=\"4,1\" layeredimage=\"mask.png\"><Control bkcolor=\"#FF808080\"/></Window>")},
+         {"opaque.xml",
+          Bytes("<Window size=\"4,1\" layeredimage=\"solid.png\"><Control bkcolor=\"#FF808080\"/></Window>")},
+         {"nomask.xml",
+          Bytes("<Window size=\"4,1\" layeredimage=\"absent.png\"><Control bkcolor=\"#80808080\"/></Window>")},
+         {"mask.png", MakePng(4, 1, {0x00FFFFFF, 0x80000000, 0xFF00FF00, 0x40123456})},
+         {"solid.png", MakePng(1, 1, {0xFF000000})}});
     struct Case {
         const wchar_t* file;
         uint32_t expected[4];
@@ -339,7 +363,8 @@ TEST(Painter, LayeredMaskPremultiplies)
         EXPECT_TRUE(scene.manager.IsLayered());
         scene.Paint();
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(Hex(scene.At(x, 0)), Hex(c.expected[x])) << testing::PrintToString(std::wstring(c.file)) << " x=" << x;
+            EXPECT_EQ(Hex(scene.At(x, 0)), Hex(c.expected[x]))
+                << testing::PrintToString(std::wstring(c.file)) << " x=" << x;
     }
 }
 
@@ -418,16 +443,29 @@ TEST(Painter, CornersAreCutToTheSourceAndToTheDestination)
         std::vector<std::pair<Point, uint32_t>> probes;
     } cases[] = {
         {"corners larger than the source: the whole image is the top-left corner",
-         {5, 5, 15, 15}, {}, {10, 10, 10, 10},
+         {5, 5, 15, 15},
+         {},
+         {10, 10, 10, 10},
          {{{5, 5}, Coordinate(0, 0)}, {{10, 10}, Coordinate(5, 5)}, {{11, 11}, 0}, {{14, 14}, 0}}},
-        {"a part smaller than its corners", {5, 5, 15, 15}, {1, 1, 3, 3}, {4, 4, 4, 4},
+        {"a part smaller than its corners",
+         {5, 5, 15, 15},
+         {1, 1, 3, 3},
+         {4, 4, 4, 4},
          {{{5, 5}, Coordinate(1, 1)}, {{6, 6}, Coordinate(2, 2)}, {{7, 7}, 0}}},
         {"corners larger than the destination: the first takes it, the second gets the rest",
-         {5, 5, 9, 9}, {}, {3, 3, 3, 3},
+         {5, 5, 9, 9},
+         {},
+         {3, 3, 3, 3},
          {{{5, 5}, Coordinate(0, 0)}, {{7, 7}, Coordinate(2, 2)}, {{8, 8}, Coordinate(3, 3)}, {{9, 9}, 0}}},
-        {"corners beyond the int range", {5, 5, 15, 15}, {0, 0, 6, 6}, {2147483647, 2147483647, 2147483647, 2147483647},
+        {"corners beyond the int range",
+         {5, 5, 15, 15},
+         {0, 0, 6, 6},
+         {2147483647, 2147483647, 2147483647, 2147483647},
          {{{5, 5}, Coordinate(0, 0)}, {{10, 10}, Coordinate(5, 5)}, {{12, 12}, 0}}},
-        {"negative corners count as none", {5, 5, 17, 17}, {}, {-8, -8, -8, -8},
+        {"negative corners count as none",
+         {5, 5, 17, 17},
+         {},
+         {-8, -8, -8, -8},
          {{{5, 5}, Coordinate(0, 0)}, {{16, 16}, Coordinate(5, 5)}}},
     };
     for (const Case& c : cases) {
@@ -450,7 +488,7 @@ TEST(Painter, LayeredMaskWithCornersLargerThanItsImage)
 {
     // A 2x2 mask image, opaque at the top left only, with corners of 40 over an 8x8 window.
     ScopedSkin skin({{"w.xml", Bytes("<Window size=\"8,8\" layeredimage=\"file='m.png' corner='40,40,40,40'\">"
-                                      "<Control bkcolor=\"#FFFFFFFF\"/></Window>")},
+                                     "<Control bkcolor=\"#FFFFFFFF\"/></Window>")},
                      {"m.png", MakePng(2, 2, {0xFF000000, 0x00000000, 0x00000000, 0x00000000})}});
     Scene scene;
     ASSERT_TRUE(scene.Build(L"w.xml"));
@@ -462,18 +500,18 @@ TEST(Painter, LayeredMaskWithCornersLargerThanItsImage)
 
 TEST(Painter, GeometryAtTheEndsOfTheIntRangeDrawsWithinTheTarget)
 {
-    ScopedSkin skin({{"g.xml",
-                      Bytes("<Window size=\"16,16\"><HorizontalLayout>"
-                            "<Control name=\"a\" width=\"2000000000\" bkcolor=\"#FF0000FF\"/>"
-                            "<Control name=\"b\" width=\"2000000000\" bkcolor=\"#FFFF0000\"/>"
-                            "<Control name=\"far\" float=\"true\" pos=\"2147483647,0\" width=\"2147483647\" "
-                            "height=\"4\" bkimage=\"file='c.png' corner='1,1,1,1'\"/>"
-                            "<Text name=\"all\" float=\"true\" pos=\"-1000000000,-1000000000\" width=\"2147483647\" "
-                            "height=\"2147483647\" "
-                            "text=\"t\" borderround=\"2147483647,-2147483648\" textpadding=\"-2147483648,0,2147483647,0\" "
-                            "bkimage=\"file='c.png' corner='3,3,3,3'\"/>"
-                            "</HorizontalLayout></Window>")},
-                     {"c.png", MakePng(6, 6, Solid(6, 6, 0xFF00FF00))}});
+    ScopedSkin skin(
+        {{"g.xml", Bytes("<Window size=\"16,16\"><HorizontalLayout>"
+                         "<Control name=\"a\" width=\"2000000000\" bkcolor=\"#FF0000FF\"/>"
+                         "<Control name=\"b\" width=\"2000000000\" bkcolor=\"#FFFF0000\"/>"
+                         "<Control name=\"far\" float=\"true\" pos=\"2147483647,0\" width=\"2147483647\" "
+                         "height=\"4\" bkimage=\"file='c.png' corner='1,1,1,1'\"/>"
+                         "<Text name=\"all\" float=\"true\" pos=\"-1000000000,-1000000000\" width=\"2147483647\" "
+                         "height=\"2147483647\" "
+                         "text=\"t\" borderround=\"2147483647,-2147483648\" textpadding=\"-2147483648,0,2147483647,0\" "
+                         "bkimage=\"file='c.png' corner='3,3,3,3'\"/>"
+                         "</HorizontalLayout></Window>")},
+         {"c.png", MakePng(6, 6, Solid(6, 6, 0xFF00FF00))}});
     Scene scene;
     ASSERT_TRUE(scene.Build(L"g.xml"));
     scene.Paint();
@@ -501,8 +539,9 @@ TEST(Painter, ImpossibleTextBoxesDrawNothing)
         {"a box of 2 x 6 pixels inside its padding", "width=\"6\" height=\"6\"", true},
     };
     for (const Case& c : cases) {
-        ScopedSkin skin({{"t.xml", Bytes("<Window size=\"8,8\"><HorizontalLayout><Text float=\"true\" pos=\"0,0\" " +
-                                          c.size + " text=\"huge\" textcolor=\"#FFFF0000\"/></HorizontalLayout></Window>")}});
+        ScopedSkin skin(
+            {{"t.xml", Bytes("<Window size=\"8,8\"><HorizontalLayout><Text float=\"true\" pos=\"0,0\" " + c.size +
+                             " text=\"huge\" textcolor=\"#FFFF0000\"/></HorizontalLayout></Window>")}});
         Scene scene;
         ASSERT_TRUE(scene.Build(L"t.xml")) << c.name;
         scene.Paint();
@@ -518,14 +557,9 @@ TEST(Painter, PixelCountsAreCheckedBeforeTheyBecomeSizes)
         int height;
         std::optional<size_t> expected;
     } cases[] = {
-        {0, 0, size_t(0)},
-        {730, 500, size_t(365000)},
-        {8192, 8192, size_t(67108864)},
-        {8192, 8193, std::nullopt},
-        {65536, 65537, std::nullopt},
-        {2147483647, 2147483647, std::nullopt},
-        {-1, 10, std::nullopt},
-        {10, -2147483647 - 1, std::nullopt},
+        {0, 0, size_t(0)},          {730, 500, size_t(365000)},          {8192, 8192, size_t(67108864)},
+        {8192, 8193, std::nullopt}, {65536, 65537, std::nullopt},        {2147483647, 2147483647, std::nullopt},
+        {-1, 10, std::nullopt},     {10, -2147483647 - 1, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CheckedPixelCount(c.width, c.height), c.expected) << c.width << "x" << c.height;
@@ -544,9 +578,10 @@ TEST(Painter, SliderThumbStandsAtTheValue)
         int left;
     } cases[] = {{0, 0}, {50, 8}, {100, 16}, {150, 16}, {-5, 0}};
     for (const Case& c : cases) {
-        ScopedSkin skin({{"s.xml", Bytes("<Window size=\"20,6\"><Slider height=\"6\" value=\"" + std::to_string(c.value) +
-                                          "\" thumbimage=\"t.png\" thumbsize=\"4,2\"/></Window>")},
-                         {"t.png", MakePng(1, 1, {0xFFFF0000})}});
+        ScopedSkin skin(
+            {{"s.xml", Bytes("<Window size=\"20,6\"><Slider height=\"6\" value=\"" + std::to_string(c.value) +
+                             "\" thumbimage=\"t.png\" thumbsize=\"4,2\"/></Window>")},
+             {"t.png", MakePng(1, 1, {0xFFFF0000})}});
         Scene scene;
         ASSERT_TRUE(scene.Build(L"s.xml"));
         scene.Paint();

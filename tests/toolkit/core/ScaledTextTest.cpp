@@ -23,9 +23,10 @@ struct Ink {
 
 Ink PaintLabel(TrueTypeTextRasterizer& text, unsigned dpi)
 {
-    ScopedSkin skin({{"w.xml", Bytes("<Window size=\"200,40\"><Label text=\"卸载 Mendara 再见\" font=\"1\" "
-                                     "textcolor=\"#FFFFFFFF\"/><Font id=\"1\" name=\"微软雅黑\" size=\"20\" bold=\"true\"/>"
-                                     "</Window>")}});
+    ScopedSkin skin(
+        {{"w.xml", Bytes("<Window size=\"200,40\"><Label text=\"卸载 Mendara 再见\" font=\"1\" "
+                         "textcolor=\"#FFFFFFFF\"/><Font id=\"1\" name=\"微软雅黑\" size=\"20\" bold=\"true\"/>"
+                         "</Window>")}});
     CPaintManagerUI manager;
     TestHost host(&manager);
     manager.Init(&host);
@@ -44,8 +45,10 @@ Ink PaintLabel(TrueTypeTextRasterizer& text, unsigned dpi)
         for (int x = 0; x < size.cx; ++x) {
             const unsigned v = (frame.At(x, y) >> 16) & 0xFF;
             ink.coverage += v / 255.0;
-            if (v >= 250) ++ink.full;
-            else if (v > 5) ++ink.partial;
+            if (v >= 250)
+                ++ink.full;
+            else if (v > 5)
+                ++ink.partial;
         }
     return ink;
 }
@@ -65,6 +68,6 @@ TEST(ScaledText, GlyphEdgesAtTwiceTheScaleAreAsSharpAsAtOnce)
     EXPECT_LT(ratio, 4.6) << at1.coverage << " at 100 %, " << at2.coverage << " at 200 %";
     // The edge stays about a pixel wide while the strokes double: its share of the ink halves. A
     // stretched picture of the text would keep the share (its edges two pixels wide).
-    EXPECT_LT(at2.EdgeShare(), 0.75 * at1.EdgeShare()) << at1.EdgeShare() << " at 100 %, " << at2.EdgeShare()
-                                                        << " at 200 %";
+    EXPECT_LT(at2.EdgeShare(), 0.75 * at1.EdgeShare())
+        << at1.EdgeShare() << " at 100 %, " << at2.EdgeShare() << " at 200 %";
 }

@@ -31,7 +31,10 @@ void AppendBytes(void* context, void* data, int size)
 
 }  // namespace
 
-std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 std::vector<uint8_t> MakeZip(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries)
 {
@@ -119,4 +122,7 @@ ScopedSkin::ScopedSkin(const std::vector<std::pair<std::string, std::vector<uint
     CPaintManagerUI::SetResourceZip(m_zip.data(), static_cast<unsigned>(m_zip.size()));
 }
 
-ScopedSkin::~ScopedSkin() { CPaintManagerUI::Term(); }
+ScopedSkin::~ScopedSkin()
+{
+    CPaintManagerUI::Term();
+}

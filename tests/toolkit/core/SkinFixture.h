@@ -82,4 +82,3 @@ public:
 private:
     std::vector<uint8_t> m_zip;
 };
-

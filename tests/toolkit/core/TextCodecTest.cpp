@@ -24,7 +24,10 @@ TEST(TextCodecTest, DecodesUtf8AndReplacesBadSequences)
         {"four bytes", "\xF0\x9F\x98\x80!", L"\U0001F600!"},
         {"highest code point", "\xF4\x8F\xBF\xBF", L"\U0010FFFF"},
         {"embedded NUL", std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
-        {"stray continuation", "a\x80" "b", L"a" + kBad + L"b"},
+        {"stray continuation",
+         "a\x80"
+         "b",
+         L"a" + kBad + L"b"},
         {"invalid lead bytes", "\xC0\xC1\xF5\xFF", kBad + kBad + kBad + kBad},
         {"overlong two bytes", "\xC0\xAF", kBad + kBad},
         {"overlong three bytes", "\xE0\x80\xAF", kBad + kBad + kBad},
@@ -54,7 +57,9 @@ TEST(TextCodecTest, EncodesWideTextAsUtf8)
          "\xE5\x8A\xA0\xE8\xBD\xBD\xE8\xB5\x84\xE6\xBA\x90\xE6\x96\x87\xE4\xBB\xB6\xE5\xA4\xB1\xE8\xB4\xA5"},
         {"beyond the BMP", L"\U0001F600", "\xF0\x9F\x98\x80"},
         {"two-byte range", L"\u00E9\u07FF", "\xC3\xA9\xDF\xBF"},
-        {"lone high surrogate", std::wstring(1, wchar_t(0xD800)) + L"a", "\xEF\xBF\xBD" "a"},
+        {"lone high surrogate", std::wstring(1, wchar_t(0xD800)) + L"a",
+         "\xEF\xBF\xBD"
+         "a"},
         {"lone low surrogate", std::wstring(1, wchar_t(0xDC00)), "\xEF\xBF\xBD"},
     };
     for (const Case& c : cases) {
@@ -79,9 +84,9 @@ TEST(TextCodecTest, ComparesIgnoringOnlyAsciiCase)
         {"", "", true},
         {"a", "b", false},
         {"ab", "a", false},
-        {"[", "{", false}, // 0x5B and 0x7B are one case bit apart but no letters
+        {"[", "{", false},  // 0x5B and 0x7B are one case bit apart but no letters
         {"@", "`", false},
-        {"\xC4", "\xE4", false}, // no folding beyond ASCII
+        {"\xC4", "\xE4", false},  // no folding beyond ASCII
         {"a_1", "A_1", true},
     };
     for (const Case& c : cases) {
@@ -94,4 +99,4 @@ TEST(TextCodecTest, ComparesIgnoringOnlyAsciiCase)
     EXPECT_FALSE(EqualsNoCaseAscii(std::wstring_view(L"\u00C4"), std::wstring_view(L"\u00E4")));
 }
 
-} // namespace
+}  // namespace

@@ -46,7 +46,7 @@ TEST(VisibleArea, AnyNonZeroAlphaIsVisible)
 {
     PixelBuffer frame(3, 1);
     PixelBufferView view = frame.View();
-    view.At(0, 0) = MakePremultiplied(1, 0, 0, 0);  // the faintest edge pixel still counts
+    view.At(0, 0) = MakePremultiplied(1, 0, 0, 0);           // the faintest edge pixel still counts
     view.At(2, 0) = MakePremultiplied(0, 0xFF, 0xFF, 0xFF);  // colour without alpha does not
     EXPECT_EQ(VisibleArea(view), (std::vector<Rect>{{0, 0, 1, 1}}));
 }

@@ -46,17 +46,20 @@ TEST(XmlReaderTest, ReadsTheLayoutDialect)
         {"declaration, comments, byte-order mark",
          "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!-- skin -->\n<Window size=\"730,500\"></Window>\n<!-- end -->\n",
          "Window{size=730,500}"},
-        {"the same without the mark", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- skin -->\n<Window size=\"730,500\"></Window>\n<!-- end -->\n",
+        {"the same without the mark",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- skin -->\n<Window size=\"730,500\"></Window>\n<!-- end -->\n",
          "Window{size=730,500}"},
         {"attributes in document order, blanks around =",
-         "<Label name = \"a\" text=\"b\"\n\tpos  =\t\"1,2,3,4\" name=\"again\" />", "Label{name=a;text=b;pos=1,2,3,4;name=again}"},
+         "<Label name = \"a\" text=\"b\"\n\tpos  =\t\"1,2,3,4\" name=\"again\" />",
+         "Label{name=a;text=b;pos=1,2,3,4;name=again}"},
         {"no blank needed between attributes", "<a x=\"1\"y=\"2\"/>", "a{x=1;y=2}"},
         {"the five references and other ampersands",
-         "<a v=\"&amp;|&apos;|&lt;|&gt;|&quot;|&amp;amp;|&nbsp;|&#65;|&|a&b\"/>", "a{v=&|'|<|>|\"|&amp;|&nbsp;|&#65;|&|a&b}"},
+         "<a v=\"&amp;|&apos;|&lt;|&gt;|&quot;|&amp;amp;|&nbsp;|&#65;|&|a&b\"/>",
+         "a{v=&|'|<|>|\"|&amp;|&nbsp;|&#65;|&|a&b}"},
         {"single quotes are ordinary characters", "<Button normalimage=\"file='a.png' source='0,0,1,1'\"/>",
          "Button{normalimage=file='a.png' source='0,0,1,1'}"},
-        {"line breaks and leading blanks kept inside values",
-         "<Text text=\"   first\r\n   second\n\tthird  \"/>", "Text{text=   first\r\n   second\n\tthird  }"},
+        {"line breaks and leading blanks kept inside values", "<Text text=\"   first\r\n   second\n\tthird  \"/>",
+         "Text{text=   first\r\n   second\n\tthird  }"},
         {"empty value", "<a v=\"\"/>", "a{v=}"},
         {"angle brackets inside values", "<a v=\"<b>x</b>\"/>", "a{v=<b>x</b>}"},
         {"non-ASCII text passes through", "<a v=\"\xE5\x8D\xB8\xE8\xBD\xBD\"/>", "a{v=\xE5\x8D\xB8\xE8\xBD\xBD}"},
@@ -161,4 +164,4 @@ TEST(XmlReaderTest, NullBytesReadAsEmptyDocument)
     EXPECT_EQ(result.message, "Expected start tag");
 }
 
-} // namespace
+}  // namespace

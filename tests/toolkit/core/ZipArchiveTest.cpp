@@ -14,7 +14,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes ToBytes(const std::string& s)
+{
+    return Bytes(s.begin(), s.end());
+}
 
 std::optional<Bytes> ReadFile(const std::string& path)
 {
@@ -73,14 +76,14 @@ struct FixtureEntry {
     bool deflated = false;
 };
 
-constexpr size_t kEntry = 0; // the damaged archives hold one entry
+constexpr size_t kEntry = 0;  // the damaged archives hold one entry
 
 // Where the writer put things, so damage can be done at known places.
 struct Layout {
-    std::vector<size_t> local;   // local header offsets
-    std::vector<size_t> central; // central header offsets
-    std::vector<size_t> data;    // offsets of the entries' stored bytes
-    size_t end = 0;              // end record offset
+    std::vector<size_t> local;    // local header offsets
+    std::vector<size_t> central;  // central header offsets
+    std::vector<size_t> data;     // offsets of the entries' stored bytes
+    size_t end = 0;               // end record offset
 };
 
 // Writes an archive the way common packers do; withDescriptor zeroes the sizes in the local
@@ -99,12 +102,12 @@ Bytes WriteZip(const std::vector<FixtureEntry>& entries, bool withDescriptor, La
         Put16(out, 20);
         Put16(out, withDescriptor ? 0x0008 : 0);
         Put16(out, e.deflated ? 8 : 0);
-        Put32(out, 0); // time and date
+        Put32(out, 0);  // time and date
         Put32(out, withDescriptor ? 0 : crc);
         Put32(out, withDescriptor ? 0 : uint32_t(stored.size()));
         Put32(out, withDescriptor ? 0 : uint32_t(e.data.size()));
         Put16(out, uint32_t(e.name.size()));
-        Put16(out, 4); // a small extra field, to place the data by the local lengths
+        Put16(out, 4);  // a small extra field, to place the data by the local lengths
         out.insert(out.end(), e.name.begin(), e.name.end());
         Put32(out, 0xCAFE0004);
         where.data.push_back(out.size());
@@ -171,7 +174,7 @@ TEST(ZipArchiveTest, ReadsWhatTheBuildPackerWrites)
 
     struct Case {
         const char* request;
-        const char* original; // file the content must equal; null when nothing may come back
+        const char* original;  // file the content must equal; null when nothing may come back
         size_t minSize;
     };
     const Case cases[] = {
@@ -287,39 +290,74 @@ TEST(ZipArchiveTest, GivesNothingForADamagedEntry)
         const char* what;
         bool deflated;
         std::function<void(Bytes&, const Layout&)> damage;
-        bool stillReadable; // the control rows: damage that leaves the entry intact
+        bool stillReadable;  // the control rows: damage that leaves the entry intact
     };
     const Case cases[] = {
         {"untouched stored", false, [](Bytes&, const Layout&) {}, true},
         {"untouched deflated", true, [](Bytes&, const Layout&) {}, true},
         {"local sizes zero (sizes come from the directory)", true,
-         [](Bytes& b, const Layout& l) { Set32(b, l.local[kEntry] + 18, 0); Set32(b, l.local[kEntry] + 22, 0); }, true},
-        {"directory offset one byte late", true, [](Bytes& b, const Layout& l) { Set32(b, l.end + 16, Read(b, l.end + 16) + 1); }, false},
-        {"directory offset past the end", true, [](Bytes& b, const Layout& l) { Set32(b, l.end + 16, 0xFFFFFF00); }, false},
-        {"directory size too large", true, [](Bytes& b, const Layout& l) { Set32(b, l.end + 12, Read(b, l.end + 12) + 1); }, false},
-        {"more entries than the directory holds", true, [](Bytes& b, const Layout& l) { Set16(b, l.end + 10, 2); }, false},
+         [](Bytes& b, const Layout& l) {
+             Set32(b, l.local[kEntry] + 18, 0);
+             Set32(b, l.local[kEntry] + 22, 0);
+         },
+         true},
+        {"directory offset one byte late", true,
+         [](Bytes& b, const Layout& l) { Set32(b, l.end + 16, Read(b, l.end + 16) + 1); }, false},
+        {"directory offset past the end", true, [](Bytes& b, const Layout& l) { Set32(b, l.end + 16, 0xFFFFFF00); },
+         false},
+        {"directory size too large", true,
+         [](Bytes& b, const Layout& l) { Set32(b, l.end + 12, Read(b, l.end + 12) + 1); }, false},
+        {"more entries than the directory holds", true, [](Bytes& b, const Layout& l) { Set16(b, l.end + 10, 2); },
+         false},
         {"central signature broken", true, [](Bytes& b, const Layout& l) { b[l.central[kEntry]] ^= 0xFF; }, false},
-        {"central name length past the directory", true, [](Bytes& b, const Layout& l) { Set16(b, l.central[kEntry] + 28, 0xFFFF); }, false},
-        {"local header offset wrong", true, [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 42, 1); }, false},
-        {"local header offset past the end", true, [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 42, 0xFFFFFFF0); }, false},
+        {"central name length past the directory", true,
+         [](Bytes& b, const Layout& l) { Set16(b, l.central[kEntry] + 28, 0xFFFF); }, false},
+        {"local header offset wrong", true, [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 42, 1); },
+         false},
+        {"local header offset past the end", true,
+         [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 42, 0xFFFFFFF0); }, false},
         {"local signature broken", false, [](Bytes& b, const Layout& l) { b[l.local[kEntry] + 1] ^= 0xFF; }, false},
-        {"local extra length past the end", false, [](Bytes& b, const Layout& l) { Set16(b, l.local[kEntry] + 28, 0xFFFF); }, false},
-        {"stored: compressed size lies larger", false, [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 20, Read(b, l.central[kEntry] + 20) + 1); }, false},
+        {"local extra length past the end", false,
+         [](Bytes& b, const Layout& l) { Set16(b, l.local[kEntry] + 28, 0xFFFF); }, false},
+        {"stored: compressed size lies larger", false,
+         [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 20, Read(b, l.central[kEntry] + 20) + 1); },
+         false},
         {"stored: both sizes lie larger", false,
-         [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 20, 0x7FFFFFFF); Set32(b, l.central[kEntry] + 24, 0x7FFFFFFF); }, false},
-        {"stored: uncompressed size lies smaller", false, [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 24, Read(b, l.central[kEntry] + 24) - 1); }, false},
-        {"deflated: compressed size lies larger", true, [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 20, Read(b, l.central[kEntry] + 20) + 1); }, false},
-        {"deflated: compressed size lies smaller", true, [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 20, Read(b, l.central[kEntry] + 20) - 1); }, false},
-        {"deflated: compressed size past the end", true, [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 20, 0xFFFFFFFF); }, false},
-        {"deflated: uncompressed size lies larger", true, [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 24, Read(b, l.central[kEntry] + 24) + 1); }, false},
-        {"deflated: uncompressed size lies smaller", true, [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 24, Read(b, l.central[kEntry] + 24) - 1); }, false},
-        {"deflated: uncompressed size 4 GiB", true, [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 24, 0xFFFFFFFF); }, false},
-        {"deflated: data garbled", true, [](Bytes& b, const Layout& l) { for (size_t i = 0; i < 8; ++i) b[l.data[kEntry] + i] ^= 0x5A; }, false},
+         [](Bytes& b, const Layout& l) {
+             Set32(b, l.central[kEntry] + 20, 0x7FFFFFFF);
+             Set32(b, l.central[kEntry] + 24, 0x7FFFFFFF);
+         },
+         false},
+        {"stored: uncompressed size lies smaller", false,
+         [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 24, Read(b, l.central[kEntry] + 24) - 1); },
+         false},
+        {"deflated: compressed size lies larger", true,
+         [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 20, Read(b, l.central[kEntry] + 20) + 1); },
+         false},
+        {"deflated: compressed size lies smaller", true,
+         [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 20, Read(b, l.central[kEntry] + 20) - 1); },
+         false},
+        {"deflated: compressed size past the end", true,
+         [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 20, 0xFFFFFFFF); }, false},
+        {"deflated: uncompressed size lies larger", true,
+         [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 24, Read(b, l.central[kEntry] + 24) + 1); },
+         false},
+        {"deflated: uncompressed size lies smaller", true,
+         [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 24, Read(b, l.central[kEntry] + 24) - 1); },
+         false},
+        {"deflated: uncompressed size 4 GiB", true,
+         [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 24, 0xFFFFFFFF); }, false},
+        {"deflated: data garbled", true,
+         [](Bytes& b, const Layout& l) {
+             for (size_t i = 0; i < 8; ++i) b[l.data[kEntry] + i] ^= 0x5A;
+         },
+         false},
         {"stored: CRC wrong", false, [](Bytes& b, const Layout& l) { b[l.central[kEntry] + 16] ^= 1; }, false},
         {"deflated: CRC wrong", true, [](Bytes& b, const Layout& l) { b[l.central[kEntry] + 19] ^= 0x80; }, false},
         {"unknown method", true, [](Bytes& b, const Layout& l) { Set16(b, l.central[kEntry] + 10, 12); }, false},
         {"encrypted", false, [](Bytes& b, const Layout& l) { Set16(b, l.central[kEntry] + 8, 1); }, false},
-        {"end record cut from the end by a comment length", true, [](Bytes& b, const Layout& l) { Set16(b, l.end + 20, 5); }, false},
+        {"end record cut from the end by a comment length", true,
+         [](Bytes& b, const Layout& l) { Set16(b, l.end + 20, 5); }, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -347,4 +385,4 @@ TEST(ZipArchiveTest, FindsTheEndRecordBehindAComment)
     EXPECT_EQ(*got, ToBytes("with a comment"));
 }
 
-} // namespace
+}  // namespace

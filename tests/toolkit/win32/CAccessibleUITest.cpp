@@ -76,10 +76,10 @@ TEST_F(AccessibleWindow, ChildrenAreTheTextsAndButtonsInLayoutOrder)
         RECT place;  // client coordinates
     };
     const Row rows[] = {
-        {ROLE_SYSTEM_STATICTEXT, L"", {0, 0, 200, 40}},        // "title", no text yet
+        {ROLE_SYSTEM_STATICTEXT, L"", {0, 0, 200, 40}},           // "title", no text yet
         {ROLE_SYSTEM_PUSHBUTTON, L"Press me", {10, 50, 50, 80}},  // "btn", by its tooltip
-        {ROLE_SYSTEM_PUSHBUTTON, L"", {70, 5, 90, 25}},       // "closebtn"
-        {ROLE_SYSTEM_STATICTEXT, L"", {60, 50, 90, 80}},      // "note"
+        {ROLE_SYSTEM_PUSHBUTTON, L"", {70, 5, 90, 25}},           // "closebtn"
+        {ROLE_SYSTEM_STATICTEXT, L"", {60, 50, 90, 80}},          // "note"
     };
     ASSERT_EQ(count, static_cast<long>(std::size(rows)));
     for (long id = 1; id <= count; ++id) {
@@ -122,7 +122,8 @@ TEST_F(AccessibleWindow, StatesFollowFocusVisibilityAndEnabling)
         {"focused", [](AccessibleWindow& t) { t.m_window.GetPaintManager().MoveFocus(true); },
          STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED, 0},
         {"disabled", [](AccessibleWindow& t) { t.Find(L"btn")->SetEnabled(false); }, STATE_SYSTEM_UNAVAILABLE, 0},
-        {"hidden", [](AccessibleWindow& t) {
+        {"hidden",
+         [](AccessibleWindow& t) {
              t.Find(L"btn")->SetEnabled(true);
              t.Find(L"btn")->SetVisible(false);
              t.Find(L"note")->SetVisible(false);
@@ -148,10 +149,10 @@ TEST_F(AccessibleWindow, HitTestNavigationAndFocus)
         long id;
     };
     const Hit hits[] = {
-        {kX + 20, kY + 60, VT_I4, 2},             // the button
-        {kX + 75, kY + 55, VT_I4, 4},             // the note
-        {kX + 150, kY + 100, VT_I4, CHILDID_SELF}, // bare background
-        {kX - 5, kY - 5, VT_EMPTY, 0},            // outside the window
+        {kX + 20, kY + 60, VT_I4, 2},               // the button
+        {kX + 75, kY + 55, VT_I4, 4},               // the note
+        {kX + 150, kY + 100, VT_I4, CHILDID_SELF},  // bare background
+        {kX - 5, kY - 5, VT_EMPTY, 0},              // outside the window
     };
     for (const Hit& h : hits) {
         VARIANT v;
@@ -167,8 +168,12 @@ TEST_F(AccessibleWindow, HitTestNavigationAndFocus)
         long from;
         long to;  // 0: nowhere
     };
-    const Nav navs[] = {{NAVDIR_FIRSTCHILD, CHILDID_SELF, 1}, {NAVDIR_LASTCHILD, CHILDID_SELF, 4},
-                        {NAVDIR_NEXT, 1, 2},  {NAVDIR_NEXT, 4, 0},  {NAVDIR_PREVIOUS, 2, 1}, {NAVDIR_PREVIOUS, 1, 0}};
+    const Nav navs[] = {{NAVDIR_FIRSTCHILD, CHILDID_SELF, 1},
+                        {NAVDIR_LASTCHILD, CHILDID_SELF, 4},
+                        {NAVDIR_NEXT, 1, 2},
+                        {NAVDIR_NEXT, 4, 0},
+                        {NAVDIR_PREVIOUS, 2, 1},
+                        {NAVDIR_PREVIOUS, 1, 0}};
     for (const Nav& n : navs) {
         VARIANT v;
         ::VariantInit(&v);

@@ -1,7 +1,6 @@
 // Opens the test skin's layered window in the middle of the screen until it is closed.
 #include "toolkit/win32/Toolkit.h"
 
-
 #include <windows.h>
 
 namespace {

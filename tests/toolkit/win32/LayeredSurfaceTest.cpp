@@ -47,7 +47,8 @@ TEST(LayeredSurface, PaintToCopiesTheAreaAtItsPlace)
         int x, y;
         COLORREF expected;
     } probes[] = {
-        {2, 1, RGB(40, 30, 7)}, {4, 3, RGB(80, 90, 7)}, {1, 1, RGB(0, 0, 0)}, {5, 3, RGB(0, 0, 0)}, {2, 4, RGB(0, 0, 0)},
+        {2, 1, RGB(40, 30, 7)}, {4, 3, RGB(80, 90, 7)}, {1, 1, RGB(0, 0, 0)},
+        {5, 3, RGB(0, 0, 0)},   {2, 4, RGB(0, 0, 0)},
     };
     for (const Probe& p : probes) EXPECT_EQ(::GetPixel(dc, p.x, p.y), p.expected) << p.x << "," << p.y;
     ::SelectObject(dc, old);

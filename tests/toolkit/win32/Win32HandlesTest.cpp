@@ -76,9 +76,9 @@ TEST(Win32Handles, RegistryFindAndGdiOwners)
         win32::BorrowedRegKey borrowed(key);
         EXPECT_EQ(borrowed.Get(), rawKey);
         const DWORD value = 5;
-        EXPECT_EQ(::RegSetValueExW(borrowed.Get(), L"v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                                   sizeof(value)),
-                  ERROR_SUCCESS);
+        EXPECT_EQ(
+            ::RegSetValueExW(borrowed.Get(), L"v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)),
+            ERROR_SUCCESS);
     }
     EXPECT_NE(::RegSetValueExW(rawKey, L"w", 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), 2), ERROR_SUCCESS)
         << "key still open after its owner went";
@@ -87,12 +87,16 @@ TEST(Win32Handles, RegistryFindAndGdiOwners)
     WIN32_FIND_DATAW data{};
     HANDLE rawFind = ::FindFirstFileW(L"C:\\windows\\*", &data);
     ASSERT_NE(rawFind, INVALID_HANDLE_VALUE);
-    { win32::UniqueFindHandle find(rawFind); }
+    {
+        win32::UniqueFindHandle find(rawFind);
+    }
     EXPECT_FALSE(::FindNextFileW(rawFind, &data));
 
     HBRUSH rawBrush = ::CreateSolidBrush(RGB(1, 2, 3));
     EXPECT_EQ(::GetObjectType(rawBrush), static_cast<DWORD>(OBJ_BRUSH));
-    { win32::UniqueBrush brush(rawBrush); }
+    {
+        win32::UniqueBrush brush(rawBrush);
+    }
     EXPECT_EQ(::GetObjectType(rawBrush), 0u);
 }
 

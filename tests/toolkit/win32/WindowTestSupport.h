@@ -29,7 +29,9 @@ struct RecordedNotify {
 class TestSkinWindow : public WindowImplBase {
 public:
     explicit TestSkinWindow(std::wstring skinFile, std::wstring resourceId = L"SKINDATA")
-        : m_skinFile(std::move(skinFile)), m_resourceId(std::move(resourceId)) {}
+        : m_skinFile(std::move(skinFile)), m_resourceId(std::move(resourceId))
+    {
+    }
 
     LPCTSTR WindowClassName() const override { return L"ToolkitTestWindow"; }
     void InitWindow() override { ++initCount; }
