@@ -48,7 +48,7 @@ protected:
         m_server.reset();
         if (config) m_server = std::make_unique<ConfigServer>(config);
         m_program = StartUninstaller();
-        ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 30s, &m_main)) << "the main window did not appear";
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 730, 500, 30s, &m_main)) << "the main window did not appear";
         PointAtMain();
         ASSERT_TRUE(WaitForFirstFrame(m_main)) << "the main window was not drawn";
     }
@@ -74,7 +74,7 @@ protected:
         ASSERT_EQ(nodes.size(), table.size() + 1) << seen;
         const AccessibleNode& client = nodes[0];
         EXPECT_EQ(client.role, "client");
-        EXPECT_EQ(client.name, "Mendara");
+        EXPECT_EQ(client.name, kWindowTitle);
         for (size_t i = 0; i < table.size(); ++i) {
             const Expected& e = table[i];
             const AccessibleNode& node = nodes[i + 1];
@@ -140,7 +140,7 @@ protected:
     {
         if (accepted) {
             ExpectQuits();
-            EXPECT_EQ(RegQuery(kMainKey, "uninstCoupon"), std::optional<std::string>("1"));
+            EXPECT_EQ(RegQuery(kMainKey, kCouponValue), std::optional<std::string>("1"));
             ExpectNothingRemoved();
         } else {
             EXPECT_TRUE(WaitShown("再见", 60s)) << "the uninstall did not run to its end";
@@ -247,7 +247,7 @@ TEST_F(AccessTest, TheOfferIsAnsweredByKeyboard)
         ASSERT_TRUE(FocusComes("卸载")) << Focused();
         Press("Return");
         WindowGeometry coupon;
-        ASSERT_TRUE(WaitForWindowOfSize("Mendara", 451, 448, 10s, &coupon)) << "the offer did not open";
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 451, 448, 10s, &coupon)) << "the offer did not open";
         PointAtCoupon(coupon);
         ASSERT_TRUE(WaitForFirstFrame(coupon)) << "the offer was not drawn";
         Press(c.keys[0]);
@@ -329,7 +329,7 @@ TEST_F(AccessTest, AReaderSeesTheOfferHearsItsCountdownSeldomAndAnswersIt)
         EXPECT_FALSE(AccessibleDefaultAction(kMain, "再见"));
         ASSERT_TRUE(AccessibleDefaultAction(kMain, "卸载"));
         WindowGeometry coupon;
-        ASSERT_TRUE(WaitForWindowOfSize("Mendara", 451, 448, 10s, &coupon)) << "the offer did not open";
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 451, 448, 10s, &coupon)) << "the offer did not open";
         ASSERT_TRUE(WaitForFirstFrame(coupon)) << "the offer was not drawn";
         std::vector<AccessibleNode> nodes = AccessibleTree(kCoupon);
         ExpectTree(nodes, {

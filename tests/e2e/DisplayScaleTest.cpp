@@ -62,7 +62,7 @@ protected:
         m_server.reset();
         m_server = std::make_unique<ConfigServer>(config);
         m_program = StartUninstaller();
-        ASSERT_TRUE(WaitForWindowOfSize("Mendara", S(730), S(500), 30s, &m_main))
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, S(730), S(500), 30s, &m_main))
             << "no main window of " << S(730) << " by " << S(500);
         std::this_thread::sleep_for(500ms);
     }
@@ -72,7 +72,7 @@ protected:
     {
         Start(kOfferOn);
         Click(X(m_main, 255), Y(m_main, 403));
-        ASSERT_TRUE(WaitForWindowOfSize("Mendara", S(451), S(448), 10s, &m_coupon))
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, S(451), S(448), 10s, &m_coupon))
             << "no offer of " << S(451) << " by " << S(448);
         std::this_thread::sleep_for(400ms);
     }
@@ -140,12 +140,12 @@ TEST_P(DisplayScaleTest, TheDragBandScales)
         bool moves;
     } cases[] = {{"below the band", 300, false}, {"last row of the band", 299, true}};
     for (const Case& c : cases) {
-        std::optional<WindowGeometry> before = FindWindow("Mendara");
+        std::optional<WindowGeometry> before = FindWindow(kWindowTitle);
         ASSERT_TRUE(before.has_value());
         const int x = X(*before, 100), y = Y(*before, c.y);
         Drag(x, y, x + 60, y + 40);
         WindowGeometry after;
-        WaitForWindow("Mendara", 2s, &after);
+        WaitForWindow(kWindowTitle, 2s, &after);
         EXPECT_EQ(after.x, before->x + (c.moves ? 60 : 0)) << c.where;
         EXPECT_EQ(after.y, before->y + (c.moves ? 40 : 0)) << c.where;
     }
@@ -174,7 +174,7 @@ TEST_P(DisplayScaleTest, AcceptingTheOfferKeepsTheProduct)
     std::optional<int> code = m_program.WaitExit(20s);
     ASSERT_TRUE(code.has_value()) << "accepting did not end the program";
     EXPECT_EQ(*code, 0);
-    EXPECT_EQ(RegQuery(kMainKey, "uninstCoupon"), std::optional<std::string>("1"));
+    EXPECT_EQ(RegQuery(kMainKey, kCouponValue), std::optional<std::string>("1"));
     ExpectNothingRemoved();
 }
 

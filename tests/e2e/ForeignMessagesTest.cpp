@@ -54,12 +54,12 @@ TEST_F(ForeignMessagesTest, MadeUpMessagesDoNothingAndTheRunEndsAsTheUserChooses
         InstallMendara();
         m_program = StartUninstaller();
         WindowGeometry main;
-        ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 30s, &main)) << "the main window did not appear";
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 730, 500, 30s, &main)) << "the main window did not appear";
         ASSERT_TRUE(WaitForFirstFrame(main)) << "the main window was not drawn";
         WindowGeometry coupon;
         if (c.openOffer) {
             Click(main.x + 255, main.y + 403);  // "welcome_normal_uninst"
-            ASSERT_TRUE(WaitForWindowOfSize("Mendara", 451, 448, 10s, &coupon)) << "the offer did not appear";
+            ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 451, 448, 10s, &coupon)) << "the offer did not appear";
             ASSERT_TRUE(WaitForFirstFrame(coupon)) << "the offer was not drawn";
         }
         Screenshot before = TakeScreenshot();
@@ -71,8 +71,8 @@ TEST_F(ForeignMessagesTest, MadeUpMessagesDoNothingAndTheRunEndsAsTheUserChooses
 
         // Nothing ended, started or changed: the same window, the same page, nothing removed.
         ASSERT_TRUE(m_program.IsRunning());
-        EXPECT_TRUE(FindWindowOfSize("Mendara", 730, 500).has_value());
-        EXPECT_EQ(FindWindowOfSize("Mendara", 451, 448).has_value(), c.openOffer);
+        EXPECT_TRUE(FindWindowOfSize(kWindowTitle, 730, 500).has_value());
+        EXPECT_EQ(FindWindowOfSize(kWindowTitle, 451, 448).has_value(), c.openOffer);
         // The offer's countdown moves; the main window's page beside it must not.
         const int right = c.openOffer ? coupon.x : main.x + main.width;
         EXPECT_EQ(RegionDifference(before, TakeScreenshot(), main.x, main.y, right, main.y + main.height), 0)

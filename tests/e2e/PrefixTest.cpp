@@ -20,8 +20,8 @@ TEST(PrefixTest, TheProductIsInstalledWhereA32BitInstallerPutsIt)
     std::string programFiles = e2e::Run({"wine", "cmd", "/c", "echo %ProgramFiles%"}).output;
     programFiles.erase(programFiles.find_last_not_of("\r\n") + 1);
     EXPECT_EQ(programFiles, ProgramFilesWindows());
-    EXPECT_TRUE(FileExists(InstallFolder() + "/Fixora.exe"));
-    EXPECT_EQ(RegQuery(kInstallKey, "Path"), std::optional<std::string>(InstallFolderWindows()));
+    EXPECT_TRUE(FileExists(InstallFolder() + "/" + kProgram));
+    EXPECT_EQ(RegQuery(kInstallKey, kInstallPathValue), std::optional<std::string>(InstallFolderWindows()));
 
     // The HKLM values are in the 32-bit view; under WoW64 that is Wow6432Node, and the 64-bit
     // view has no entry of that name.

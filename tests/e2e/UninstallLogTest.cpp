@@ -35,7 +35,7 @@ protected:
     void Start()
     {
         m_program = StartUninstaller();
-        ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 30s, &m_main)) << "the main window did not appear";
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 730, 500, 30s, &m_main)) << "the main window did not appear";
         ASSERT_TRUE(WaitForFirstFrame(m_main)) << "the main window was not drawn";
     }
 
@@ -81,7 +81,7 @@ TEST_F(UninstallLogTest, TellsWhatARunDidWithAFileInUseARefusedFolderAndA404)
 
     // 2. A second run whose "Path" names a folder that holds the user's profile: refused.
     InstallMendara();
-    RegSet(kInstallKey, "Path", "C:\\users");
+    RegSet(kInstallKey, kInstallPathValue, "C:\\users");
     Start();
     UninstallAndClose();
 
@@ -224,7 +224,7 @@ TEST_F(UninstallLogTest, StartsAtOnceLeaveThePreviousLogAsItWasAndOneMarkInTheNe
         ASSERT_TRUE(code.has_value());
         EXPECT_EQ(*code, 255);
     }
-    ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 30s, &m_main)) << "the main window did not appear";
+    ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 730, 500, 30s, &m_main)) << "the main window did not appear";
     ASSERT_TRUE(WaitForFirstFrame(m_main));
     Click(m_main.x + 678, m_main.y + 44);  // "system_close"
     ASSERT_TRUE(m_program.WaitExit(20s).has_value());

@@ -45,7 +45,7 @@ std::wstring ModuleFolder();
 std::wstring LockHolderProgram();
 std::string Narrow(const std::wstring& text);
 
-// HKCU "Software\LumFixora\Install" value "Path": set, or removed when `value` is null.
+// The installation's value "Path" (shell/ProductFacts.h): set, or removed when `value` is null.
 void SetInstallPath(const char* value);
 // The same value written in UTF-16, for paths the ANSI code page cannot spell.
 void SetInstallPathWide(const std::wstring& value);

@@ -4,6 +4,7 @@
 #include "windows/WelcomeWindow.h"
 
 #include "bus/Messages.h"
+#include "shell/ProductFacts.h"
 #include "toolkit/core/CControlUI.h"
 #include "toolkit/core/CLabelUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
@@ -20,10 +21,6 @@
 #include <thread>
 
 namespace {
-
-// The frame as the program creates it.
-constexpr DWORD kStyle = 0x10CE0000;
-constexpr DWORD kExStyle = WS_EX_WINDOWEDGE;
 
 // Dispatches the thread's messages until `done` holds or the time is up; true when a WM_QUIT came.
 bool Pump(
@@ -54,7 +51,9 @@ public:
     OpenFrame()
     {
         CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-        m_frame.Create(nullptr, L"Mendara", kStyle, kExStyle, 0, 0, 0, 0, nullptr);
+        // The frame as the program creates it.
+        m_frame.Create(nullptr, product::kWindowTitleWide.text, product::kFrameStyle, product::kFrameExStyle, 0, 0, 0,
+                       0, nullptr);
         Pump(100);
     }
     ~OpenFrame()
