@@ -12,6 +12,7 @@
 #include "toolkit/core/CPaintManagerUI.h"
 #include "toolkit/core/TextCodec.h"
 #include "toolkit/core/XmlReader.h"
+#include "tools/skin-kit/FileBytes.h"
 #include "tools/skin-kit/PaneRows.h"
 #include "tools/skin-kit/ZipWriter.h"
 
@@ -53,17 +54,6 @@ void RecordAim(const char* figure, double value, double limit, const char* unit)
 }
 using Files = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out)
-{
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
-    return true;
-}
-
 // The sixteen files of the skin folder, or a synthetic skin of the same shape without it.
 Files LoadSkin(const std::string& folder, bool& real)
 {
@@ -76,7 +66,7 @@ Files LoadSkin(const std::string& folder, bool& real)
     real = true;
     for (const char* name : names) {
         std::vector<uint8_t> data;
-        if (!ReadFile(folder + "/" + name, data)) {
+        if (!ReadFileBytes(folder + "/" + name, data)) {
             real = false;
             break;
         }
@@ -330,7 +320,7 @@ int main(int argc, char** argv)
             if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) continue;
             std::vector<uint8_t> data;
             const std::string larger = name.substr(0, name.size() - 4) + "@2x.png";
-            if (ReadFile(folder + "/" + larger, data)) scaledFiles.emplace_back(larger, std::move(data));
+            if (ReadFileBytes(folder + "/" + larger, data)) scaledFiles.emplace_back(larger, std::move(data));
         }
     }
     Packed scaledPacked = Pack(scaledFiles);

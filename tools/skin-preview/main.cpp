@@ -6,6 +6,7 @@
 #include "toolkit/core/COffscreenHostUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
 #include "toolkit/core/TextCodec.h"
+#include "tools/skin-kit/FileBytes.h"
 #include "tools/skin-kit/PaneRows.h"
 #include "tools/skin-kit/ZipWriter.h"
 #include "tools/skin-preview/TrueTypeTextRasterizer.h"
@@ -26,17 +27,6 @@ namespace {
 
 const char kFontPath[] = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out)
-{
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
-    return true;
-}
-
 // The files of a folder as an archive of stored entries, so a folder reads like the package.
 std::vector<uint8_t> PackFolder(const std::string& folder)
 {
@@ -49,7 +39,7 @@ std::vector<uint8_t> PackFolder(const std::string& folder)
         struct stat st;
         if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         std::vector<uint8_t> data;
-        if (!ReadFile(path, data)) continue;
+        if (!ReadFileBytes(path, data)) continue;
         files.emplace_back(name, std::move(data));
     }
     closedir(dir);
@@ -104,7 +94,7 @@ int main(int argc, char** argv)
     if (stat(skin.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         archive = PackFolder(skin);
     else
-        ReadFile(skin, archive);
+        ReadFileBytes(skin, archive);
     if (!CPaintManagerUI::SetResourceZip(archive.data(), static_cast<unsigned>(archive.size()))) {
         std::fprintf(stderr, "skin-preview: %s is not a skin archive or folder\n", skin.c_str());
         return 1;
