@@ -1,7 +1,8 @@
 // The program without a mouse and through a screen reader's eyes: keyboard walks with real X key
 // input over every page and the offer, and the accessible tree, its default actions and its
 // WinEvents read from another process by the probe program.
-#include "tests/e2e/Harness.h"
+#include "tests/support/EndToEndTest.h"
+#include "tests/support/Harness.h"
 #include "tests/e2e/InstalledProduct.h"
 
 #include <gtest/gtest.h>
@@ -29,24 +30,12 @@ struct Expected {
     bool focusable;
 };
 
-class AccessTest : public ::testing::Test {
+class AccessTest : public EndToEndTest {
 protected:
-    void SetUp() override
-    {
-        MouseMove(1, 1);
-        InstallMendara();
-    }
-
-    void TearDown() override
-    {
-        m_program.Kill();
-        m_server.reset();
-    }
-
     void Start(const char* config = nullptr)
     {
         m_server.reset();
-        if (config) m_server = std::make_unique<ConfigServer>(config);
+        if (config) Serve(config);
         m_program = StartUninstaller();
         ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 730, 500, 30s, &m_main)) << "the main window did not appear";
         PointAtMain();
@@ -148,8 +137,6 @@ protected:
         }
     }
 
-    std::unique_ptr<ConfigServer> m_server;
-    Process m_program;
     WindowGeometry m_main;
 };
 

@@ -1,7 +1,8 @@
 // The program on screens at 150 % and 200 %: both windows at the scale of the system, their
 // buttons answering real clicks at the scaled places, the drag band scaled, and a whole uninstall
 // and both answers to the offer working as at 100 %.
-#include "tests/e2e/Harness.h"
+#include "tests/support/EndToEndTest.h"
+#include "tests/support/Harness.h"
 #include "tests/e2e/InstalledProduct.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ struct Scale {
     const char* name;
 };
 
-class DisplayScaleTest : public ::testing::TestWithParam<Scale> {
+class DisplayScaleTest : public EndToEndTest, public ::testing::WithParamInterface<Scale> {
 protected:
     static void SetUpTestSuite() { s_backdrop = new Backdrop(kDesktop); }
     static void TearDownTestSuite()
@@ -40,14 +41,7 @@ protected:
             SetSystemDpi(GetParam().dpi);
             s_dpi = GetParam().dpi;
         }
-        MouseMove(1, 1);
-        InstallMendara();
-    }
-
-    void TearDown() override
-    {
-        m_program.Kill();
-        m_server.reset();
+        EndToEndTest::SetUp();
     }
 
     // A length or coordinate of the layouts as the window shows it: rounded half up.
@@ -59,8 +53,7 @@ protected:
 
     void Start(const char* config)
     {
-        m_server.reset();
-        m_server = std::make_unique<ConfigServer>(config);
+        Serve(config);
         m_program = StartUninstaller();
         ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, S(730), S(500), 30s, &m_main))
             << "no main window of " << S(730) << " by " << S(500);
@@ -87,8 +80,6 @@ protected:
 
     static Backdrop* s_backdrop;
     static unsigned s_dpi;
-    std::unique_ptr<ConfigServer> m_server;
-    Process m_program;
     WindowGeometry m_main;
     WindowGeometry m_coupon;
 };

@@ -1,6 +1,7 @@
 // The uninstall flow as a user meets it: the welcome page, the retention offer and its answers,
 // the progress page, the finish page, and what an uninstall leaves behind.
-#include "tests/e2e/Harness.h"
+#include "tests/support/EndToEndTest.h"
+#include "tests/support/Harness.h"
 #include "tests/e2e/InstalledProduct.h"
 
 #include <gtest/gtest.h>
@@ -39,26 +40,8 @@ const char* PageName(Page page)
 }
 
 // One run of the uninstaller from the installation folder of a fresh installation.
-class FlowTest : public ::testing::Test {
+class FlowTest : public EndToEndTest {
 protected:
-    void SetUp() override
-    {
-        MouseMove(1, 1);
-        InstallMendara();
-    }
-
-    void TearDown() override
-    {
-        m_program.Kill();
-        m_server.reset();
-    }
-
-    void Serve(const char* config)
-    {
-        m_server.reset();  // one server on the port at a time
-        m_server = std::make_unique<ConfigServer>(config);
-    }
-
     void Start(const std::string& workingFolder = {})
     {
         m_program = StartUninstaller({}, workingFolder);
@@ -146,8 +129,6 @@ protected:
                          20ms);
     }
 
-    std::unique_ptr<ConfigServer> m_server;
-    Process m_program;
     WindowGeometry m_main;
 };
 

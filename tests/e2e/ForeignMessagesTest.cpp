@@ -1,7 +1,8 @@
 // Another program that has learnt the uninstaller's message numbers posts and sends them, with
 // made-up parameters, to the main window and to the offer: nothing happens, both windows still
 // answer, and the run ends as the user chooses.
-#include "tests/e2e/Harness.h"
+#include "tests/support/EndToEndTest.h"
+#include "tests/support/Harness.h"
 #include "tests/e2e/InstalledProduct.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +17,12 @@ using namespace std::chrono_literals;
 const char kMainClass[] = "Main";
 const char kOfferClass[] = "Main_CouponWindow";
 
-class ForeignMessagesTest : public ::testing::Test {
+class ForeignMessagesTest : public EndToEndTest {
 protected:
     void SetUp() override
     {
-        MouseMove(1, 1);
-        InstallMendara();
-        m_server = std::make_unique<ConfigServer>(kOfferOn);
-    }
-
-    void TearDown() override
-    {
-        m_program.Kill();
-        m_server.reset();
+        EndToEndTest::SetUp();
+        Serve(kOfferOn);
     }
 
     // The tool against every window of the class; its exit code and what it printed.
@@ -38,9 +32,6 @@ protected:
         std::printf("[ foreign  ] %s: %s", windowClass, result.output.c_str());
         return result;
     }
-
-    std::unique_ptr<ConfigServer> m_server;
-    Process m_program;
 };
 
 TEST_F(ForeignMessagesTest, MadeUpMessagesDoNothingAndTheRunEndsAsTheUserChooses)

@@ -2,7 +2,7 @@
 // answers they serve, and the two outcomes of a run (everything kept, or the product gone).
 #pragma once
 
-#include "tests/e2e/Harness.h"
+#include "tests/support/Harness.h"
 #include "shell/ProductFacts.h"
 
 #include <gtest/gtest.h>

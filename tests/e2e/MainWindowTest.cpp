@@ -1,5 +1,5 @@
 // The main window on screen: placement, shape, title, close button, drag band, single instance.
-#include "tests/e2e/Harness.h"
+#include "tests/support/Harness.h"
 #include "shell/ProductFacts.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The run's prefix is of the kind the harness says, and the installed product lies where the
 // product's 32-bit installer puts it on that kind of Windows: what the other tests build on.
-#include "tests/e2e/Harness.h"
+#include "tests/support/Harness.h"
 #include "tests/e2e/InstalledProduct.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The shipping build as the vendor makes it with scripts/release: the same bytes from two clones of
 // one commit, the vendor's server, no symbols or build folders, and an Authenticode signature that
 // verifies and leaves a program that still runs.
-#include "tests/e2e/Harness.h"
+#include "tests/support/Harness.h"
 #include "shell/ProductFacts.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The uninstall log as support reads it after real runs: a file in use, a refused installation
 // folder, a configuration server that answers 404, and a second start beside a running one.
-#include "tests/e2e/Harness.h"
+#include "tests/support/EndToEndTest.h"
+#include "tests/support/Harness.h"
 #include "tests/e2e/InstalledProduct.h"
 
 #include "ProductVersion.h"
@@ -20,17 +21,14 @@ using namespace std::chrono_literals;
 // "数据.dat": a name outside ASCII, so the log shows that paths keep their letters.
 const char kLockedName[] = "\xE6\x95\xB0\xE6\x8D\xAE.dat";
 
-class UninstallLogTest : public ::testing::Test {
+class UninstallLogTest : public EndToEndTest {
 protected:
     void SetUp() override
     {
-        MouseMove(1, 1);
-        InstallMendara();
+        EndToEndTest::SetUp();
         std::remove(UninstallLog().c_str());
         std::remove(PreviousUninstallLog().c_str());
     }
-
-    void TearDown() override { m_program.Kill(); }
 
     void Start()
     {
@@ -56,7 +54,6 @@ protected:
         EXPECT_EQ(*code, 0);
     }
 
-    Process m_program;
     WindowGeometry m_main;
 };
 

@@ -20,16 +20,6 @@ const wchar_t* const kPendingValue = L"PendingFileRenameOperations";
 
 }  // namespace
 
-std::string Narrow(const std::wstring& text)
-{
-    int count = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    if (count <= 1) return std::string();
-    std::string out(static_cast<size_t>(count), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &out[0], count, nullptr, nullptr);
-    out.resize(static_cast<size_t>(count - 1));
-    return out;
-}
-
 std::string UnixPath(const std::wstring& windowsPath)
 {
     typedef char*(__cdecl * ToUnix)(const wchar_t*);
