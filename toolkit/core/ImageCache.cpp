@@ -2,7 +2,7 @@
 #include "toolkit/core/ImageCache.h"
 
 #include "toolkit/core/CPaintManagerUI.h"
-#include "toolkit/core/Painter.h"
+#include "toolkit/core/PngDecoder.h"
 
 #include <cstdint>
 #include <optional>
