@@ -44,8 +44,7 @@ public:
     void SetLooseFileReader(LooseFileReader reader) { m_pLooseReader = reader; }
     // A file of the archive by name ("\" taken as "/", letters compared without case), when its
     // size lies in [minSize, maxSize].
-    std::optional<std::vector<uint8_t>> LoadResourceFile(std::wstring_view name, size_t minSize,
-                                                         size_t maxSize) const;
+    std::optional<std::vector<uint8_t>> LoadResourceFile(std::wstring_view name, size_t minSize, size_t maxSize) const;
     // A file relative to the current folder, through the loose-file reader when one is set.
     std::optional<std::vector<uint8_t>> LoadLooseFile(std::wstring_view path) const;
 
