@@ -6,6 +6,7 @@
 #include "toolkit/core/CPaintManagerUI.h"
 #include "offer/RemoteConfigFetch.h"
 #include "toolkit/win32/CWndShadow.h"
+#include "toolkit/win32/MessageLoop.h"
 #include "windows/MainFrameWindow.h"
 
 namespace {
@@ -34,7 +35,7 @@ void WindowRunner::Run()
     frame.Create(nullptr, L"Mendara", kFrameStyle, kFrameExStyle, 0, 0, 0, 0, nullptr);
     frame.CenterWindow();
     frame.ShowWindow(true, true);
-    CPaintManagerUI::MessageLoop();
+    win32::MessageLoop();
     // A quit posted by another program ends the loop even during the removal: the window and
     // everything the worker uses stay until it has finished.
     frame.WaitForUninstall();
