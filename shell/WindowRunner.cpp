@@ -1,6 +1,7 @@
 // The main window's life from creation to the end of the message loop.
 #include "shell/WindowRunner.h"
 
+#include "shell/ProgramEnd.h"
 #include "shell/SystemHelpers.h"
 #include "shell/UninstallLog.h"
 #include "toolkit/core/CPaintManagerUI.h"
@@ -32,7 +33,9 @@ void WindowRunner::Run()
     CWndShadow::Initialize(m_hInstance);
 
     MainFrameWindow frame;
-    frame.Create(nullptr, L"Mendara", kFrameStyle, kFrameExStyle, 0, 0, 0, 0, nullptr);
+    // A skin without the frame's layout: the user is told, and the run ends here.
+    if (!frame.Create(nullptr, L"Mendara", kFrameStyle, kFrameExStyle, 0, 0, 0, 0, nullptr) && frame.HasLayoutFailed())
+        EndRunWithoutLayout("main window");
     frame.CenterWindow();
     frame.ShowWindow(true, true);
     win32::MessageLoop();
