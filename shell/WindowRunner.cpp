@@ -2,11 +2,13 @@
 #include "shell/WindowRunner.h"
 
 #include "shell/ProductFacts.h"
+#include "shell/ProgramEnd.h"
 #include "shell/SystemHelpers.h"
 #include "shell/UninstallLog.h"
 #include "toolkit/core/CPaintManagerUI.h"
 #include "offer/RemoteConfigFetch.h"
 #include "toolkit/win32/CWndShadow.h"
+#include "toolkit/win32/MessageLoop.h"
 #include "windows/MainFrameWindow.h"
 
 void WindowRunner::Run()
@@ -23,11 +25,14 @@ void WindowRunner::Run()
     CWndShadow::Initialize(m_hInstance);
 
     MainFrameWindow frame;
-    frame.Create(nullptr, product::kWindowTitleWide.text, product::kFrameStyle, product::kFrameExStyle, 0, 0, 0, 0,
-                 nullptr);
+    // A skin without the frame's layout: the user is told, and the run ends here.
+    if (!frame.Create(nullptr, product::kWindowTitleWide.text, product::kFrameStyle, product::kFrameExStyle, 0, 0, 0, 0,
+                      nullptr) &&
+        frame.HasLayoutFailed())
+        EndRunWithoutLayout("main window");
     frame.CenterWindow();
     frame.ShowWindow(true, true);
-    CPaintManagerUI::MessageLoop();
+    win32::MessageLoop();
     // A quit posted by another program ends the loop even during the removal: the window and
     // everything the worker uses stay until it has finished.
     frame.WaitForUninstall();

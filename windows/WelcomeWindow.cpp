@@ -5,6 +5,7 @@
 #include "offer/CouponWindow.h"
 #include "offer/OfferDecision.h"
 #include "shell/ProductFacts.h"
+#include "shell/ProgramEnd.h"
 #include "shell/SystemHelpers.h"
 #include "shell/UninstallLog.h"
 #include "uninstall/DirectoryRemover.h"
@@ -110,8 +111,11 @@ void WelcomeWindow::OnUninstallClick()
         CouponAnswer answer = CouponAnswer::None;
         {
             CouponWindow offer(&answer, m_fUninstallPrice);
-            offer.Create(MainWindow(), product::kWindowTitleWide.text, product::kFrameStyle, product::kFrameExStyle, 0,
-                         0, 0, 0, nullptr);
+            // A skin without the offer's layout: the user is told, and the run ends here.
+            if (!offer.Create(MainWindow(), product::kWindowTitleWide.text, product::kFrameStyle,
+                              product::kFrameExStyle, 0, 0, 0, 0, nullptr) &&
+                offer.HasLayoutFailed())
+                EndRunWithoutLayout("offer window");
             offer.CenterWindow();
             offer.ShowModal();
         }

@@ -7,6 +7,7 @@
 #include "toolkit/core/CLabelUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
 #include "toolkit/core/CProgressUI.h"
+#include "toolkit/core/CResourceManagerUI.h"
 #include "toolkit/core/CSliderUI.h"
 #include "toolkit/core/CTextUI.h"
 #include "toolkit/core/CVerticalLayoutUI.h"
@@ -120,7 +121,7 @@ CControlUI* CDialogBuilder::Build(STRINGorID xml, IDialogBuilderCallback* callba
         bytes.assign(text.begin(), text.end());
     } else {
         std::optional<std::vector<uint8_t>> file =
-            CPaintManagerUI::LoadResourceFile(xml.m_lpstr, kMinLayoutSize, kMaxLayoutSize);
+            CResourceManagerUI::Shared().LoadResourceFile(xml.m_lpstr, kMinLayoutSize, kMaxLayoutSize);
         if (!file) {
             m_sError = "Layout file not found, empty or too large";
             return nullptr;

@@ -1,5 +1,5 @@
-// The paint manager: the process-wide skin archive and, per window, tree, notifiers, timers,
-// fonts, images, dirty area, input and rendering.
+// The paint manager of a window: tree, notifiers, timers, fonts, images, dirty area, input and
+// rendering.
 #include "toolkit/core/CPaintManagerUI.h"
 
 #include "toolkit/core/CControlUI.h"
@@ -9,7 +9,6 @@
 #include "toolkit/core/TextCodec.h"
 #include "toolkit/core/UIAttributes.h"
 #include "toolkit/core/WindowHost.h"
-#include "toolkit/core/ZipArchive.h"
 
 #include <algorithm>
 
@@ -17,33 +16,6 @@ namespace {
 
 // Manager timer ids handed to the host start here, so the window layer can keep lower ids for itself.
 constexpr unsigned kFirstHostTimerId = 0x1000;
-constexpr size_t kMaxArchiveNameLength = 255;
-
-struct SharedState {
-    void* hInstance = nullptr;
-    std::wstring sResourcePath;
-    std::vector<uint8_t> archiveBytes;
-    std::optional<ZipArchive> archive;
-    CPaintManagerUI::NarrowNameConverter narrow = nullptr;
-    CPaintManagerUI::LooseFileReader looseReader = nullptr;
-};
-
-SharedState& Shared()
-{
-    static SharedState state;
-    return state;
-}
-
-std::optional<std::string> AsciiOnly(std::wstring_view name)
-{
-    std::string out;
-    out.reserve(name.size());
-    for (wchar_t c : name) {
-        if (c <= 0 || c >= 0x80) return std::nullopt;
-        out.push_back(static_cast<char>(c));
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -51,72 +23,48 @@ std::optional<std::string> AsciiOnly(std::wstring_view name)
 
 void CPaintManagerUI::SetInstance(void* hInstance)
 {
-    Shared().hInstance = hInstance;
+    CResourceManagerUI::Shared().SetInstance(hInstance);
 }
 void* CPaintManagerUI::GetInstance()
 {
-    return Shared().hInstance;
+    return CResourceManagerUI::Shared().GetInstance();
 }
 void CPaintManagerUI::SetResourcePath(const wchar_t* path)
 {
-    Shared().sResourcePath = path != nullptr ? path : L"";
+    CResourceManagerUI::Shared().SetResourcePath(path);
 }
 const std::wstring& CPaintManagerUI::GetResourcePath()
 {
-    return Shared().sResourcePath;
+    return CResourceManagerUI::Shared().GetResourcePath();
 }
-
 bool CPaintManagerUI::SetResourceZip(const void* data, unsigned size)
 {
-    SharedState& s = Shared();
-    // The first archive stays for the whole run; later windows read the same copy.
-    if (s.archive) return true;
-    if (data == nullptr || size == 0) return false;
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    s.archiveBytes.assign(bytes, bytes + size);
-    s.archive = ZipArchive::Open(s.archiveBytes.data(), s.archiveBytes.size());
-    if (!s.archive) s.archiveBytes.clear();
-    return s.archive.has_value();
+    return CResourceManagerUI::Shared().SetResourceZip(data, size);
 }
-
 const ZipArchive* CPaintManagerUI::GetResourceZip()
 {
-    SharedState& s = Shared();
-    return s.archive ? &*s.archive : nullptr;
+    return CResourceManagerUI::Shared().GetResourceZip();
 }
-
 void CPaintManagerUI::Term()
 {
-    SharedState& s = Shared();
-    s.archive.reset();
-    std::vector<uint8_t>().swap(s.archiveBytes);
+    CResourceManagerUI::Shared().Term();
 }
-
 void CPaintManagerUI::SetNarrowNameConverter(NarrowNameConverter converter)
 {
-    Shared().narrow = converter;
+    CResourceManagerUI::Shared().SetNarrowNameConverter(converter);
 }
 void CPaintManagerUI::SetLooseFileReader(LooseFileReader reader)
 {
-    Shared().looseReader = reader;
+    CResourceManagerUI::Shared().SetLooseFileReader(reader);
 }
-
 std::optional<std::vector<uint8_t>> CPaintManagerUI::LoadResourceFile(std::wstring_view name, size_t minSize,
                                                                       size_t maxSize)
 {
-    SharedState& s = Shared();
-    if (!s.archive || name.empty()) return std::nullopt;
-    std::optional<std::string> narrow = s.narrow != nullptr ? s.narrow(name) : AsciiOnly(name);
-    if (!narrow || narrow->size() > kMaxArchiveNameLength) return std::nullopt;
-    std::replace(narrow->begin(), narrow->end(), '\\', '/');
-    return s.archive->Extract(*narrow, minSize, maxSize);
+    return CResourceManagerUI::Shared().LoadResourceFile(name, minSize, maxSize);
 }
-
 std::optional<std::vector<uint8_t>> CPaintManagerUI::LoadLooseFile(std::wstring_view path)
 {
-    SharedState& s = Shared();
-    if (s.looseReader == nullptr || path.empty()) return std::nullopt;
-    return s.looseReader(path);
+    return CResourceManagerUI::Shared().LoadLooseFile(path);
 }
 
 // --- Per window ---

@@ -1,8 +1,10 @@
 // The paint manager of one window: control tree, notifiers, timers, fonts, images, dirty area,
-// input dispatch and rendering; plus the process-wide skin archive. The window layer drives it.
+// input dispatch and rendering. The window layer drives it. The skin resources all windows share
+// are CResourceManagerUI's; the manager's static operations hand on to it.
 #pragma once
 
 #include "toolkit/core/AccessibleTree.h"
+#include "toolkit/core/CResourceManagerUI.h"
 #include "toolkit/core/DisplayScale.h"
 #include "toolkit/core/Geometry.h"
 #include "toolkit/core/ImageCache.h"
@@ -22,7 +24,6 @@
 
 class CControlUI;
 class IWindowHostUI;
-class ZipArchive;
 struct TImageInfoUI;
 
 typedef struct tagTNotifyUI {
@@ -57,31 +58,20 @@ public:
     CPaintManagerUI(const CPaintManagerUI&) = delete;
     CPaintManagerUI& operator=(const CPaintManagerUI&) = delete;
 
-    // --- Process-wide ---
+    // --- Process-wide: the shared CResourceManagerUI ---
     static void SetInstance(void* hInstance);
     static void* GetInstance();
     static void SetResourcePath(const wchar_t* path);
     static const std::wstring& GetResourcePath();
-    // Copies and opens the archive; once one is open, later calls change nothing. True when an
-    // archive is open afterwards.
     static bool SetResourceZip(const void* data, unsigned size);
     static const ZipArchive* GetResourceZip();
-    // Releases the archive.
     static void Term();
-    // Dispatches the window thread's messages until WM_QUIT; the window layer defines it.
-    static void MessageLoop();
 
-    // How a wide file name becomes the narrow archive name (the window layer converts through
-    // the ANSI code page); the default accepts ASCII names only.
-    using NarrowNameConverter = std::optional<std::string> (*)(std::wstring_view name);
+    using NarrowNameConverter = CResourceManagerUI::NarrowNameConverter;
     static void SetNarrowNameConverter(NarrowNameConverter converter);
-    // Reads a file relative to the current folder, for images missing from the archive; none by default.
-    using LooseFileReader = std::optional<std::vector<uint8_t>> (*)(std::wstring_view path);
+    using LooseFileReader = CResourceManagerUI::LooseFileReader;
     static void SetLooseFileReader(LooseFileReader reader);
-    // A file of the archive by name ("\" taken as "/", letters compared without case), when its
-    // size lies in [minSize, maxSize].
     static std::optional<std::vector<uint8_t>> LoadResourceFile(std::wstring_view name, size_t minSize, size_t maxSize);
-    // A file relative to the current folder, through the loose-file reader when one is set.
     static std::optional<std::vector<uint8_t>> LoadLooseFile(std::wstring_view path);
 
     // --- Per window ---

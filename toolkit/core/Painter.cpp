@@ -5,11 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_NO_STDIO
-#include <stb_image.h>
-
 namespace {
 
 // x / 255 rounded, exact for x in [0, 255 * 255].
@@ -37,48 +32,6 @@ inline PremultipliedBgra Premultiply(Color c, uint32_t a)
     return (a << 24) | (Div255(c.R() * a) << 16) | (Div255(c.G() * a) << 8) | Div255(c.B() * a);
 }
 
-// RGBA bytes, read as one little-endian word (R | G << 8 | B << 16 | A << 24), to premultiplied
-// BGRA. Branch-free, two channels at a time: R and B share one multiplication, G takes another.
-inline PremultipliedBgra PremultiplyRgba(uint32_t word)
-{
-    uint32_t a = word >> 24;
-    uint32_t rb = (word & 0x00FF00FFu) * a + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    uint32_t g = ((word >> 8) & 0xFFu) * a + 0x80u;
-    g = ((g + (g >> 8)) >> 8) & 0xFFu;
-    return (a << 24) | ((rb & 0xFFu) << 16) | (g << 8) | (rb >> 16);
-}
-
-// The same for an opaque pixel, where premultiplying changes nothing: only R and B swap places.
-// Rotating the word by 16 bits swaps them (and G with A, which stay from the word itself).
-inline PremultipliedBgra SwapRgbaToBgra(uint32_t word)
-{
-    return (word & 0xFF00FF00u) | (((word << 16) | (word >> 16)) & 0x00FF00FFu);
-}
-
-// Converts n pixels in place; true when some pixel has alpha below 255. A run that is wholly
-// opaque, as most of a skin image is, only swaps channels; one wholly clear, as the margins
-// around a shaped window are, becomes zeros. Every loop is branch-free, so each vectorises.
-inline bool ConvertRun(PremultipliedBgra* pixels, size_t n)
-{
-    uint32_t allAlpha = 0xFFu;
-    uint32_t anyAlpha = 0;
-    for (size_t i = 0; i < n; ++i) {
-        allAlpha &= pixels[i] >> 24;
-        anyAlpha |= pixels[i] >> 24;
-    }
-    if (allAlpha == 0xFFu) {
-        for (size_t i = 0; i < n; ++i) pixels[i] = SwapRgbaToBgra(pixels[i]);
-        return false;
-    }
-    if (anyAlpha == 0) {
-        std::fill(pixels, pixels + n, PremultipliedBgra{0});
-        return true;
-    }
-    for (size_t i = 0; i < n; ++i) pixels[i] = PremultiplyRgba(pixels[i]);
-    return true;
-}
-
 // The two borders of one axis (left and right, or top and bottom) cut to a length: each at least
 // 0, the first at most the length, the second at most what the first leaves.
 Size ClampCorners(int first, int second, int length)
@@ -89,39 +42,6 @@ Size ClampCorners(int first, int second, int length)
 }
 
 }  // namespace
-
-void TImageInfoUI::PixelsFree::operator()(PremultipliedBgra* p) const
-{
-    stbi_image_free(p);
-}
-
-std::optional<TImageInfoUI> DecodeImage(const uint8_t* data, size_t size)
-{
-    if (data == nullptr || size == 0 || size > 0x7FFFFFFF) return std::nullopt;
-    int w = 0, h = 0, channels = 0;
-    // An image too large to draw is not decoded at all.
-    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels) || w <= 0 || h <= 0 ||
-        !CheckedPixelCount(w, h))
-        return std::nullopt;
-    stbi_uc* rgba = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
-    if (rgba == nullptr || !CheckedPixelCount(w, h)) {
-        stbi_image_free(rgba);
-        return std::nullopt;
-    }
-    TImageInfoUI image;
-    image.nWidth = w;
-    image.nHeight = h;
-    // RGBA bytes become premultiplied BGRA words in the same buffer (malloc'd, so aligned).
-    PremultipliedBgra* pixels = reinterpret_cast<PremultipliedBgra*>(rgba);
-    image.pPixels.reset(pixels);
-    const size_t count = static_cast<size_t>(w) * h;
-    constexpr size_t kRun = 32;
-    bool alpha = false;
-    for (size_t start = 0; start < count; start += kRun)
-        alpha |= ConvertRun(pixels + start, std::min(kRun, count - start));
-    image.bAlpha = alpha;
-    return image;
-}
 
 std::pair<int, int> RoundRectRowSpan(const Rect& rc, int cx, int cy, int y)
 {

@@ -1,7 +1,7 @@
 // Code-page conversion and loose-file reading for the core, and the module the toolkit uses.
 #include "toolkit/win32/Win32Hooks.h"
 
-#include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/CResourceManagerUI.h"
 #include "toolkit/win32/Win32Handles.h"
 #include "toolkit/win32/WindowModule.h"
 
@@ -11,7 +11,7 @@ namespace win32 {
 
 HINSTANCE GetWindowModule()
 {
-    void* instance = CPaintManagerUI::GetInstance();
+    void* instance = CResourceManagerUI::Shared().GetInstance();
     return instance ? static_cast<HINSTANCE>(instance) : ::GetModuleHandleW(nullptr);
 }
 
@@ -48,8 +48,9 @@ std::optional<std::vector<uint8_t>> ReadLooseFile(std::wstring_view path)
 
 void InstallToolkitHooks()
 {
-    CPaintManagerUI::SetNarrowNameConverter(&WideToAnsiName);
-    CPaintManagerUI::SetLooseFileReader(&ReadLooseFile);
+    CResourceManagerUI& resources = CResourceManagerUI::Shared();
+    resources.SetNarrowNameConverter(&WideToAnsiName);
+    resources.SetLooseFileReader(&ReadLooseFile);
 }
 
 }  // namespace win32

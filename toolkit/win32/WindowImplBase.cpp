@@ -3,6 +3,8 @@
 
 #include "toolkit/win32/Win32Hooks.h"
 
+#include "toolkit/core/CResourceManagerUI.h"
+
 #include <vector>
 
 namespace {
@@ -16,7 +18,7 @@ std::vector<unsigned char>& ArchiveCopy()
 std::wstring ModuleFolder()
 {
     wchar_t path[MAX_PATH] = {};
-    DWORD n = ::GetModuleFileNameW(static_cast<HMODULE>(CPaintManagerUI::GetInstance()), path, MAX_PATH);
+    DWORD n = ::GetModuleFileNameW(static_cast<HMODULE>(CResourceManagerUI::Shared().GetInstance()), path, MAX_PATH);
     std::wstring folder(path, n);
     const size_t slash = folder.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash + 1);
@@ -27,7 +29,7 @@ std::wstring ModuleFolder()
 // loaded or is empty.
 bool OpenArchiveResource(LPCTSTR resourceId)
 {
-    HMODULE module = static_cast<HMODULE>(CPaintManagerUI::GetInstance());
+    HMODULE module = static_cast<HMODULE>(CResourceManagerUI::Shared().GetInstance());
     HRSRC found = ::FindResourceW(module, resourceId, L"ZIPRES");
     if (!found) return false;
     HGLOBAL loaded = ::LoadResource(module, found);
@@ -35,11 +37,12 @@ bool OpenArchiveResource(LPCTSTR resourceId)
     const DWORD size = ::SizeofResource(module, found);
     const void* bytes = ::LockResource(loaded);
     if (size == 0 || !bytes) return false;
-    if (CPaintManagerUI::GetResourceZip()) return true;  // an earlier window opened it
+    if (CResourceManagerUI::Shared().GetResourceZip()) return true;  // an earlier window opened it
     std::vector<unsigned char>& copy = ArchiveCopy();
     copy.assign(static_cast<const unsigned char*>(bytes), static_cast<const unsigned char*>(bytes) + size);
-    // A malformed archive leaves no archive open; the layout then fails to load, reported below.
-    CPaintManagerUI::SetResourceZip(copy.data(), static_cast<unsigned>(copy.size()));
+    // A malformed archive leaves no archive open; the layout then fails to load, which ends the
+    // creation.
+    CResourceManagerUI::Shared().SetResourceZip(copy.data(), static_cast<unsigned>(copy.size()));
     return true;
 }
 }  // namespace
@@ -60,14 +63,9 @@ WindowImplBase::~WindowImplBase()
     }
 }
 
-void WindowImplBase::ReportLayoutFailure()
-{
-    ::MessageBoxW(nullptr, L"加载资源文件失败", L"Duilib", MB_ICONERROR | MB_OK);
-    ::ExitProcess(1);
-}
-
 LRESULT WindowImplBase::OnCreate()
 {
+    m_bLayoutFailed = false;
     // 1. No caption and no frame: the client area is the whole window.
     LONG_PTR style = ::GetWindowLongPtrW(m_hWnd, GWL_STYLE);
     style &= ~static_cast<LONG_PTR>(WS_CAPTION);
@@ -80,10 +78,10 @@ LRESULT WindowImplBase::OnCreate()
     m_PaintManager.Init(&m_host);
 
     // 2. Resource path for loose files.
-    if (CPaintManagerUI::GetResourcePath().empty()) {
+    if (CResourceManagerUI::Shared().GetResourcePath().empty()) {
         std::wstring path = ModuleFolder() + SkinFolder();
         if (path.empty() || (path.back() != L'\\' && path.back() != L'/')) path += L'\\';
-        CPaintManagerUI::SetResourcePath(path.c_str());
+        CResourceManagerUI::Shared().SetResourcePath(path.c_str());
     }
 
     // 3, 4. The archive: without the resource the window stays as created, without controls.
@@ -93,7 +91,10 @@ LRESULT WindowImplBase::OnCreate()
     CDialogBuilder builder;
     const std::wstring skinFile = SkinFile();
     CControlUI* root = builder.Create(skinFile.c_str(), nullptr, this, &m_PaintManager, nullptr);
-    if (!root) ReportLayoutFailure();
+    if (!root) {
+        m_bLayoutFailed = true;
+        return -1;
+    }
 
     // A child window cannot be layered.
     if (m_PaintManager.IsLayered() && (style & WS_CHILD) == 0) {

@@ -3,6 +3,8 @@
 
 #include "tools/skin-kit/ZipWriter.h"
 
+#include <cstdio>
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #define STBI_WRITE_NO_STDIO
@@ -37,6 +39,13 @@ std::vector<uint8_t> MakePng(int width, int height, const std::vector<uint32_t>&
     std::vector<uint8_t> png;
     stbi_write_png_to_func(AppendBytes, &png, width, height, 4, rgba.data(), width * 4);
     return png;
+}
+
+std::string Hex(uint32_t v)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08X", v);
+    return buf;
 }
 
 void RecordingTextRasterizer::RasterizeText(const std::wstring& text, const TFontInfoUI& font, Size box,

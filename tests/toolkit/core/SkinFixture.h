@@ -16,6 +16,8 @@ std::vector<uint8_t> Bytes(const std::string& text);
 
 // A PNG of the given RGBA pixels (0xAARRGGBB, row after row).
 std::vector<uint8_t> MakePng(int width, int height, const std::vector<uint32_t>& argb);
+// A pixel as eight hex digits, for messages that name it.
+std::string Hex(uint32_t v);
 
 struct TextCall {
     std::wstring text;
