@@ -50,8 +50,8 @@ LPCTSTR CouponWindow::WindowClassName() const
 
 LRESULT CouponWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The toolkit's Escape would post a close request, which can no longer be told apart from one
-    // that another program sends: the answer is taken here, from the key itself.
+    // The toolkit's Escape would post a close request, which cannot be told apart from one that
+    // another program sends: the answer is taken here, from the key itself.
     if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
         Answer(CouponAnswer::Declined);
         return 0;

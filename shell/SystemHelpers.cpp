@@ -1,6 +1,7 @@
 // Small stateless helpers over the Windows API: text conversion, shell start, registry, formatting.
 #include "shell/SystemHelpers.h"
 
+#include "shell/ProductFacts.h"
 #include "toolkit/win32/Win32Handles.h"
 
 #include <shellapi.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <string>
 #include <vector>
 
 namespace {
@@ -74,7 +76,8 @@ bool StopRunningProduct()
     const UINT length = ::GetSystemDirectoryA(system, MAX_PATH);
     // Without the system folder's name the tool is looked up by name, as the shell does.
     const char* folder = length > 0 && length < MAX_PATH ? system : nullptr;
-    return ShellOpen(folder, "taskkill.exe", "/f /im Fixora.exe", SW_HIDE);
+    const std::string parameters = std::string("/f /im ") + product::kProgram;
+    return ShellOpen(folder, "taskkill.exe", parameters.c_str(), SW_HIDE);
 }
 
 std::string RegReadString(HKEY root, const char* subkey, const char* name, DWORD size, REGSAM access)

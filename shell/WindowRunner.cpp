@@ -1,6 +1,7 @@
 // The main window's life from creation to the end of the message loop.
 #include "shell/WindowRunner.h"
 
+#include "shell/ProductFacts.h"
 #include "shell/SystemHelpers.h"
 #include "shell/UninstallLog.h"
 #include "toolkit/core/CPaintManagerUI.h"
@@ -8,20 +9,11 @@
 #include "toolkit/win32/CWndShadow.h"
 #include "windows/MainFrameWindow.h"
 
-namespace {
-
-// WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX: the overlapped set
-// without maximising; the toolkit drops the caption bits when it builds the window.
-constexpr DWORD kFrameStyle = 0x10CE0000;
-constexpr DWORD kFrameExStyle = WS_EX_WINDOWEDGE;
-
-}  // namespace
-
 void WindowRunner::Run()
 {
     // A running product is killed in the background while the window opens.
     const bool stopping = StopRunningProduct();
-    UninstallLog::Write("start: stopping tool \"taskkill.exe /f /im Fixora.exe\" %s",
+    UninstallLog::Write("start: stopping tool \"taskkill.exe /f /im %s\" %s", product::kProgram,
                         stopping ? "started" : "could not be started");
     // The configuration is fetched while the window is being built; the welcome pane waits for
     // it before the window first appears.
@@ -31,7 +23,8 @@ void WindowRunner::Run()
     CWndShadow::Initialize(m_hInstance);
 
     MainFrameWindow frame;
-    frame.Create(nullptr, L"Mendara", kFrameStyle, kFrameExStyle, 0, 0, 0, 0, nullptr);
+    frame.Create(nullptr, product::kWindowTitleWide.text, product::kFrameStyle, product::kFrameExStyle, 0, 0, 0, 0,
+                 nullptr);
     frame.CenterWindow();
     frame.ShowWindow(true, true);
     CPaintManagerUI::MessageLoop();

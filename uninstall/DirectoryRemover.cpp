@@ -2,8 +2,9 @@
 // installation folder once it has shown that it is the product's.
 #include "uninstall/DirectoryRemover.h"
 
-#include "uninstall/ProtectedFolders.h"
+#include "uninstall/InstallFolderCheck.h"
 #include "uninstall/RealPath.h"
+#include "shell/ProductFacts.h"
 #include "shell/SystemHelpers.h"
 #include "shell/UninstallLog.h"
 #include "toolkit/win32/Win32Handles.h"
@@ -14,11 +15,7 @@
 
 namespace {
 
-const char* const kInstallKey = "Software\\LumFixora\\Install";
-const wchar_t* const kInstallKeyWide = L"Software\\LumFixora\\Install";
-const char* const kInstallPathValue = "Path";
-const wchar_t* const kProductExe = L"Fixora.exe";
-const DWORD kRegistryReadSize = 100;
+const wchar_t* const kProductExe = product::kProgramWide.text;
 // Candidates for a file moved aside: ".del", then ".del1" to ".del10".
 const int kLastAsideNumber = 10;
 const DWORD kAsideFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT;
@@ -49,100 +46,7 @@ std::wstring WithoutFinalBackslash(std::wstring path)
     return path;
 }
 
-// "Path" in its own UTF-16 text. The narrow read of the ANSI code page would turn letters that
-// the code page cannot spell into others, or with best-fit mapping into separators; it still
-// decides, as it always has, whether there is a value and whether it fits its 100-byte buffer.
-std::wstring ReadInstallPath()
-{
-    const std::string narrow =
-        RegReadString(HKEY_CURRENT_USER, kInstallKey, kInstallPathValue, kRegistryReadSize, KEY_QUERY_VALUE);
-    if (narrow.empty()) return std::wstring();
-    wchar_t wide[kRegistryReadSize] = {};
-    DWORD size = sizeof wide - sizeof(wchar_t);
-    if (RegGetValueW(HKEY_CURRENT_USER, kInstallKeyWide, L"Path", RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
-                     nullptr, wide, &size) == ERROR_SUCCESS)
-        return wide;
-    return AnsiToWide(narrow.c_str());
-}
-
-// Where the running program really is, or the empty text.
-std::wstring RunningProgramPath()
-{
-    std::vector<wchar_t> buffer(MAX_PATH);
-    DWORD length = 0;
-    for (;;) {
-        length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return std::wstring();
-        if (length < buffer.size()) break;
-        buffer.resize(buffer.size() * 2);
-    }
-    const std::wstring path = FullVerbatimPath(std::wstring(buffer.data(), length));
-    win32::UniqueFileHandle opened(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    return opened ? FinalPathOf(opened.Get()) : std::wstring();
-}
-
-InstallFolderCheck Refused(InstallFolderCheck check, const char* reason)
-{
-    check.accepted = false;
-    check.refusal = reason;
-    return check;
-}
-
 }  // namespace
-
-InstallFolderCheck DirectoryRemover::CheckInstallFolder(const std::wstring& value)
-{
-    win32::UniqueFileHandle folder;
-    return CheckInstallFolder(value, folder);
-}
-
-InstallFolderCheck DirectoryRemover::CheckInstallFolder(const std::wstring& value, win32::UniqueFileHandle& folder)
-{
-    folder.Reset();
-    InstallFolderCheck check;
-    check.value = value;
-    if (value.empty()) return Refused(check, "no installation folder is registered");
-    if (!Exists(value)) return Refused(check, "the folder does not exist");
-
-    // 1. The text: an absolute folder path that names no protected folder.
-    const ProtectedFolders guarded = GatherProtectedFolders();
-    if (IsProtectedFolder(value, guarded))
-        return Refused(check, "the path is not absolute, or names a protected folder");
-
-    // 2. The real location, with every link in the parent path resolved, and the folder itself
-    //    judged by its handle: a link in its place is not an installation of ours.
-    const std::wstring real = RealLocationOf(FullVerbatimPath(value));
-    if (real.empty()) return Refused(check, "the folder's real location cannot be found");
-    check.realPath = PlainPath(real);
-    bool canDelete = false;
-    folder = OpenToJudge(real, canDelete);
-    switch (JudgeEntry(folder.Get(), real)) {
-    case EntryKind::Folder: break;
-    case EntryKind::Link: folder.Reset(); return Refused(check, "the folder is a link");
-    default: folder.Reset(); return Refused(check, "the folder cannot be opened as a folder");
-    }
-    if (IsProtectedFolder(check.realPath, guarded)) {
-        folder.Reset();
-        return Refused(check, "the folder's real location is a protected folder");
-    }
-
-    // 3. It shows that it is the product's installation, in itself: "Fixora.exe" or the running
-    //    program directly inside it. A folder further up proves nothing of what else it holds.
-    const std::wstring product = real + L"\\" + kProductExe;
-    const DWORD attributes = GetFileAttributesW(product.c_str());
-    const bool holdsProduct = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-    const std::wstring program = RunningProgramPath();
-    const size_t programName = program.rfind(L'\\');
-    const bool holdsProgram = programName != std::wstring::npos && SamePath(program.substr(0, programName), real);
-    if (!holdsProduct && !holdsProgram) {
-        folder.Reset();
-        return Refused(check, "the folder holds neither Fixora.exe nor the running uninstaller");
-    }
-    check.accepted = true;
-    return check;
-}
 
 void DirectoryRemover::DeleteDirectoryTree(const char* folder)
 {
@@ -480,8 +384,8 @@ void DirectoryRemover::RemoveInstallDirectory()
     const bool stopping = StopRunningProduct();
     UninstallLog::Write("removal: stopping tool %s again", stopping ? "started" : "could not be started");
 
-    // 2-4. The installation folder, once it has shown that it is the product's; held from here
-    //      to the end of the last pass, so that nothing can be renamed into its place.
+    // 2. The installation folder, once it has shown that it is the product's; held from here to
+    //    the end of the last pass, so that nothing can be renamed into its place.
     m_report.folder = CheckInstallFolder(ReadInstallPath(), m_held);
     const InstallFolderCheck& check = m_report.folder;
     if (check.accepted) {
@@ -495,11 +399,11 @@ void DirectoryRemover::RemoveInstallDirectory()
     const std::wstring folder = VerbatimPath(m_report.folder.realPath);
     m_bKeepProductLast = true;
 
-    // 5-6. First pass.
+    // 3. First pass.
     m_failedFiles.clear();
     Pass(folder, false);
 
-    // 7. Second chance for what the first pass could not delete.
+    // 4. Second chance for what the first pass could not delete.
     const std::vector<std::wstring> failed = m_failedFiles;
     for (const std::wstring& file : failed) GiveSecondChance(file);
     ScheduleAsideFolders();
@@ -507,13 +411,13 @@ void DirectoryRemover::RemoveInstallDirectory()
                         static_cast<unsigned>(failed.size()), m_report.deletedOnSecondChance,
                         static_cast<unsigned>(m_report.movedAside.size()));
 
-    // 8-9. Second pass removes the folders emptied by the moves.
+    // 5. Second pass removes the folders emptied by the moves.
     Pass(folder, false);
     m_failedFiles.clear();
 
-    // 10-14. Leave the folder (the process may have started inside it), then two more passes.
-    //        The system folder, not the temporary one: that is the user's to point anywhere, and
-    //        nothing of a user's may lie on the search path of an administrator's process.
+    // 6. Leave the folder (the process may have started inside it), then two more passes. The
+    //    system folder, not the temporary one: that is the user's to point anywhere, and nothing
+    //    of a user's may lie on the search path of an administrator's process.
     wchar_t away[MAX_PATH] = {};
     const UINT awayLength = GetSystemDirectoryW(away, MAX_PATH);
     if (awayLength == 0 || awayLength >= MAX_PATH) away[0] = L'\0';

@@ -28,16 +28,9 @@ public:
 
     // Stops the product, then removes the folder named by the registry value "Path" in four
     // passes, moving files still in use into a folder only administrators can change between the
-    // first two. Nothing is removed unless the folder passes CheckInstallFolder.
+    // first two. Nothing is removed unless the folder passes CheckInstallFolder
+    // (uninstall/InstallFolderCheck.h).
     void RemoveInstallDirectory();
-
-    // Whether `value` names a folder that may be removed as this product's installation: it
-    // exists, neither its text nor its real location is a protected folder, it is not itself a
-    // link, and it holds "Fixora.exe" or the running program.
-    static InstallFolderCheck CheckInstallFolder(const std::wstring& value);
-    // The same, leaving the folder held in `folder` once accepted (see OpenToJudge), so that it
-    // cannot be renamed or replaced before it is walked.
-    static InstallFolderCheck CheckInstallFolder(const std::wstring& value, win32::UniqueFileHandle& folder);
 
     // Full paths of the files whose deletion failed, in the order of failure.
     const std::vector<std::wstring>& FailedFiles() const { return m_failedFiles; }

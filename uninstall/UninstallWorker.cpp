@@ -2,8 +2,10 @@
 // installation folder, with the progress the pane shows along the way.
 #include "uninstall/UninstallWorker.h"
 
+#include "uninstall/DirectoryRemover.h"
 #include "uninstall/ProtectedFolders.h"
 #include "uninstall/RealPath.h"
+#include "shell/ProductFacts.h"
 #include "shell/SystemHelpers.h"
 #include "shell/UninstallLog.h"
 #include "toolkit/win32/Win32Handles.h"
@@ -16,11 +18,11 @@
 
 namespace {
 
-const char* const kUninstallEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\LumFixora";
-const char* const kInstallKey = "Software\\LumFixora\\Install";
-const char* const kVersionValue = "Version";
-const wchar_t* const kDesktopShortcut = L"Mendara.lnk";
-const wchar_t* const kStartMenuFolder = L"Mendara";
+using product::kInstallKey;
+using product::kUninstallEntry;
+using product::kVersionValue;
+const wchar_t* const kDesktopShortcut = product::kDesktopShortcutWide.text;
+const wchar_t* const kStartMenuFolder = product::kStartMenuFolderWide.text;
 const int kLastRunPauseMs = 10;
 
 bool EndsWithName(const std::wstring& path, const wchar_t* name)
@@ -30,9 +32,9 @@ bool EndsWithName(const std::wstring& path, const wchar_t* name)
            SameTextIgnoringCase(path.c_str() + path.size() - length, name, length);
 }
 
-// Why the Start menu's "Mendara" folder may not be removed, or null when it may: neither its
-// text nor its real location (links followed) is, holds or lies in a protected folder, and
-// the real location is still a folder named "Mendara".
+// Why the product's folder in the Start menu may not be removed, or null when it may: neither
+// its text nor its real location (links followed) is, holds or lies in a protected folder, and
+// the real location is itself a folder of the product's name.
 const char* StartMenuFolderRefusal(const std::wstring& folder)
 {
     const ProtectedFolders guarded = GatherProtectedFolders();
@@ -46,20 +48,22 @@ const char* StartMenuFolderRefusal(const std::wstring& folder)
     // A folder that is not there is judged where it would be: below its parent's real location.
     const std::wstring real = PlainPath(opened ? FinalPathOf(opened.Get()) : RealLocationOf(verbatim));
     if (real.empty()) return "its real location cannot be found";
-    if (!EndsWithName(real, kStartMenuFolder)) return "its real location is not a folder named Mendara";
+    static const std::string notTheFolder =
+        std::string("its real location is not a folder named ") + product::kStartMenuFolder;
+    if (!EndsWithName(real, kStartMenuFolder)) return notTheFolder.c_str();
     if (IsProtectedFolder(real, guarded)) return "its real location is a protected folder";
     return nullptr;
 }
 
 }  // namespace
 
-DWORD RunUninstall(IUninstallSite& site)
+DWORD RunUninstall(IUninstallSite& ui, DirectoryRemover& remover)
 {
     // 1. First report.
-    site.SetProgress(10);
+    ui.SetProgress(10);
 
-    // 2-3. The uninstall entry with all it holds, and the installed version. The results only
-    //      go to the log.
+    // 2. The uninstall entry with all it holds, and the installed version. The results only go
+    //    to the log.
     UninstallLog::Write("removal: started");
     LONG entry = ERROR_FILE_NOT_FOUND;
     if (RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry)) entry = SHDeleteKeyA(HKEY_LOCAL_MACHINE, kUninstallEntry);
@@ -68,7 +72,7 @@ DWORD RunUninstall(IUninstallSite& site)
     UninstallLog::Write("removal: value \"%s\" of HKCU\\%s: %s", kVersionValue, kInstallKey,
                         LogOutcome(version).c_str());
 
-    // 4. The desktop shortcut. Without the desktop's path the step is skipped: a bare name would
+    // 3. The desktop shortcut. Without the desktop's path the step is skipped: a bare name would
     //    be taken relative to the current folder.
     wchar_t desktop[MAX_PATH] = {};
     if (SHGetSpecialFolderPathW(nullptr, desktop, CSIDL_DESKTOPDIRECTORY, FALSE) && desktop[0] != L'\0' &&
@@ -80,7 +84,7 @@ DWORD RunUninstall(IUninstallSite& site)
         UninstallLog::Write("removal: desktop shortcut skipped, the desktop folder is unknown");
     }
 
-    // 5. The Start-menu folder, skipped likewise. It stays in UTF-16: a profile path that the
+    // 4. The Start-menu folder, skipped likewise. It stays in UTF-16: a profile path that the
     //    ANSI code page cannot spell would come back from it as another path. The Start menu's
     //    place is a value the user may set: the folder must be judged before it goes.
     wchar_t startMenu[MAX_PATH] = {};
@@ -94,33 +98,33 @@ DWORD RunUninstall(IUninstallSite& site)
         UninstallLog::Write("removal: Start-menu folder \"%s\": refused, %s", LogText(startMenu).c_str(), refusal);
     } else {
         const bool present = PathFileExistsW(startMenu) != FALSE;
-        site.DeleteDirectoryTree(startMenu);
+        remover.DeleteDirectoryTree(startMenu);
         const char* outcome = !present                     ? "not present"
                               : PathFileExistsW(startMenu) ? "still there, left to the system for the next restart"
                                                            : "removed";
         UninstallLog::Write("removal: Start-menu folder \"%s\": %s", LogText(startMenu).c_str(), outcome);
     }
 
-    // 6-7. The installation folder; nearly all of the time goes here.
-    site.SetProgress(20);
-    site.RemoveInstallDirectory();
+    // 5. The installation folder; nearly all of the time goes here.
+    ui.SetProgress(20);
+    remover.RemoveInstallDirectory();
 
-    // 8. The closing run of reports, 20 to 100.
+    // 6. The closing run of reports, 20 to 100.
     for (int percent = 20; percent <= 100; ++percent) {
-        site.SetProgress(percent);
+        ui.SetProgress(percent);
         Sleep(kLastRunPauseMs);
     }
 
-    // 9-10. Finish page first, then the message that lets the program end.
+    // 7. Finish page first, then the message that lets the program end.
     UninstallLog::Write("removal: finished");
-    site.ShowFinishPage();
-    site.SendUninstallFinished();
+    ui.ShowFinishPage();
+    ui.SendUninstallFinished();
     return 1;
 }
 
 DWORD WINAPI UninstallWorker(LPVOID argument)
 {
-    IUninstallSite* site = static_cast<IUninstallSite*>(argument);
-    if (site == nullptr) return 1;
-    return RunUninstall(*site);
+    const UninstallJob* job = static_cast<const UninstallJob*>(argument);
+    if (job == nullptr || job->ui == nullptr || job->remover == nullptr) return 1;
+    return RunUninstall(*job->ui, *job->remover);
 }

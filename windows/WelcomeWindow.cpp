@@ -4,8 +4,10 @@
 #include "bus/Messages.h"
 #include "offer/CouponWindow.h"
 #include "offer/OfferDecision.h"
+#include "shell/ProductFacts.h"
 #include "shell/SystemHelpers.h"
 #include "shell/UninstallLog.h"
+#include "uninstall/DirectoryRemover.h"
 #include "toolkit/win32/Win32WindowHost.h"
 
 #include <cstdio>
@@ -14,18 +16,19 @@
 
 namespace {
 
-const char kMainKey[] = "Software\\LumFixora\\Main";
-const char kInstallKey[] = "Software\\LumFixora\\Install";
-constexpr DWORD kReadBufferSize = 100;
+using product::kCouponValue;
+using product::kMainKey;
+using product::kProgram;
+using product::kRegistryReadSize;
 // "正在卸载中 %d%%..." in code page 936.
 const char kProgressFormat[] = "\xD5\xFD\xD4\xDA\xD0\xB6\xD4\xD8\xD6\xD0 %d%%...";
-// The coupon window's frame: WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX.
-constexpr DWORD kCouponStyle = 0x10CE0000;
-constexpr DWORD kCouponExStyle = WS_EX_WINDOWEDGE;
 
 }  // namespace
 
-WelcomeWindow::WelcomeWindow(CPaintManagerUI* paintManager) : ChildWindow(paintManager) {}
+WelcomeWindow::WelcomeWindow(CPaintManagerUI* paintManager)
+    : ChildWindow(paintManager), m_pRemover(std::make_unique<DirectoryRemover>())
+{
+}
 
 WelcomeWindow::~WelcomeWindow() = default;
 
@@ -93,8 +96,8 @@ void WelcomeWindow::OnUninstallClick()
 
     // 1. The offer is made once, to users who have not paid, while the remote switch allows it.
     OfferInputs inputs;
-    inputs.pay = RegReadString(HKEY_CURRENT_USER, kMainKey, "pay", kReadBufferSize, KEY_QUERY_VALUE);
-    inputs.uninstCoupon = RegReadString(HKEY_CURRENT_USER, kMainKey, "uninstCoupon", kReadBufferSize, KEY_QUERY_VALUE);
+    inputs.pay = RegReadString(HKEY_CURRENT_USER, kMainKey, product::kPayValue, kRegistryReadSize, KEY_QUERY_VALUE);
+    inputs.uninstCoupon = RegReadString(HKEY_CURRENT_USER, kMainKey, kCouponValue, kRegistryReadSize, KEY_QUERY_VALUE);
     inputs.showCoupon = m_bShowCoupon;
     const bool makeOffer = ShouldMakeOffer(inputs);
     UninstallLog::Write("offer: pay \"%s\", uninstCoupon \"%s\", switch %s, price %g: %s", LogText(inputs.pay).c_str(),
@@ -107,27 +110,14 @@ void WelcomeWindow::OnUninstallClick()
         CouponAnswer answer = CouponAnswer::None;
         {
             CouponWindow offer(&answer, m_fUninstallPrice);
-            offer.Create(MainWindow(), L"Mendara", kCouponStyle, kCouponExStyle, 0, 0, 0, 0, nullptr);
+            offer.Create(MainWindow(), product::kWindowTitleWide.text, product::kFrameStyle, product::kFrameExStyle, 0,
+                         0, 0, 0, nullptr);
             offer.CenterWindow();
             offer.ShowModal();
         }
         UninstallLog::Write("offer: %s", CouponAnswerName(answer));
         if (answer == CouponAnswer::Accepted) {
-            if (!RegKeyExists(HKEY_CURRENT_USER, kMainKey))
-                RegCreateSubKey(HKEY_CURRENT_USER, nullptr, kMainKey, KEY_WRITE);
-            RegWriteString(HKEY_CURRENT_USER, kMainKey, "uninstCoupon", "1", KEY_SET_VALUE);
-            // Without an installation folder there is nothing to start: "\Fixora.exe" would name
-            // a file at the root of the current drive.
-            std::string folder =
-                RegReadString(HKEY_CURRENT_USER, kInstallKey, "Path", kReadBufferSize, KEY_QUERY_VALUE);
-            if (folder.empty()) {
-                UninstallLog::Write("offer: no installation folder, Fixora.exe not started");
-            } else {
-                const bool started = ShellOpen(folder.c_str(), "Fixora.exe", nullptr, SW_RESTORE);
-                UninstallLog::Write("offer: Fixora.exe in \"%s\" %s", LogText(folder).c_str(),
-                                    started ? "started" : "could not be started");
-            }
-            Send(MsgQuit, "");
+            OnOfferAccepted();
             return;
         }
         // Closed from outside (a close request, the end of the session): the user asked for no
@@ -148,6 +138,24 @@ void WelcomeWindow::OnUninstallClick()
     if (!StartUninstall()) m_bInFlow = false;
 }
 
+void WelcomeWindow::OnOfferAccepted()
+{
+    if (!RegKeyExists(HKEY_CURRENT_USER, kMainKey)) RegCreateSubKey(HKEY_CURRENT_USER, nullptr, kMainKey, KEY_WRITE);
+    RegWriteString(HKEY_CURRENT_USER, kMainKey, kCouponValue, "1", KEY_SET_VALUE);
+    // Without an installation folder there is nothing to start: "\Fixora.exe" would name a file
+    // at the root of the current drive.
+    std::string folder = RegReadString(HKEY_CURRENT_USER, product::kInstallKey, product::kInstallPathValue,
+                                       kRegistryReadSize, KEY_QUERY_VALUE);
+    if (folder.empty()) {
+        UninstallLog::Write("offer: no installation folder, %s not started", kProgram);
+    } else {
+        const bool started = ShellOpen(folder.c_str(), kProgram, nullptr, SW_RESTORE);
+        UninstallLog::Write("offer: %s in \"%s\" %s", kProgram, LogText(folder).c_str(),
+                            started ? "started" : "could not be started");
+    }
+    Send(MsgQuit, "");
+}
+
 bool WelcomeWindow::StartUninstall()
 {
     // Progress page, busy state at the main frame, then the worker thread, so that no close
@@ -155,7 +163,9 @@ bool WelcomeWindow::StartUninstall()
     Show(m_pNormal, false);
     Show(m_pUninstall, true);
     Send(MsgUninstallStarted, "");
-    m_worker.Reset(CreateThread(nullptr, 0, UninstallWorker, static_cast<IUninstallSite*>(this), 0, nullptr));
+    m_job.ui = this;
+    m_job.remover = m_pRemover.get();
+    m_worker.Reset(CreateThread(nullptr, 0, UninstallWorker, &m_job, 0, nullptr));
     if (m_worker) return true;
     UninstallLog::Write("removal: the worker could not be started, error %lu", GetLastError());
     // Nothing runs that would ever leave the progress page: back to the welcome page, and the
@@ -237,19 +247,4 @@ void WelcomeWindow::ShowFinishPage()
 void WelcomeWindow::SendUninstallFinished()
 {
     Send(MsgUninstallFinished, "");
-}
-
-void WelcomeWindow::DeleteDirectoryTree(const char* folder)
-{
-    m_remover.DeleteDirectoryTree(folder);
-}
-
-void WelcomeWindow::DeleteDirectoryTree(const wchar_t* folder)
-{
-    m_remover.DeleteDirectoryTree(folder);
-}
-
-void WelcomeWindow::RemoveInstallDirectory()
-{
-    m_remover.RemoveInstallDirectory();
 }

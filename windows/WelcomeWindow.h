@@ -4,9 +4,12 @@
 
 #include "windows/ChildWindow.h"
 #include "offer/RemoteConfigFetch.h"
-#include "uninstall/DirectoryRemover.h"
 #include "uninstall/UninstallWorker.h"
 #include "toolkit/win32/Win32Handles.h"
+
+#include <memory>
+
+class DirectoryRemover;
 
 class WelcomeWindow : public ChildWindow, public IUninstallSite {
 public:
@@ -37,9 +40,6 @@ public:
     void SetProgress(int percent) override;
     void ShowFinishPage() override;
     void SendUninstallFinished() override;
-    void DeleteDirectoryTree(const char* folder) override;
-    void DeleteDirectoryTree(const wchar_t* folder) override;
-    void RemoveInstallDirectory() override;
 
     bool ShowsCoupon() const { return m_bShowCoupon; }
     float UninstallPrice() const { return m_fUninstallPrice; }
@@ -53,6 +53,9 @@ private:
     HWND MainWindow() const;
     // True when the thread's queue holds a quit request.
     static bool QuitPending();
+    // The offer taken: it is recorded as taken, the product is started again from its
+    // installation folder, and the program quits with nothing removed.
+    void OnOfferAccepted();
     // The progress page and the worker; false when the thread could not be started.
     bool StartUninstall();
 
@@ -61,8 +64,11 @@ private:
     CControlUI* m_pFinish = nullptr;
     CLabelUI* m_pProgressText = nullptr;
     CProgressUI* m_pProgressSlider = nullptr;
-    // Owns the list of files whose deletion failed, shared by the two removal operations.
-    DirectoryRemover m_remover;
+    // The removal the worker runs; it owns the list of files whose deletion failed, shared by
+    // the removal of the Start-menu folder and of the installation folder.
+    std::unique_ptr<DirectoryRemover> m_pRemover;
+    // What the worker's thread is started with: this pane and its remover.
+    UninstallJob m_job;
     bool m_bShowCoupon = false;
     float m_fUninstallPrice = 0.0f;
     RemoteConfigOutcome m_configOutcome;

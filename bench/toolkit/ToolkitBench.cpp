@@ -5,19 +5,22 @@
 // layout and creating its controls with their attributes. Prints the ratios (aims: at most 1.2,
 // at most 10) and the build's milliseconds per thousand siblings (aim: at most 20 at 16,000,
 // growing linearly).
+#include "skin/ShippedLayouts.h"  // generated from skin/ by tools/skin-kit
 #include "toolkit/core/CDialogBuilder.h"
-#include "toolkit/core/CHorizontalLayoutUI.h"
 #include "toolkit/core/CLabelUI.h"
-#include "toolkit/core/CPaintManagerUI.h"
-#include "tests/toolkit/core/ShippedLayouts.h"
 #include "toolkit/core/COffscreenHostUI.h"
+#include "toolkit/core/CPaintManagerUI.h"
 #include "toolkit/core/TextCodec.h"
 #include "toolkit/core/XmlReader.h"
+#include "tools/skin-kit/FileBytes.h"
+#include "tools/skin-kit/PaneRows.h"
+#include "tools/skin-kit/ZipWriter.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,17 +54,6 @@ void RecordAim(const char* figure, double value, double limit, const char* unit)
 }
 using Files = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out)
-{
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
-    return true;
-}
-
 // The sixteen files of the skin folder, or a synthetic skin of the same shape without it.
 Files LoadSkin(const std::string& folder, bool& real)
 {
@@ -74,7 +66,7 @@ Files LoadSkin(const std::string& folder, bool& real)
     real = true;
     for (const char* name : names) {
         std::vector<uint8_t> data;
-        if (!ReadFile(folder + "/" + name, data)) {
+        if (!ReadFileBytes(folder + "/" + name, data)) {
             real = false;
             break;
         }
@@ -123,64 +115,25 @@ Files LoadSkin(const std::string& folder, bool& real)
     return files;
 }
 
-void Put16(std::vector<uint8_t>& o, uint32_t v)
-{
-    o.push_back(uint8_t(v)), o.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& o, uint32_t v)
-{
-    Put16(o, v & 0xFFFF), Put16(o, v >> 16);
-}
-
-// Raw deflate at the best level, as the package is built.
-std::vector<uint8_t> Deflate(const std::vector<uint8_t>& in)
-{
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    std::vector<uint8_t> out(deflateBound(&z, uLong(in.size())));
-    z.next_in = const_cast<Bytef*>(in.data());
-    z.avail_in = uInt(in.size());
-    z.next_out = out.data();
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
 struct Packed {
     std::vector<uint8_t> zip;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> deflated;  // name, raw deflate stream
     std::vector<size_t> sizes;
 };
 
+// Deflated entries at the best level, as the package is built; the baseline inflates the same streams.
 Packed Pack(const Files& files)
 {
+    std::vector<ZipEntry> entries;
+    for (const auto& f : files) entries.push_back({f.first, f.second, true});
     Packed p;
-    std::vector<uint8_t> central;
-    for (const auto& f : files) {
-        std::vector<uint8_t> d = Deflate(f.second);
-        uint32_t crc = uint32_t(crc32(0, f.second.data(), uInt(f.second.size())));
-        uint32_t offset = uint32_t(p.zip.size());
-        Put32(p.zip, 0x04034b50), Put16(p.zip, 20), Put16(p.zip, 0), Put16(p.zip, 8), Put16(p.zip, 0),
-            Put16(p.zip, 0x21);
-        Put32(p.zip, crc), Put32(p.zip, uint32_t(d.size())), Put32(p.zip, uint32_t(f.second.size()));
-        Put16(p.zip, uint32_t(f.first.size())), Put16(p.zip, 0);
-        p.zip.insert(p.zip.end(), f.first.begin(), f.first.end());
-        p.zip.insert(p.zip.end(), d.begin(), d.end());
-        Put32(central, 0x02014b50), Put16(central, 20), Put16(central, 20), Put16(central, 0), Put16(central, 8);
-        Put16(central, 0), Put16(central, 0x21), Put32(central, crc), Put32(central, uint32_t(d.size()));
-        Put32(central, uint32_t(f.second.size())), Put16(central, uint32_t(f.first.size()));
-        for (int i = 0; i < 4; ++i) Put16(central, 0);
-        Put32(central, 0), Put32(central, offset);
-        central.insert(central.end(), f.first.begin(), f.first.end());
-        p.deflated.emplace_back(f.first, std::move(d));
-        p.sizes.push_back(f.second.size());
+    ZipPlaces places;
+    p.zip = WriteZip(entries, {}, &places);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const auto from = p.zip.begin() + std::ptrdiff_t(places.data[i]);
+        p.deflated.emplace_back(files[i].first, std::vector<uint8_t>(from, from + std::ptrdiff_t(places.stored[i])));
+        p.sizes.push_back(files[i].second.size());
     }
-    uint32_t at = uint32_t(p.zip.size());
-    p.zip.insert(p.zip.end(), central.begin(), central.end());
-    Put32(p.zip, 0x06054b50), Put16(p.zip, 0), Put16(p.zip, 0), Put16(p.zip, uint32_t(files.size()));
-    Put16(p.zip, uint32_t(files.size())), Put32(p.zip, uint32_t(central.size())), Put32(p.zip, at), Put16(p.zip, 0);
     return p;
 }
 
@@ -193,32 +146,11 @@ public:
     }
 };
 
-class Panes : public IDialogBuilderCallback {
-public:
-    CControlUI* CreateControl(const wchar_t* cls) override
-    {
-        std::wstring n(cls);
-        if (n != L"SystemWindow" && n != L"WelcomeWindow") return nullptr;
-        auto* pane = new CHorizontalLayoutUI;
-        list.emplace_back(pane, n + L".xml");
-        return pane;
-    }
-    std::vector<std::pair<CHorizontalLayoutUI*, std::wstring>> list;
-};
-
 // The main frame with its panes, as the program builds it.
 CControlUI* BuildMainFrame(CPaintManagerUI& manager)
 {
-    Panes panes;
-    CDialogBuilder builder;
-    CControlUI* root = builder.Create(L"MainFrameWindow.xml", nullptr, &panes, &manager, nullptr);
-    if (root == nullptr) return nullptr;
-    manager.AttachDialog(root);
-    for (auto& p : panes.list) {
-        CDialogBuilder b;
-        if (CControlUI* c = b.Create(p.second.c_str(), nullptr, nullptr, &manager, nullptr)) p.first->Add(c);
-    }
-    return root;
+    PaneRows panes;
+    return BuildWithPaneRows(manager, L"MainFrameWindow.xml", panes);
 }
 
 double Seconds(Clock::duration d)
@@ -388,7 +320,7 @@ int main(int argc, char** argv)
             if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) continue;
             std::vector<uint8_t> data;
             const std::string larger = name.substr(0, name.size() - 4) + "@2x.png";
-            if (ReadFile(folder + "/" + larger, data)) scaledFiles.emplace_back(larger, std::move(data));
+            if (ReadFileBytes(folder + "/" + larger, data)) scaledFiles.emplace_back(larger, std::move(data));
         }
     }
     Packed scaledPacked = Pack(scaledFiles);

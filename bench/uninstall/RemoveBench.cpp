@@ -2,6 +2,7 @@
 // prints the elapsed milliseconds; with "--log", with the uninstall log open as the program has
 // it. Used by scripts/bench-uninstall.
 #include "uninstall/DirectoryRemover.h"
+#include "shell/ProductFacts.h"
 #include "shell/UninstallLog.h"
 
 #include <windows.h>
@@ -20,11 +21,11 @@ int main()
         return 2;
     }
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\LumFixora\\Install", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, product::kInstallKeyWide.text, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
                         nullptr) != ERROR_SUCCESS)
         return 1;
     const DWORD bytes = static_cast<DWORD>((std::wcslen(argv[1]) + 1) * sizeof(wchar_t));
-    RegSetValueExW(key, L"Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(argv[1]), bytes);
+    RegSetValueExW(key, product::kInstallPathValueWide.text, 0, REG_SZ, reinterpret_cast<const BYTE*>(argv[1]), bytes);
     RegCloseKey(key);
 
     LARGE_INTEGER frequency, start, end;

@@ -1,7 +1,8 @@
 // The program without a mouse and through a screen reader's eyes: keyboard walks with real X key
 // input over every page and the offer, and the accessible tree, its default actions and its
 // WinEvents read from another process by the probe program.
-#include "tests/e2e/Harness.h"
+#include "tests/support/EndToEndTest.h"
+#include "tests/support/Harness.h"
 #include "tests/e2e/InstalledProduct.h"
 
 #include <gtest/gtest.h>
@@ -29,26 +30,14 @@ struct Expected {
     bool focusable;
 };
 
-class AccessTest : public ::testing::Test {
+class AccessTest : public EndToEndTest {
 protected:
-    void SetUp() override
-    {
-        MouseMove(1, 1);
-        InstallMendara();
-    }
-
-    void TearDown() override
-    {
-        m_program.Kill();
-        m_server.reset();
-    }
-
     void Start(const char* config = nullptr)
     {
         m_server.reset();
-        if (config) m_server = std::make_unique<ConfigServer>(config);
+        if (config) Serve(config);
         m_program = StartUninstaller();
-        ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 30s, &m_main)) << "the main window did not appear";
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 730, 500, 30s, &m_main)) << "the main window did not appear";
         PointAtMain();
         ASSERT_TRUE(WaitForFirstFrame(m_main)) << "the main window was not drawn";
     }
@@ -74,7 +63,7 @@ protected:
         ASSERT_EQ(nodes.size(), table.size() + 1) << seen;
         const AccessibleNode& client = nodes[0];
         EXPECT_EQ(client.role, "client");
-        EXPECT_EQ(client.name, "Mendara");
+        EXPECT_EQ(client.name, kWindowTitle);
         for (size_t i = 0; i < table.size(); ++i) {
             const Expected& e = table[i];
             const AccessibleNode& node = nodes[i + 1];
@@ -140,7 +129,7 @@ protected:
     {
         if (accepted) {
             ExpectQuits();
-            EXPECT_EQ(RegQuery(kMainKey, "uninstCoupon"), std::optional<std::string>("1"));
+            EXPECT_EQ(RegQuery(kMainKey, kCouponValue), std::optional<std::string>("1"));
             ExpectNothingRemoved();
         } else {
             EXPECT_TRUE(WaitShown("再见", 60s)) << "the uninstall did not run to its end";
@@ -148,8 +137,6 @@ protected:
         }
     }
 
-    std::unique_ptr<ConfigServer> m_server;
-    Process m_program;
     WindowGeometry m_main;
 };
 
@@ -247,7 +234,7 @@ TEST_F(AccessTest, TheOfferIsAnsweredByKeyboard)
         ASSERT_TRUE(FocusComes("卸载")) << Focused();
         Press("Return");
         WindowGeometry coupon;
-        ASSERT_TRUE(WaitForWindowOfSize("Mendara", 451, 448, 10s, &coupon)) << "the offer did not open";
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 451, 448, 10s, &coupon)) << "the offer did not open";
         PointAtCoupon(coupon);
         ASSERT_TRUE(WaitForFirstFrame(coupon)) << "the offer was not drawn";
         Press(c.keys[0]);
@@ -329,7 +316,7 @@ TEST_F(AccessTest, AReaderSeesTheOfferHearsItsCountdownSeldomAndAnswersIt)
         EXPECT_FALSE(AccessibleDefaultAction(kMain, "再见"));
         ASSERT_TRUE(AccessibleDefaultAction(kMain, "卸载"));
         WindowGeometry coupon;
-        ASSERT_TRUE(WaitForWindowOfSize("Mendara", 451, 448, 10s, &coupon)) << "the offer did not open";
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 451, 448, 10s, &coupon)) << "the offer did not open";
         ASSERT_TRUE(WaitForFirstFrame(coupon)) << "the offer was not drawn";
         std::vector<AccessibleNode> nodes = AccessibleTree(kCoupon);
         ExpectTree(nodes, {

@@ -1,7 +1,8 @@
 // The program on screens at 150 % and 200 %: both windows at the scale of the system, their
 // buttons answering real clicks at the scaled places, the drag band scaled, and a whole uninstall
 // and both answers to the offer working as at 100 %.
-#include "tests/e2e/Harness.h"
+#include "tests/support/EndToEndTest.h"
+#include "tests/support/Harness.h"
 #include "tests/e2e/InstalledProduct.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ struct Scale {
     const char* name;
 };
 
-class DisplayScaleTest : public ::testing::TestWithParam<Scale> {
+class DisplayScaleTest : public EndToEndTest, public ::testing::WithParamInterface<Scale> {
 protected:
     static void SetUpTestSuite() { s_backdrop = new Backdrop(kDesktop); }
     static void TearDownTestSuite()
@@ -40,14 +41,7 @@ protected:
             SetSystemDpi(GetParam().dpi);
             s_dpi = GetParam().dpi;
         }
-        MouseMove(1, 1);
-        InstallMendara();
-    }
-
-    void TearDown() override
-    {
-        m_program.Kill();
-        m_server.reset();
+        EndToEndTest::SetUp();
     }
 
     // A length or coordinate of the layouts as the window shows it: rounded half up.
@@ -59,10 +53,9 @@ protected:
 
     void Start(const char* config)
     {
-        m_server.reset();
-        m_server = std::make_unique<ConfigServer>(config);
+        Serve(config);
         m_program = StartUninstaller();
-        ASSERT_TRUE(WaitForWindowOfSize("Mendara", S(730), S(500), 30s, &m_main))
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, S(730), S(500), 30s, &m_main))
             << "no main window of " << S(730) << " by " << S(500);
         std::this_thread::sleep_for(500ms);
     }
@@ -72,7 +65,7 @@ protected:
     {
         Start(kOfferOn);
         Click(X(m_main, 255), Y(m_main, 403));
-        ASSERT_TRUE(WaitForWindowOfSize("Mendara", S(451), S(448), 10s, &m_coupon))
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, S(451), S(448), 10s, &m_coupon))
             << "no offer of " << S(451) << " by " << S(448);
         std::this_thread::sleep_for(400ms);
     }
@@ -87,8 +80,6 @@ protected:
 
     static Backdrop* s_backdrop;
     static unsigned s_dpi;
-    std::unique_ptr<ConfigServer> m_server;
-    Process m_program;
     WindowGeometry m_main;
     WindowGeometry m_coupon;
 };
@@ -140,12 +131,12 @@ TEST_P(DisplayScaleTest, TheDragBandScales)
         bool moves;
     } cases[] = {{"below the band", 300, false}, {"last row of the band", 299, true}};
     for (const Case& c : cases) {
-        std::optional<WindowGeometry> before = FindWindow("Mendara");
+        std::optional<WindowGeometry> before = FindWindow(kWindowTitle);
         ASSERT_TRUE(before.has_value());
         const int x = X(*before, 100), y = Y(*before, c.y);
         Drag(x, y, x + 60, y + 40);
         WindowGeometry after;
-        WaitForWindow("Mendara", 2s, &after);
+        WaitForWindow(kWindowTitle, 2s, &after);
         EXPECT_EQ(after.x, before->x + (c.moves ? 60 : 0)) << c.where;
         EXPECT_EQ(after.y, before->y + (c.moves ? 40 : 0)) << c.where;
     }
@@ -174,7 +165,7 @@ TEST_P(DisplayScaleTest, AcceptingTheOfferKeepsTheProduct)
     std::optional<int> code = m_program.WaitExit(20s);
     ASSERT_TRUE(code.has_value()) << "accepting did not end the program";
     EXPECT_EQ(*code, 0);
-    EXPECT_EQ(RegQuery(kMainKey, "uninstCoupon"), std::optional<std::string>("1"));
+    EXPECT_EQ(RegQuery(kMainKey, kCouponValue), std::optional<std::string>("1"));
     ExpectNothingRemoved();
 }
 

@@ -1,6 +1,7 @@
 // The uninstall flow as a user meets it: the welcome page, the retention offer and its answers,
 // the progress page, the finish page, and what an uninstall leaves behind.
-#include "tests/e2e/Harness.h"
+#include "tests/support/EndToEndTest.h"
+#include "tests/support/Harness.h"
 #include "tests/e2e/InstalledProduct.h"
 
 #include <gtest/gtest.h>
@@ -39,26 +40,8 @@ const char* PageName(Page page)
 }
 
 // One run of the uninstaller from the installation folder of a fresh installation.
-class FlowTest : public ::testing::Test {
+class FlowTest : public EndToEndTest {
 protected:
-    void SetUp() override
-    {
-        MouseMove(1, 1);
-        InstallMendara();
-    }
-
-    void TearDown() override
-    {
-        m_program.Kill();
-        m_server.reset();
-    }
-
-    void Serve(const char* config)
-    {
-        m_server.reset();  // one server on the port at a time
-        m_server = std::make_unique<ConfigServer>(config);
-    }
-
     void Start(const std::string& workingFolder = {})
     {
         m_program = StartUninstaller({}, workingFolder);
@@ -74,7 +57,7 @@ protected:
 
     void WaitForMain()
     {
-        ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 30s, &m_main)) << "the main window did not appear";
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 730, 500, 30s, &m_main)) << "the main window did not appear";
         ASSERT_TRUE(WaitForFirstFrame(m_main)) << "the main window was not drawn";
     }
 
@@ -116,7 +99,7 @@ protected:
 
     bool CouponShown(WindowGeometry* coupon, std::chrono::milliseconds timeout)
     {
-        return WaitForWindowOfSize("Mendara", 451, 448, timeout, coupon);
+        return WaitForWindowOfSize(kWindowTitle, 451, 448, timeout, coupon);
     }
 
     // With the offer switched on, a click on "welcome_normal_uninst" opens the coupon window.
@@ -146,8 +129,6 @@ protected:
                          20ms);
     }
 
-    std::unique_ptr<ConfigServer> m_server;
-    Process m_program;
     WindowGeometry m_main;
 };
 
@@ -165,8 +146,8 @@ TEST_F(FlowTest, GiveUpQuitsAndRemovesNothing)
 
 TEST_F(FlowTest, OfferShowsThePriceAndARunningCountdown)
 {
-    RegDeleteValue(kMainKey, "pay");
-    RegDeleteValue(kMainKey, "uninstCoupon");
+    RegDeleteValue(kMainKey, kPayValue);
+    RegDeleteValue(kMainKey, kCouponValue);
     WindowGeometry coupon;
     ASSERT_TRUE(OpenOffer(&coupon));
     SaveScreenshot("coupon");
@@ -198,7 +179,7 @@ TEST_F(FlowTest, AcceptingTheOfferRestartsTheProductAndQuits)
         std::optional<int> code = m_program.WaitExit(20s);
         ASSERT_TRUE(code.has_value());
         EXPECT_EQ(*code, 0);
-        EXPECT_EQ(RegQuery(kMainKey, "uninstCoupon"), std::optional<std::string>("1"));
+        EXPECT_EQ(RegQuery(kMainKey, kCouponValue), std::optional<std::string>("1"));
         ASSERT_TRUE(WaitUntil([] { return FileExists(InstallFolder() + "/fixora-ran.txt"); }, 10s));
         std::string record = ReadFile(InstallFolder() + "/fixora-ran.txt");
         EXPECT_NE(record.find("show: 9"), std::string::npos) << record;  // SW_RESTORE
@@ -213,7 +194,7 @@ TEST_F(FlowTest, TheOfferDisablesTheMainWindow)
     ClickMain(678, 44);  // "system_close", beside the offer
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(m_program.IsRunning());
-    EXPECT_TRUE(FindWindowOfSize("Mendara", 451, 448).has_value());
+    EXPECT_TRUE(FindWindowOfSize(kWindowTitle, 451, 448).has_value());
     // The offer still answers, and the flow goes on from it.
     Click(coupon.x + 380, coupon.y + 405);  // "uninst"
     EXPECT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
@@ -227,8 +208,8 @@ TEST_F(FlowTest, EndingTheProgramDuringTheOfferRemovesNothing)
     };
     const Case cases[] = {
         // WM_QUIT reaches the offer's modal loop.
-        {"quit", {"wine", EndSessionExe(), "quit", "Mendara"}},
-        {"end of the session", {"wine", EndSessionExe(), "logoff", "Mendara"}},
+        {"quit", {"wine", EndSessionExe(), "quit", kWindowTitle}},
+        {"end of the session", {"wine", EndSessionExe(), "logoff", kWindowTitle}},
         // WM_CLOSE to every window of the program, the offer first, as a user or a script stops it.
         {"taskkill without /f", {"wine", "taskkill", "/im", "uninst.exe"}},
     };
@@ -273,7 +254,7 @@ TEST_F(FlowTest, TheWindowAppearsWithinFourSecondsWhateverTheServerDoes)
         if (c.behaviour) m_server = std::make_unique<ConfigServer>(kOfferOn, c.behaviour, 1500);
         auto start = std::chrono::steady_clock::now();
         m_program = StartUninstaller();
-        ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 30s, &m_main)) << "the main window did not appear";
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 730, 500, 30s, &m_main)) << "the main window did not appear";
         auto appeared = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         std::printf("[ window   ] %s: the main window appeared after %lld ms\n", c.name,
                     static_cast<long long>(appeared.count()));
@@ -289,7 +270,7 @@ TEST_F(FlowTest, TheWindowAppearsWithinFourSecondsWhateverTheServerDoes)
             Click(coupon.x + 380, coupon.y + 405);  // "uninst"
         } else {
             EXPECT_TRUE(WaitUntil([&] { return CurrentPage() != Page::Welcome; }, 10s));
-            EXPECT_FALSE(FindWindowOfSize("Mendara", 451, 448).has_value());
+            EXPECT_FALSE(FindWindowOfSize(kWindowTitle, 451, 448).has_value());
         }
         EXPECT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
         m_program.Kill();
@@ -298,10 +279,10 @@ TEST_F(FlowTest, TheWindowAppearsWithinFourSecondsWhateverTheServerDoes)
 
 TEST_F(FlowTest, AcceptingTheOfferWithoutAnInstallationFolderStartsNothing)
 {
-    RegDeleteValue(kInstallKey, "Path");
+    RegDeleteValue(kInstallKey, kInstallPathValue);
     // Joined literally, the empty folder would name "\Fixora.exe" at the root of the current
     // drive: the uninstaller runs with a working folder on C:, where such a program waits.
-    std::string rootProgram = DriveC() + "/Fixora.exe";
+    std::string rootProgram = DriveC() + "/" + kProgram;
     e2e::Run({"cp", StandInFixoraExe(), rootProgram});
     WindowGeometry coupon;
     ASSERT_TRUE(OpenOffer(&coupon, DriveC()));
@@ -309,7 +290,7 @@ TEST_F(FlowTest, AcceptingTheOfferWithoutAnInstallationFolderStartsNothing)
     std::optional<int> code = m_program.WaitExit(20s);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
-    EXPECT_EQ(RegQuery(kMainKey, "uninstCoupon"), std::optional<std::string>("1"));
+    EXPECT_EQ(RegQuery(kMainKey, kCouponValue), std::optional<std::string>("1"));
     std::this_thread::sleep_for(1s);
     EXPECT_FALSE(FileExists(InstallFolder() + "/fixora-ran.txt"));
     EXPECT_FALSE(FileExists(DriveC() + "/fixora-ran.txt"));
@@ -356,16 +337,16 @@ TEST_F(FlowTest, WithoutAnOfferTheUninstallStartsAtOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InstallMendara();
-        RegDeleteValue(kMainKey, "pay");
-        RegDeleteValue(kMainKey, "uninstCoupon");
-        if (c.pay) RegSet(kMainKey, "pay", c.pay);
-        if (c.uninstCoupon) RegSet(kMainKey, "uninstCoupon", c.uninstCoupon);
+        RegDeleteValue(kMainKey, kPayValue);
+        RegDeleteValue(kMainKey, kCouponValue);
+        if (c.pay) RegSet(kMainKey, kPayValue, c.pay);
+        if (c.uninstCoupon) RegSet(kMainKey, kCouponValue, c.uninstCoupon);
         m_server.reset();
         if (c.config) Serve(c.config);
         Start();
         ClickMain(255, 403);
         EXPECT_TRUE(WaitUntil([&] { return CurrentPage() != Page::Welcome; }, 10s));
-        EXPECT_FALSE(FindWindowOfSize("Mendara", 451, 448).has_value());
+        EXPECT_FALSE(FindWindowOfSize(kWindowTitle, 451, 448).has_value());
         EXPECT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
         m_program.Kill();
     }
@@ -379,14 +360,14 @@ TEST_F(FlowTest, UninstallRemovesTheProductAndKeepsTheRest)
     SaveScreenshot("finish");
 
     EXPECT_FALSE(RegKeyPresent(kUninstallEntry));
-    EXPECT_EQ(RegQuery(kInstallKey, "Version"), std::nullopt);
-    EXPECT_EQ(RegQuery(kInstallKey, "Path"), std::optional<std::string>(InstallFolderWindows()));
+    EXPECT_EQ(RegQuery(kInstallKey, kVersionValue), std::nullopt);
+    EXPECT_EQ(RegQuery(kInstallKey, kInstallPathValue), std::optional<std::string>(InstallFolderWindows()));
     EXPECT_EQ(RegQuery(kInstallKey, "Language"), std::optional<std::string>("zh-CN"));
-    EXPECT_EQ(RegQuery(kMainKey, "pay"), std::optional<std::string>("0"));
-    EXPECT_EQ(RegQuery(kMainKey, "uninstCoupon"), std::optional<std::string>(""));
+    EXPECT_EQ(RegQuery(kMainKey, kPayValue), std::optional<std::string>("0"));
+    EXPECT_EQ(RegQuery(kMainKey, kCouponValue), std::optional<std::string>(""));
     std::string startMenu = UserFolder() + "/AppData/Roaming/Microsoft/Windows/Start Menu";
-    EXPECT_FALSE(FileExists(UserFolder() + "/Desktop/Mendara.lnk"));
-    EXPECT_FALSE(FileExists(startMenu + "/Mendara"));
+    EXPECT_FALSE(FileExists(UserFolder() + "/Desktop/" + kDesktopShortcut));
+    EXPECT_FALSE(FileExists(startMenu + "/" + kStartMenuFolder));
     EXPECT_TRUE(FileExists(startMenu + "/Programs/Mendara/Mendara.lnk"));
     EXPECT_TRUE(FileExists(DriveC() + "/users/Public/Desktop/Mendara.lnk"));
     EXPECT_FALSE(FileExists(InstallFolder()));
@@ -465,7 +446,7 @@ TEST_F(FlowTest, TheRemovalRunsToItsEndWhateverAsksTheProgramToEnd)
         ClickMain(255, 403);
         ASSERT_TRUE(WaitForTheWalk()) << ReadFile(UninstallLog());
 
-        CommandResult tool = e2e::Run({"wine", EndSessionExe(), c.how, "Mendara"}, 180s);
+        CommandResult tool = e2e::Run({"wine", EndSessionExe(), c.how, kWindowTitle}, 180s);
         EXPECT_EQ(tool.exitCode, 0);
         if (std::string(c.how) == "logoff") {
             // The program asked to wait, and its answer to the end itself came only after the
@@ -480,7 +461,7 @@ TEST_F(FlowTest, TheRemovalRunsToItsEndWhateverAsksTheProgramToEnd)
         EXPECT_EQ(*code, 0);
         // Everything of the product is gone, its programs among them.
         ExpectRemoved();
-        EXPECT_FALSE(FileExists(UserFolder() + "/AppData/Roaming/Microsoft/Windows/Start Menu/Mendara"));
+        EXPECT_FALSE(FileExists(UserFolder() + "/AppData/Roaming/Microsoft/Windows/Start Menu/" + kStartMenuFolder));
         const std::string text = ReadFile(UninstallLog());
         std::vector<std::string> log = LogLines(text);
         SCOPED_TRACE(text);
@@ -546,7 +527,7 @@ TEST_F(FlowTest, UninstallRemovesEveryNameAndNothingBesideTheFolder)
         InstallMendara();
         const std::string folder = ProgramFilesFolder() + "/" + c.folder;
         if (folder != InstallFolder()) e2e::Run({"mv", InstallFolder(), folder});
-        RegSet(kInstallKey, "Path", ProgramFilesWindows() + "\\" + c.folder);
+        RegSet(kInstallKey, kInstallPathValue, ProgramFilesWindows() + "\\" + c.folder);
         const std::string victim = ProgramFilesFolder() + "/victim";
         e2e::Run({"mkdir", "-p", victim});
         std::ofstream(victim + "/precious.txt") << "precious";
@@ -703,13 +684,13 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
         InstallMendara();
         for (const std::string& folder : c.plantedIn) {
             e2e::Run({"mkdir", "-p", DriveC() + "/" + folder});
-            std::ofstream(DriveC() + "/" + folder + "/Fixora.exe");
+            std::ofstream(DriveC() + "/" + folder + "/" + kProgram);
         }
         for (const std::string& file : c.precious) {
             e2e::Run({"mkdir", "-p", DriveC() + "/" + file.substr(0, file.rfind('/'))});
             std::ofstream(DriveC() + "/" + file) << "precious";
         }
-        if (!c.path.empty()) RegSet(kInstallKey, "Path", c.path);
+        if (!c.path.empty()) RegSet(kInstallKey, kInstallPathValue, c.path);
         if (!c.programIn.empty()) {
             e2e::Run({"mkdir", "-p", DriveC() + "/" + c.programIn});
             e2e::Run({"cp", UninstallerExe(), DriveC() + "/" + c.programIn + "/uninst.exe"});
@@ -740,7 +721,7 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
         tmp.reset();
 
         EXPECT_EQ(FileExists(InstallFolder()), !c.productRemoved);
-        for (const std::string& folder : c.plantedIn) EXPECT_TRUE(FileExists(DriveC() + "/" + folder + "/Fixora.exe"));
+        for (const std::string& folder : c.plantedIn) EXPECT_TRUE(FileExists(DriveC() + "/" + folder + "/" + kProgram));
         for (const std::string& file : c.precious) EXPECT_EQ(ReadFile(DriveC() + "/" + file), "precious") << file;
         // What may change: the installation when it goes (and the running uninstaller, moved
         // aside into the folder for files in use at the drive's root), its shortcut, its Start-menu
@@ -748,8 +729,8 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
         // it, and the index files WinINet makes for itself on a prefix's first fetch.
         const auto mayChange = [&](const std::string& entry) {
             const auto below = [&](const std::string& folder) { return entry.compare(0, folder.size(), folder) == 0; };
-            return (c.productRemoved && below(installation)) || entry == user + "/Desktop/Mendara.lnk" ||
-                   (c.startMenuValue.empty() && below(startMenu + "/Mendara")) ||
+            return (c.productRemoved && below(installation)) || entry == user + "/Desktop/" + kDesktopShortcut ||
+                   (c.startMenuValue.empty() && below(startMenu + "/" + kStartMenuFolder)) ||
                    (c.tempValue.empty() && below(user + "/Temp/Mendara-uninstall")) ||
                    (c.productRemoved && c.programIn.empty() && below("Mendara-removed-")) ||
                    below(user + "/AppData/Local/Microsoft/Windows/INet");
@@ -762,7 +743,7 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
         for (const auto& entry : after)
             if (!mayChange(entry.first) && before.count(entry.first) == 0) ADD_FAILURE() << "new: " << entry.first;
 
-        for (const std::string& folder : c.plantedIn) e2e::Run({"rm", "-f", DriveC() + "/" + folder + "/Fixora.exe"});
+        for (const std::string& folder : c.plantedIn) e2e::Run({"rm", "-f", DriveC() + "/" + folder + "/" + kProgram});
         for (const std::string& file : c.precious) e2e::Run({"rm", "-f", DriveC() + "/" + file});
         e2e::Run({"rm", "-rf", DriveC() + "/Apps", DriveC() + "/Program Files/OtherVendor",
                   DriveC() + "/windows/Mendara", DriveC() + "/users/J\xC3\xBCrgen",

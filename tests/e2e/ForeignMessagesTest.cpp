@@ -1,7 +1,8 @@
 // Another program that has learnt the uninstaller's message numbers posts and sends them, with
 // made-up parameters, to the main window and to the offer: nothing happens, both windows still
 // answer, and the run ends as the user chooses.
-#include "tests/e2e/Harness.h"
+#include "tests/support/EndToEndTest.h"
+#include "tests/support/Harness.h"
 #include "tests/e2e/InstalledProduct.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +17,12 @@ using namespace std::chrono_literals;
 const char kMainClass[] = "Main";
 const char kOfferClass[] = "Main_CouponWindow";
 
-class ForeignMessagesTest : public ::testing::Test {
+class ForeignMessagesTest : public EndToEndTest {
 protected:
     void SetUp() override
     {
-        MouseMove(1, 1);
-        InstallMendara();
-        m_server = std::make_unique<ConfigServer>(kOfferOn);
-    }
-
-    void TearDown() override
-    {
-        m_program.Kill();
-        m_server.reset();
+        EndToEndTest::SetUp();
+        Serve(kOfferOn);
     }
 
     // The tool against every window of the class; its exit code and what it printed.
@@ -38,9 +32,6 @@ protected:
         std::printf("[ foreign  ] %s: %s", windowClass, result.output.c_str());
         return result;
     }
-
-    std::unique_ptr<ConfigServer> m_server;
-    Process m_program;
 };
 
 TEST_F(ForeignMessagesTest, MadeUpMessagesDoNothingAndTheRunEndsAsTheUserChooses)
@@ -54,12 +45,12 @@ TEST_F(ForeignMessagesTest, MadeUpMessagesDoNothingAndTheRunEndsAsTheUserChooses
         InstallMendara();
         m_program = StartUninstaller();
         WindowGeometry main;
-        ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 30s, &main)) << "the main window did not appear";
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 730, 500, 30s, &main)) << "the main window did not appear";
         ASSERT_TRUE(WaitForFirstFrame(main)) << "the main window was not drawn";
         WindowGeometry coupon;
         if (c.openOffer) {
             Click(main.x + 255, main.y + 403);  // "welcome_normal_uninst"
-            ASSERT_TRUE(WaitForWindowOfSize("Mendara", 451, 448, 10s, &coupon)) << "the offer did not appear";
+            ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 451, 448, 10s, &coupon)) << "the offer did not appear";
             ASSERT_TRUE(WaitForFirstFrame(coupon)) << "the offer was not drawn";
         }
         Screenshot before = TakeScreenshot();
@@ -71,8 +62,8 @@ TEST_F(ForeignMessagesTest, MadeUpMessagesDoNothingAndTheRunEndsAsTheUserChooses
 
         // Nothing ended, started or changed: the same window, the same page, nothing removed.
         ASSERT_TRUE(m_program.IsRunning());
-        EXPECT_TRUE(FindWindowOfSize("Mendara", 730, 500).has_value());
-        EXPECT_EQ(FindWindowOfSize("Mendara", 451, 448).has_value(), c.openOffer);
+        EXPECT_TRUE(FindWindowOfSize(kWindowTitle, 730, 500).has_value());
+        EXPECT_EQ(FindWindowOfSize(kWindowTitle, 451, 448).has_value(), c.openOffer);
         // The offer's countdown moves; the main window's page beside it must not.
         const int right = c.openOffer ? coupon.x : main.x + main.width;
         EXPECT_EQ(RegionDifference(before, TakeScreenshot(), main.x, main.y, right, main.y + main.height), 0)

@@ -2,7 +2,8 @@
 // answers they serve, and the two outcomes of a run (everything kept, or the product gone).
 #pragma once
 
-#include "tests/e2e/Harness.h"
+#include "tests/support/Harness.h"
+#include "shell/ProductFacts.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,18 @@
 
 namespace e2e {
 
-inline constexpr char kMainKey[] = "HKCU\\Software\\LumFixora\\Main";
-inline constexpr char kInstallKey[] = "HKCU\\Software\\LumFixora\\Install";
-inline constexpr char kUninstallEntry[] = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\LumFixora";
+// The product's keys as "reg" names them, with their roots.
+inline const std::string kMainKey = std::string("HKCU\\") + product::kMainKey;
+inline const std::string kInstallKey = std::string("HKCU\\") + product::kInstallKey;
+inline const std::string kUninstallEntry = std::string("HKLM\\") + product::kUninstallEntry;
+using product::kCouponValue;
+using product::kDesktopShortcut;
+using product::kInstallPathValue;
+using product::kPayValue;
+using product::kProgram;
+using product::kStartMenuFolder;
+using product::kVersionValue;
+using product::kWindowTitle;
 inline constexpr char kOfferOn[] = "[config]\r\nshowcoupon=1\r\nuninstprice=19.9\r\n[configEnd]\r\n";
 inline constexpr char kOfferOff[] = "[config]\r\nshowcoupon=0\r\nuninstprice=19.9\r\n[configEnd]\r\n";
 
@@ -21,9 +31,9 @@ inline constexpr char kOfferOff[] = "[config]\r\nshowcoupon=0\r\nuninstprice=19.
 inline void ExpectNothingRemoved()
 {
     EXPECT_TRUE(RegKeyPresent(kUninstallEntry));
-    EXPECT_EQ(RegQuery(kInstallKey, "Version"), std::optional<std::string>("2.3.1"));
+    EXPECT_EQ(RegQuery(kInstallKey, kVersionValue), std::optional<std::string>("2.3.1"));
     EXPECT_TRUE(FileExists(InstallFolder() + "/plugins/cleaner/module1.dll"));
-    EXPECT_TRUE(FileExists(UserFolder() + "/Desktop/Mendara.lnk"));
+    EXPECT_TRUE(FileExists(UserFolder() + "/Desktop/" + kDesktopShortcut));
 }
 
 // A run that uninstalled: the entry, the folder and the shortcut are gone.
@@ -31,7 +41,7 @@ inline void ExpectRemoved()
 {
     EXPECT_FALSE(RegKeyPresent(kUninstallEntry));
     EXPECT_FALSE(FileExists(InstallFolder()));
-    EXPECT_FALSE(FileExists(UserFolder() + "/Desktop/Mendara.lnk"));
+    EXPECT_FALSE(FileExists(UserFolder() + "/Desktop/" + kDesktopShortcut));
 }
 
 }  // namespace e2e

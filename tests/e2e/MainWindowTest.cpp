@@ -1,5 +1,6 @@
 // The main window on screen: placement, shape, title, close button, drag band, single instance.
-#include "tests/e2e/Harness.h"
+#include "tests/support/Harness.h"
+#include "shell/ProductFacts.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ protected:
         MouseMove(1, 1);
         m_before = TakeScreenshot();
         m_program = StartUninstaller();
-        ASSERT_TRUE(WaitForWindow("Mendara", 30s, &m_window)) << "the main window did not appear";
+        ASSERT_TRUE(WaitForWindow(product::kWindowTitle, 30s, &m_window)) << "the main window did not appear";
         ASSERT_TRUE(WaitForFirstFrame(m_window)) << "the main window was not drawn";
     }
 
@@ -116,7 +117,7 @@ TEST_F(MainWindowTest, SecondInstanceExitsAtOnceWithMinusOne)
     std::optional<int> code = second.WaitExit(20s);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 255);  // -1 as the shell sees it
-    EXPECT_EQ(CountWindows("Mendara"), 1);
+    EXPECT_EQ(CountWindows(product::kWindowTitle), 1);
     EXPECT_TRUE(m_program.IsRunning());
 }
 
@@ -134,12 +135,12 @@ TEST_F(MainWindowTest, DragInTheCaptionBandMovesTheWindowAndNowhereElse)
         {"last row of the band", 100, 299, true},
     };
     for (const Case& c : cases) {
-        std::optional<WindowGeometry> found = FindWindow("Mendara");
+        std::optional<WindowGeometry> found = FindWindow(product::kWindowTitle);
         ASSERT_TRUE(found.has_value());
         WindowGeometry before = *found;
         Drag(before.x + c.x, before.y + c.y, before.x + c.x + 60, before.y + c.y + 40);
         WindowGeometry after;
-        WaitForWindow("Mendara", 2s, &after);
+        WaitForWindow(product::kWindowTitle, 2s, &after);
         EXPECT_EQ(after.x, before.x + (c.moves ? 60 : 0)) << c.where;
         EXPECT_EQ(after.y, before.y + (c.moves ? 40 : 0)) << c.where;
     }
@@ -151,7 +152,7 @@ TEST(MainWindowArguments, CommandLineArgumentsChangeNothing)
     InstallMendara();
     Process program = StartUninstaller({"/S", "--uninstall", "C:\\Windows", "/?"});
     WindowGeometry window;
-    ASSERT_TRUE(WaitForWindow("Mendara", 30s, &window));
+    ASSERT_TRUE(WaitForWindow(product::kWindowTitle, 30s, &window));
     EXPECT_EQ(window.width, kWidth);
     EXPECT_EQ(window.height, kHeight);
     ASSERT_TRUE(WaitForFirstFrame(window));
@@ -159,7 +160,7 @@ TEST(MainWindowArguments, CommandLineArgumentsChangeNothing)
     std::optional<int> code = program.WaitExit(20s);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
-    EXPECT_TRUE(FileExists(InstallFolder() + "/Fixora.exe"));
+    EXPECT_TRUE(FileExists(InstallFolder() + "/" + product::kProgram));
 }
 
 }  // namespace

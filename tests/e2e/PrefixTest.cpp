@@ -1,6 +1,6 @@
 // The run's prefix is of the kind the harness says, and the installed product lies where the
 // product's 32-bit installer puts it on that kind of Windows: what the other tests build on.
-#include "tests/e2e/Harness.h"
+#include "tests/support/Harness.h"
 #include "tests/e2e/InstalledProduct.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@ TEST(PrefixTest, TheProductIsInstalledWhereA32BitInstallerPutsIt)
     std::string programFiles = e2e::Run({"wine", "cmd", "/c", "echo %ProgramFiles%"}).output;
     programFiles.erase(programFiles.find_last_not_of("\r\n") + 1);
     EXPECT_EQ(programFiles, ProgramFilesWindows());
-    EXPECT_TRUE(FileExists(InstallFolder() + "/Fixora.exe"));
-    EXPECT_EQ(RegQuery(kInstallKey, "Path"), std::optional<std::string>(InstallFolderWindows()));
+    EXPECT_TRUE(FileExists(InstallFolder() + "/" + kProgram));
+    EXPECT_EQ(RegQuery(kInstallKey, kInstallPathValue), std::optional<std::string>(InstallFolderWindows()));
 
     // The HKLM values are in the 32-bit view; under WoW64 that is Wow6432Node, and the 64-bit
     // view has no entry of that name.

@@ -1,7 +1,8 @@
 // The shipping build as the vendor makes it with scripts/release: the same bytes from two clones of
 // one commit, the vendor's server, no symbols or build folders, and an Authenticode signature that
 // verifies and leaves a program that still runs.
-#include "tests/e2e/Harness.h"
+#include "tests/support/Harness.h"
+#include "shell/ProductFacts.h"
 
 #include <gtest/gtest.h>
 
@@ -225,7 +226,8 @@ TEST_F(ReleaseSigning, SignedFileVerifiesAndStillRunsUnderWine)
     ASSERT_EQ(e2e::Run({"cp", exe, InstallFolder() + "/uninst.exe"}).exitCode, 0);
     Process program = StartUninstaller();
     WindowGeometry window;
-    ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 60s, &window)) << "the signed program shows no window";
+    ASSERT_TRUE(WaitForWindowOfSize(product::kWindowTitle, 730, 500, 60s, &window))
+        << "the signed program shows no window";
     ASSERT_TRUE(WaitForFirstFrame(window)) << "the signed program's window was not drawn";
     Click(window.x + 678, window.y + 44);  // the close button
     std::optional<int> code = program.WaitExit(20s);

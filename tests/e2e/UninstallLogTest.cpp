@@ -1,6 +1,7 @@
 // The uninstall log as support reads it after real runs: a file in use, a refused installation
 // folder, a configuration server that answers 404, and a second start beside a running one.
-#include "tests/e2e/Harness.h"
+#include "tests/support/EndToEndTest.h"
+#include "tests/support/Harness.h"
 #include "tests/e2e/InstalledProduct.h"
 
 #include "ProductVersion.h"
@@ -20,22 +21,19 @@ using namespace std::chrono_literals;
 // "数据.dat": a name outside ASCII, so the log shows that paths keep their letters.
 const char kLockedName[] = "\xE6\x95\xB0\xE6\x8D\xAE.dat";
 
-class UninstallLogTest : public ::testing::Test {
+class UninstallLogTest : public EndToEndTest {
 protected:
     void SetUp() override
     {
-        MouseMove(1, 1);
-        InstallMendara();
+        EndToEndTest::SetUp();
         std::remove(UninstallLog().c_str());
         std::remove(PreviousUninstallLog().c_str());
     }
 
-    void TearDown() override { m_program.Kill(); }
-
     void Start()
     {
         m_program = StartUninstaller();
-        ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 30s, &m_main)) << "the main window did not appear";
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 730, 500, 30s, &m_main)) << "the main window did not appear";
         ASSERT_TRUE(WaitForFirstFrame(m_main)) << "the main window was not drawn";
     }
 
@@ -56,7 +54,6 @@ protected:
         EXPECT_EQ(*code, 0);
     }
 
-    Process m_program;
     WindowGeometry m_main;
 };
 
@@ -81,7 +78,7 @@ TEST_F(UninstallLogTest, TellsWhatARunDidWithAFileInUseARefusedFolderAndA404)
 
     // 2. A second run whose "Path" names a folder that holds the user's profile: refused.
     InstallMendara();
-    RegSet(kInstallKey, "Path", "C:\\users");
+    RegSet(kInstallKey, kInstallPathValue, "C:\\users");
     Start();
     UninstallAndClose();
 
@@ -224,7 +221,7 @@ TEST_F(UninstallLogTest, StartsAtOnceLeaveThePreviousLogAsItWasAndOneMarkInTheNe
         ASSERT_TRUE(code.has_value());
         EXPECT_EQ(*code, 255);
     }
-    ASSERT_TRUE(WaitForWindowOfSize("Mendara", 730, 500, 30s, &m_main)) << "the main window did not appear";
+    ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 730, 500, 30s, &m_main)) << "the main window did not appear";
     ASSERT_TRUE(WaitForFirstFrame(m_main));
     Click(m_main.x + 678, m_main.y + 44);  // "system_close"
     ASSERT_TRUE(m_program.WaitExit(20s).has_value());

@@ -2,14 +2,12 @@
 // layout in it is built, laid out at its window size and rendered into a frame with the layered
 // mask, with the panes the main frame would load and a click in the middle of the window; at
 // 100 %, 150 % or 200 % as the input's length picks, so the filtered pictures are fuzzed too.
-#include "toolkit/core/CDialogBuilder.h"
-#include "toolkit/core/CHorizontalLayoutUI.h"
 #include "toolkit/core/COffscreenHostUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
 #include "toolkit/core/PixelBuffer.h"
 #include "toolkit/core/ZipArchive.h"
-
-#include <zlib.h>
+#include "tools/skin-kit/PaneRows.h"
+#include "tools/skin-kit/ZipWriter.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -51,18 +49,6 @@ public:
     }
 };
 
-// Unknown elements become panes that load the file of their own name, as the main frame's do.
-class PaneCallback : public IDialogBuilderCallback {
-public:
-    CControlUI* CreateControl(const wchar_t* pstrClass) override
-    {
-        auto* pane = new CHorizontalLayoutUI;
-        panes.emplace_back(pane, std::wstring(pstrClass) + L".xml");
-        return pane;
-    }
-    std::vector<std::pair<CHorizontalLayoutUI*, std::wstring>> panes;
-};
-
 void RenderWindow(std::string_view file, unsigned dpi)
 {
     CPaintManagerUI manager;
@@ -70,18 +56,10 @@ void RenderWindow(std::string_view file, unsigned dpi)
     COffscreenHostUI host(manager, &text);
     manager.Init(&host);
     manager.SetScale(DisplayScale(dpi));
-    PaneCallback callback;
-    CDialogBuilder builder;
+    // Unknown elements become panes that load the file of their own name, as the main frame's do.
+    PaneRows panes = PaneRows::ForEveryElement();
     const std::wstring name(file.begin(), file.end());
-    CControlUI* root = builder.Create(name.c_str(), nullptr, &callback, &manager, nullptr);
-    if (root == nullptr) return;
-    manager.AttachDialog(root);
-    // The panes are created during the build and load their layouts afterwards; the tree owns them.
-    for (const auto& pane : callback.panes) {
-        CDialogBuilder paneBuilder;
-        if (CControlUI* content = paneBuilder.Create(pane.second.c_str(), nullptr, nullptr, &manager, nullptr))
-            pane.first->Add(content);
-    }
+    if (BuildWithPaneRows(manager, name.c_str(), panes) == nullptr) return;
     Size size = manager.GetDeviceClientSize();
     size.cx = std::min(std::max(size.cx, 0), kMaxClientSide);
     size.cy = std::min(std::max(size.cy, 0), kMaxClientSide);
@@ -95,46 +73,6 @@ void RenderWindow(std::string_view file, unsigned dpi)
     manager.OnLButtonUp(centre);
     manager.IsCaptionPoint(centre);
     manager.Render(frame.View(), manager.TakeDirtyRect());
-}
-
-void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-// A ZIP archive of stored entries, with their true CRCs, so that mutated contents still open.
-std::vector<uint8_t> StoredZip(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries)
-{
-    std::vector<uint8_t> out, directory;
-    for (const auto& entry : entries) {
-        const uint32_t offset = static_cast<uint32_t>(out.size());
-        const uint32_t crc =
-            static_cast<uint32_t>(crc32(0, entry.second.data(), static_cast<uInt>(entry.second.size())));
-        const uint32_t size = static_cast<uint32_t>(entry.second.size());
-        const uint32_t nameSize = static_cast<uint32_t>(entry.first.size());
-        PutLe(out, 0x04034b50, 4);
-        PutLe(out, 20, 2), PutLe(out, 0, 2), PutLe(out, 0, 2), PutLe(out, 0, 2), PutLe(out, 0, 2);
-        PutLe(out, crc, 4), PutLe(out, size, 4), PutLe(out, size, 4);
-        PutLe(out, nameSize, 2), PutLe(out, 0, 2);
-        out.insert(out.end(), entry.first.begin(), entry.first.end());
-        out.insert(out.end(), entry.second.begin(), entry.second.end());
-        PutLe(directory, 0x02014b50, 4);
-        PutLe(directory, 20, 2), PutLe(directory, 20, 2), PutLe(directory, 0, 2), PutLe(directory, 0, 2);
-        PutLe(directory, 0, 2), PutLe(directory, 0, 2);
-        PutLe(directory, crc, 4), PutLe(directory, size, 4), PutLe(directory, size, 4);
-        PutLe(directory, nameSize, 2), PutLe(directory, 0, 2), PutLe(directory, 0, 2);
-        PutLe(directory, 0, 2), PutLe(directory, 0, 2), PutLe(directory, 0, 4);
-        PutLe(directory, offset, 4);
-        directory.insert(directory.end(), entry.first.begin(), entry.first.end());
-    }
-    const uint32_t directoryOffset = static_cast<uint32_t>(out.size());
-    out.insert(out.end(), directory.begin(), directory.end());
-    PutLe(out, 0x06054b50, 4);
-    PutLe(out, 0, 2), PutLe(out, 0, 2);
-    PutLe(out, static_cast<uint32_t>(entries.size()), 2), PutLe(out, static_cast<uint32_t>(entries.size()), 2);
-    PutLe(out, static_cast<uint32_t>(directory.size()), 4), PutLe(out, directoryOffset, 4);
-    PutLe(out, 0, 2);
-    return out;
 }
 
 }  // namespace
@@ -163,7 +101,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
     std::minstd_rand random(seed);
     const std::optional<ZipArchive> zip = ZipArchive::Open(data, size);
     if (!zip || zip->GetEntryCount() == 0 || random() % 8 == 0) return LLVMFuzzerMutate(data, size, maxSize);
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
+    ZipFiles entries;
     std::vector<size_t> layouts;
     for (size_t i = 0; i < zip->GetEntryCount(); ++i) {
         const std::string name(zip->GetEntryName(i));
@@ -177,7 +115,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
     const size_t used = content.size();
     content.resize(used + 64 + used / 4);
     content.resize(LLVMFuzzerMutate(content.data(), used, content.size()));
-    const std::vector<uint8_t> packed = StoredZip(entries);
+    const std::vector<uint8_t> packed = WriteStoredZip(entries);
     if (packed.size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);
     std::memcpy(data, packed.data(), packed.size());
     return packed.size();

@@ -5,6 +5,7 @@
 #include "toolkit/core/CControlUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
 #include "offer/Countdown.h"
+#include "shell/ProductFacts.h"
 #include "tests/support/AnsiCodePage.h"
 
 #include <windows.h>
@@ -15,10 +16,6 @@
 #include <string>
 
 namespace {
-
-// The window as the welcome pane creates it.
-const DWORD kStyle = 0x10CE0000;
-const DWORD kExStyle = WS_EX_WINDOWEDGE;
 
 // Centres of the two buttons in the layout (client coordinates).
 const POINT kOkButton = {304, 357};
@@ -63,7 +60,9 @@ protected:
 
     HWND CreateWindowFor(CouponWindow& window)
     {
-        HWND hwnd = window.Create(::GetActiveWindow(), L"Mendara", kStyle, kExStyle, 0, 0, 0, 0, nullptr);
+        // The window as the welcome pane creates it.
+        HWND hwnd = window.Create(::GetActiveWindow(), product::kWindowTitleWide.text, product::kFrameStyle,
+                                  product::kFrameExStyle, 0, 0, 0, 0, nullptr);
         if (hwnd) window.CenterWindow();
         return hwnd;
     }

@@ -1,6 +1,8 @@
 // The uninstall log's file under Wine: lines of two threads at once, the previous run kept, a
 // refused second start appending beside the running one, and logs that cannot be written.
 #include "shell/UninstallLog.h"
+#include "tests/support/AnsiCodePage.h"
+#include "tests/support/ChildTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +18,6 @@
 namespace {
 
 const wchar_t kTestRoot[] = L"C:\\uninstall-log-tests\\";
-const char kChildVariable[] = "MENDARA_LOG_TEST_CHILD";
-
-std::string Narrow(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t c : text) out += static_cast<char>(c);
-    return out;
-}
 
 // A fresh folder of the test's own, made the temporary folder of this process and its children.
 std::wstring UseFreshTempFolder(const wchar_t* name)
@@ -140,33 +134,13 @@ TEST(UninstallLogTest, KeepsThePreviousRunAndDropsOlderOnes)
     EXPECT_FALSE(Exists(folder + L"Mendara-uninstall.2.log"));
 }
 
-// The same test program, running only the child's test of that name, with this process's
-// temporary folder; the process handle, or null.
-HANDLE StartChild(const wchar_t* childTest)
-{
-    wchar_t program[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(program) + L"\" --gtest_filter=UninstallLogChild." + childTest;
-    SetEnvironmentVariableA(kChildVariable, "1");
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    BOOL started =
-        CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
-    SetEnvironmentVariableA(kChildVariable, nullptr);
-    if (!started) return nullptr;
-    CloseHandle(process.hThread);
-    return process.hProcess;
-}
-
 // Between the child that holds the log and the test: the child has written, the test lets it go.
 const wchar_t kChildWrote[] = L"mendara-log-test-child-wrote";
 const wchar_t kChildMayClose[] = L"mendara-log-test-child-may-close";
 
 // The refused second start, as a process of its own (see RefusedStartAppendsToTheRunningLog).
-TEST(UninstallLogChild, AppendAsRefusedStart)
+TEST(UninstallLogChild, DISABLED_AppendAsRefusedStart)
 {
-    if (std::getenv(kChildVariable) == nullptr) return;
     UninstallLog::Open(true);
     UninstallLog::Write("refused start");
     UninstallLog::Close();
@@ -182,7 +156,7 @@ TEST(UninstallLogTest, RefusedStartAppendsToTheRunningLog)
     UninstallLog::Open(false);
     UninstallLog::Write("running line 1");
 
-    HANDLE child = StartChild(L"AppendAsRefusedStart");
+    HANDLE child = StartChildTest("UninstallLogChild.DISABLED_AppendAsRefusedStart");
     ASSERT_NE(child, nullptr);
     WaitForSingleObject(child, 60000);
     CloseHandle(child);
@@ -203,9 +177,8 @@ TEST(UninstallLogTest, RefusedStartAppendsToTheRunningLog)
 
 // A refused start that is still writing when the next run begins, as a process of its own (see
 // ARefusedStartStillWritingDoesNotStopTheNextRunsRotation).
-TEST(UninstallLogChild, HoldAsRefusedStart)
+TEST(UninstallLogChild, DISABLED_HoldAsRefusedStart)
 {
-    if (std::getenv(kChildVariable) == nullptr) return;
     HANDLE wrote = OpenEventW(EVENT_MODIFY_STATE, FALSE, kChildWrote);
     HANDLE mayClose = OpenEventW(SYNCHRONIZE, FALSE, kChildMayClose);
     ASSERT_NE(wrote, nullptr);
@@ -229,7 +202,7 @@ TEST(UninstallLogTest, ARefusedStartStillWritingDoesNotStopTheNextRunsRotation)
 
     HANDLE wrote = CreateEventW(nullptr, TRUE, FALSE, kChildWrote);
     HANDLE mayClose = CreateEventW(nullptr, TRUE, FALSE, kChildMayClose);
-    HANDLE child = StartChild(L"HoldAsRefusedStart");
+    HANDLE child = StartChildTest("UninstallLogChild.DISABLED_HoldAsRefusedStart");
     ASSERT_NE(child, nullptr);
     HANDLE waits[] = {wrote, child};
     ASSERT_EQ(WaitForMultipleObjects(2, waits, FALSE, 60000), WAIT_OBJECT_0) << "the child did not write";

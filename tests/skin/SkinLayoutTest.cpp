@@ -5,12 +5,12 @@
 #include "toolkit/core/COffscreenHostUI.h"
 #include "toolkit/core/CContainerUI.h"
 #include "toolkit/core/CDialogBuilder.h"
-#include "toolkit/core/CHorizontalLayoutUI.h"
 #include "toolkit/core/CLabelUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
 #include "toolkit/core/CProgressUI.h"
 #include "toolkit/core/ImageString.h"
 #include "toolkit/core/Painter.h"
+#include "tools/skin-kit/PaneRows.h"
 
 #include <gtest/gtest.h>
 
@@ -32,20 +32,16 @@ void UseShippedSkin()
     ASSERT_TRUE(CPaintManagerUI::SetResourceZip(zip.data(), static_cast<unsigned>(zip.size())));
 }
 
-// The main frame's two custom elements become empty rows, as its panes are.
-class PaneFactory : public IDialogBuilderCallback {
+// An off-screen window that records each size it is asked to take.
+class ResizeRecordingHost : public COffscreenHostUI {
 public:
-    CControlUI* CreateControl(const wchar_t* pstrClass) override
+    explicit ResizeRecordingHost(CPaintManagerUI& manager) : COffscreenHostUI(manager, nullptr) {}
+    void ResizeClient(Size size) override
     {
-        const std::wstring name = pstrClass;
-        if (name == L"SystemWindow" || name == L"WelcomeWindow") {
-            CControlUI* pane = new CHorizontalLayoutUI;
-            panes.push_back({name, pane});
-            return pane;
-        }
-        return nullptr;
+        resized.push_back(size);
+        COffscreenHostUI::ResizeClient(size);
     }
-    std::vector<std::pair<std::wstring, CControlUI*>> panes;
+    std::vector<Size> resized;
 };
 
 struct Built {
@@ -85,15 +81,12 @@ CControlUI* BuildWindow(CPaintManagerUI& manager, const wchar_t* file, IDialogBu
 // The main frame with both panes filled from their own files, as the frame's set-up does.
 CControlUI* BuildMainFrame(CPaintManagerUI& manager)
 {
-    PaneFactory panes;
-    CControlUI* root = BuildWindow(manager, L"MainFrameWindow.xml", &panes);
-    EXPECT_EQ(panes.panes.size(), 2u);
-    for (auto& pane : panes.panes) {
-        CDialogBuilder builder;
-        CControlUI* content = builder.Create((pane.first + L".xml").c_str(), nullptr, nullptr, &manager, nullptr);
-        EXPECT_NE(content, nullptr) << builder.GetLastError();
-        if (content != nullptr) pane.second->AsContainer()->Add(content);
-    }
+    PaneRows panes;
+    std::string error;
+    CControlUI* root = BuildWithPaneRows(manager, L"MainFrameWindow.xml", panes, &error);
+    EXPECT_NE(root, nullptr) << error;
+    EXPECT_EQ(panes.GetPanes().size(), 2u);
+    for (const auto& empty : panes.GetEmptyPanes()) ADD_FAILURE() << "pane stays empty: " << empty.second;
     return root;
 }
 
@@ -223,20 +216,33 @@ TEST(ShippedLayouts, MainFrameWithEachPageShown)
     }
 }
 
+// As the file stands, all three welcome pages are visible and share the 122-pixel band; the rows
+// off the pages lie as with one page shown.
 TEST(ShippedLayouts, MainFrameAsLoadedSharesTheBandAmongThePages)
 {
     UseShippedSkin();
     CPaintManagerUI manager;
     COffscreenHostUI host(manager, nullptr);
     manager.Init(&host);
-    ASSERT_NE(BuildMainFrame(manager), nullptr);
+    CControlUI* root = BuildMainFrame(manager);
+    ASSERT_NE(root, nullptr);
+    ExpectTree(root, kMainFrame, L"");
     struct Case {
         const wchar_t* name;
         Rect rect;
     };
     const Case cases[] = {
-        {L"normal", {0, 378, 730, 418}}, {L"uninstall", {0, 418, 730, 458}}, {L"finish", {0, 458, 730, 500}}};
+        {L"normal", {0, 378, 730, 418}},
+        {L"welcome_normal_uninst", {160, 378, 350, 428}},
+        {L"welcome_normal_giveup", {380, 378, 570, 428}},
+        {L"uninstall", {0, 418, 730, 458}},
+        {L"welcome_uninstall_text", {60, 443, 670, 458}},
+        {L"welcome_uninstall_progress", {60, 478, 670, 486}},
+        {L"finish", {0, 458, 730, 500}},
+        {L"welcome_finish_bye", {270, 458, 460, 508}},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name);
         CControlUI* control = manager.FindControl(c.name);
         ASSERT_NE(control, nullptr);
         EXPECT_TRUE(control->IsVisible());
@@ -285,10 +291,12 @@ TEST(ShippedLayouts, WindowSettings)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.file);
         CPaintManagerUI manager;
-        COffscreenHostUI host(manager, nullptr);
+        ResizeRecordingHost host(manager);
         manager.Init(&host);
-        PaneFactory panes;
+        PaneRows panes;
         ASSERT_NE(BuildWindow(manager, c.file, &panes), nullptr);
+        // The window asks for its size once.
+        EXPECT_EQ(host.resized, std::vector<Size>{c.size});
         EXPECT_EQ(manager.GetInitSize(), c.size);
         EXPECT_EQ(manager.GetClientSize(), c.size);
         EXPECT_EQ(manager.GetCaptionRect(), c.caption);
@@ -314,7 +322,7 @@ TEST(ShippedLayouts, FontsOfBothWindows)
         CPaintManagerUI manager;
         COffscreenHostUI host(manager, nullptr);
         manager.Init(&host);
-        PaneFactory panes;
+        PaneRows panes;
         ASSERT_NE(BuildWindow(manager, file, &panes), nullptr);
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "font " << c.id);

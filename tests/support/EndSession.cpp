@@ -5,6 +5,8 @@
 // chooses to end the session whatever the programs answer. For "logoff" it prints each window's
 // answer to the query ("query 1": may end, "query 0": asks to wait) once WM_ENDSESSION has returned.
 // Exit code 0 when at least one window was reached, 1 when none was, 2 on wrong arguments.
+#include "tests/support/TopLevelWindows.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -12,20 +14,6 @@
 #include <vector>
 
 namespace {
-
-struct Search {
-    const wchar_t* title;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK Collect(HWND hwnd, LPARAM parameter)
-{
-    auto* search = reinterpret_cast<Search*>(parameter);
-    wchar_t title[256] = {};
-    GetWindowTextW(hwnd, title, 256);
-    if (IsWindowVisible(hwnd) && wcscmp(title, search->title) == 0) search->found.push_back(hwnd);
-    return TRUE;
-}
 
 // A program may hold the end of the session while it finishes its work; the tool waits that long.
 constexpr UINT kEndSessionWaitMs = 120000;
@@ -39,9 +27,13 @@ int wmain(int argc, wchar_t** argv)
     if (wcscmp(how, L"quit") != 0 && wcscmp(how, L"quit-window") != 0 && wcscmp(how, L"close") != 0 &&
         wcscmp(how, L"logoff") != 0)
         return 2;
-    Search search{argv[2], {}};
-    EnumWindows(Collect, reinterpret_cast<LPARAM>(&search));
-    for (HWND hwnd : search.found) {
+    const wchar_t* title = argv[2];
+    const std::vector<HWND> found = FindTopLevelWindows([title](HWND hwnd) {
+        wchar_t text[256] = {};
+        GetWindowTextW(hwnd, text, 256);
+        return IsWindowVisible(hwnd) && wcscmp(text, title) == 0;
+    });
+    for (HWND hwnd : found) {
         if (wcscmp(how, L"quit") == 0) {
             PostThreadMessageW(GetWindowThreadProcessId(hwnd, nullptr), WM_QUIT, 0, 0);
         } else if (wcscmp(how, L"quit-window") == 0) {
@@ -56,5 +48,5 @@ int wmain(int argc, wchar_t** argv)
         }
     }
     std::fflush(stdout);
-    return search.found.empty() ? 1 : 0;
+    return found.empty() ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 // 2 on wrong arguments, 3 when a window stopped answering or went away.
 #include "toolkit/win32/Win32WindowHost.h"
 #include "bus/Messages.h"
+#include "tests/support/TopLevelWindows.h"
 
 #include <windows.h>
 
@@ -13,20 +14,6 @@
 #include <vector>
 
 namespace {
-
-struct Search {
-    const wchar_t* windowClass;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK Collect(HWND hwnd, LPARAM parameter)
-{
-    auto* search = reinterpret_cast<Search*>(parameter);
-    wchar_t name[256] = {};
-    GetClassNameW(hwnd, name, 256);
-    if (lstrcmpW(name, search->windowClass) == 0) search->found.push_back(hwnd);
-    return TRUE;
-}
 
 // Values no message of the program carries: nothing, small numbers, an unmapped address, the
 // start of the program's image and the system's shared page (both readable, neither a heap
@@ -55,9 +42,13 @@ bool Answers(HWND hwnd)
 int wmain(int argc, wchar_t** argv)
 {
     if (argc != 2) return 2;
-    Search search{argv[1], {}};
-    EnumWindows(Collect, reinterpret_cast<LPARAM>(&search));
-    if (search.found.empty()) return 1;
+    const wchar_t* windowClass = argv[1];
+    const std::vector<HWND> found = FindTopLevelWindows([windowClass](HWND hwnd) {
+        wchar_t name[256] = {};
+        GetClassNameW(hwnd, name, 256);
+        return lstrcmpW(name, windowClass) == 0;
+    });
+    if (found.empty()) return 1;
 
     const UINT named[] = {
         static_cast<UINT>(MsgMinimize),          static_cast<UINT>(MsgClose), static_cast<UINT>(MsgUninstallStarted),
@@ -66,7 +57,7 @@ int wmain(int argc, wchar_t** argv)
     };
     int posted = 0;
     int sent = 0;
-    for (HWND hwnd : search.found) {
+    for (HWND hwnd : found) {
         for (UINT message : named)
             for (const Parameters& p : kMadeUp) posted += PostMessageW(hwnd, message, p.wParam, p.lParam) != FALSE;
         // Each number once, the made-up values taken in turn; a send waits for its answer.
@@ -77,8 +68,8 @@ int wmain(int argc, wchar_t** argv)
         }
     }
     bool allAnswer = true;
-    for (HWND hwnd : search.found) allAnswer = allAnswer && Answers(hwnd);
-    std::printf("windows %u posted %d sent %d answering %s\n", static_cast<unsigned>(search.found.size()), posted, sent,
+    for (HWND hwnd : found) allAnswer = allAnswer && Answers(hwnd);
+    std::printf("windows %u posted %d sent %d answering %s\n", static_cast<unsigned>(found.size()), posted, sent,
                 allAnswer ? "yes" : "no");
     return allAnswer ? 0 : 3;
 }

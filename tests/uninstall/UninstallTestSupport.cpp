@@ -1,6 +1,7 @@
 // Fixtures for the uninstall tests, over the real prefix.
 #include "tests/uninstall/UninstallTestSupport.h"
 
+#include "shell/ProductFacts.h"
 #include "toolkit/win32/Win32Handles.h"
 
 #include <tlhelp32.h>
@@ -18,16 +19,6 @@ const wchar_t* const kSessionManager = L"System\\CurrentControlSet\\Control\\Ses
 const wchar_t* const kPendingValue = L"PendingFileRenameOperations";
 
 }  // namespace
-
-std::string Narrow(const std::wstring& text)
-{
-    int count = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    if (count <= 1) return std::string();
-    std::string out(static_cast<size_t>(count), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &out[0], count, nullptr, nullptr);
-    out.resize(static_cast<size_t>(count - 1));
-    return out;
-}
 
 std::string UnixPath(const std::wstring& windowsPath)
 {
@@ -185,13 +176,13 @@ std::wstring ModuleFolder()
 void SetInstallPath(const char* value)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\LumFixora\\Install", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, product::kInstallKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
                         nullptr) != ERROR_SUCCESS)
         return;
     if (value == nullptr) {
-        RegDeleteValueA(key, "Path");
+        RegDeleteValueA(key, product::kInstallPathValue);
     } else {
-        RegSetValueExA(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+        RegSetValueExA(key, product::kInstallPathValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
                        static_cast<DWORD>(strlen(value) + 1));
     }
     RegCloseKey(key);
@@ -200,10 +191,10 @@ void SetInstallPath(const char* value)
 void SetInstallPathWide(const std::wstring& value)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\LumFixora\\Install", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, product::kInstallKeyWide.text, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
                         nullptr) != ERROR_SUCCESS)
         return;
-    RegSetValueExW(key, L"Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+    RegSetValueExW(key, product::kInstallPathValueWide.text, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
 }

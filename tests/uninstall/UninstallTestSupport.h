@@ -2,6 +2,8 @@
 // the system's list of deletions at restart, and helper processes.
 #pragma once
 
+#include "tests/support/AnsiCodePage.h"
+
 #include <windows.h>
 
 #include <string>
@@ -43,9 +45,8 @@ std::wstring TempFolder();
 std::wstring ModuleFolder();
 // The holder program of FileLockedByOtherProcess.
 std::wstring LockHolderProgram();
-std::string Narrow(const std::wstring& text);
 
-// HKCU "Software\LumFixora\Install" value "Path": set, or removed when `value` is null.
+// The installation's value "Path" (shell/ProductFacts.h): set, or removed when `value` is null.
 void SetInstallPath(const char* value);
 // The same value written in UTF-16, for paths the ANSI code page cannot spell.
 void SetInstallPathWide(const std::wstring& value);

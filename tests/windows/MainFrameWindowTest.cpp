@@ -4,11 +4,13 @@
 #include "windows/WelcomeWindow.h"
 
 #include "bus/Messages.h"
+#include "shell/ProductFacts.h"
 #include "toolkit/core/CControlUI.h"
 #include "toolkit/core/CLabelUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
 #include "toolkit/core/CProgressUI.h"
 #include "tests/support/AnsiCodePage.h"
+#include "tests/support/MessagePump.h"
 
 #include <windows.h>
 
@@ -21,32 +23,6 @@
 
 namespace {
 
-// The frame as the program creates it.
-constexpr DWORD kStyle = 0x10CE0000;
-constexpr DWORD kExStyle = WS_EX_WINDOWEDGE;
-
-// Dispatches the thread's messages until `done` holds or the time is up; true when a WM_QUIT came.
-bool Pump(
-    DWORD milliseconds, const std::function<bool()>& done = [] { return false; },
-    const std::function<void()>& afterEach = [] {})
-{
-    bool quit = false;
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < milliseconds && !done()) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                quit = true;
-                continue;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-            afterEach();
-        }
-        Sleep(5);
-    }
-    return quit;
-}
 
 // The main window as the program opens it, closed again at the end of its scope.
 class OpenFrame {
@@ -54,13 +30,15 @@ public:
     OpenFrame()
     {
         CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-        m_frame.Create(nullptr, L"Mendara", kStyle, kExStyle, 0, 0, 0, 0, nullptr);
-        Pump(100);
+        // The frame as the program creates it.
+        m_frame.Create(nullptr, product::kWindowTitleWide.text, product::kFrameStyle, product::kFrameExStyle, 0, 0, 0,
+                       0, nullptr);
+        PumpMessagesFor(100);
     }
     ~OpenFrame()
     {
         if (IsWindow(m_frame.GetHWND())) DestroyWindow(m_frame.GetHWND());
-        Pump(100);  // the frame's end posts a quit of its own: drained here
+        PumpMessagesFor(100);  // the frame's end posts a quit of its own: drained here
     }
     OpenFrame(const OpenFrame&) = delete;
     OpenFrame& operator=(const OpenFrame&) = delete;
@@ -117,7 +95,7 @@ TEST(MainFrameWindow, QuitRequestsWaitForTheEndOfTheUninstall)
     for (const Case& c : cases) {
         OpenFrame open;  // a fresh frame for each case: no state carries over
         for (int message : c.messages) open.Frame().OnMessage(message, "");
-        EXPECT_EQ(Pump(200), c.quits) << c.what;
+        EXPECT_EQ(PumpMessagesFor(200).quit, c.quits) << c.what;
     }
 }
 
@@ -127,7 +105,7 @@ TEST(MainFrameWindow, StartOnTheWindowThreadIsBusyAtOnce)
     open.Frame().OnMessage(MsgUninstallStarted, "");
     EXPECT_TRUE(open.Frame().IsUninstalling());
     PostMessageW(open.Frame().GetHWND(), WM_CLOSE, 0, 0);
-    EXPECT_FALSE(Pump(200));
+    EXPECT_FALSE(PumpMessagesFor(200).quit);
     EXPECT_TRUE(IsWindow(open.Frame().GetHWND()));
 }
 
@@ -154,14 +132,14 @@ TEST(MainFrameWindow, BusNumbersFromOutsideFreeNothingAndChangeNothing)
         HWND hwnd = open.Frame().GetHWND();
         if (c.uninstalling) {
             open.Frame().OnMessage(MsgUninstallStarted, "");
-            Pump(100);
+            PumpMessagesFor(100);
         }
         for (int form = 0; form < 3; ++form) {
             SCOPED_TRACE(testing::Message() << c.what << ", wParam form " << form);
             auto* foreign = new std::string("not the frame's");
             WPARAM wParam = form == 0 ? 0 : form == 1 ? 0x1234 : reinterpret_cast<WPARAM>(foreign);
             PostMessageW(hwnd, c.message, wParam, 0);
-            EXPECT_EQ(Pump(300), c.quits);
+            EXPECT_EQ(PumpMessagesFor(300).quit, c.quits);
             EXPECT_EQ(open.Frame().IsUninstalling(), c.uninstallingAfter);
             EXPECT_FALSE(IsIconic(hwnd));
             EXPECT_EQ(*foreign, "not the frame's");
@@ -187,10 +165,10 @@ TEST(MainFrameWindow, EndOfSessionEndsTheProgramUnlessAnUninstallRuns)
         SCOPED_TRACE(c.what);
         OpenFrame open;
         if (c.uninstalling) open.Frame().OnMessage(MsgUninstallStarted, "");
-        Pump(100);
+        PumpMessagesFor(100);
         SendMessageW(open.Frame().GetHWND(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
         SendMessageW(open.Frame().GetHWND(), WM_ENDSESSION, c.ending, ENDSESSION_LOGOFF);
-        EXPECT_EQ(Pump(200), c.quits);
+        EXPECT_EQ(PumpMessagesFor(200).quit, c.quits);
     }
 }
 
@@ -218,18 +196,18 @@ TEST(MainFrameWindow, RequestsToEndDuringTheUninstallAreCarriedOutAtItsEnd)
         MainFrameWindow& frame = open.Frame();
         HWND hwnd = frame.GetHWND();
         frame.OnMessage(MsgUninstallStarted, "");
-        Pump(100);
+        PumpMessagesFor(100);
         if (c.sent)
             SendMessageW(hwnd, c.message, c.wParam, ENDSESSION_LOGOFF);
         else
             PostMessageW(hwnd, c.message, c.wParam, 0);
-        EXPECT_FALSE(Pump(200));
+        EXPECT_FALSE(PumpMessagesFor(200).quit);
         EXPECT_TRUE(IsWindow(hwnd));
         EXPECT_TRUE(frame.IsUninstalling());
         EXPECT_EQ(frame.EndsAfterUninstall(), c.remembered);
 
         frame.OnMessage(MsgUninstallFinished, "");
-        EXPECT_EQ(Pump(200), c.remembered);
+        EXPECT_EQ(PumpMessagesFor(200).quit, c.remembered);
         EXPECT_FALSE(frame.IsUninstalling());
     }
 }
@@ -251,10 +229,10 @@ TEST(MainFrameWindow, TheSessionMayNotEndDuringTheUninstall)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         if (step.message != 0) open.Frame().OnMessage(step.message, "");
-        Pump(100);
+        PumpMessagesFor(100);
         EXPECT_EQ(SendMessageW(open.Frame().GetHWND(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), step.answer);
         // Asking is not ending.
-        EXPECT_FALSE(Pump(100));
+        EXPECT_FALSE(PumpMessagesFor(100).quit);
         EXPECT_FALSE(open.Frame().EndsAfterUninstall());
     }
 }
@@ -274,7 +252,7 @@ TEST(MainFrameWindow, AClickQueuedBehindAQuitStartsNothing)
     EXPECT_TRUE(open.Find(L"normal")->IsVisible());
     EXPECT_FALSE(open.Find(L"uninstall")->IsVisible());
     // The quit still ends the program.
-    EXPECT_TRUE(Pump(200));
+    EXPECT_TRUE(PumpMessagesFor(200).quit);
 }
 
 TEST(MainFrameWindow, ProgressFromTheWorkerThreadArrivesInOrderBeforeTheFinish)
@@ -290,7 +268,7 @@ TEST(MainFrameWindow, ProgressFromTheWorkerThreadArrivesInOrderBeforeTheFinish)
     open.Find(L"normal")->SetVisible(false);
     open.Find(L"uninstall")->SetVisible(true);
     frame.OnMessage(MsgUninstallStarted, "");
-    Pump(100, [&] { return frame.IsUninstalling(); });
+    PumpMessagesFor(100, [&] { return frame.IsUninstalling(); });
     ASSERT_TRUE(frame.IsUninstalling());
 
     std::thread worker([pane] {
@@ -304,7 +282,7 @@ TEST(MainFrameWindow, ProgressFromTheWorkerThreadArrivesInOrderBeforeTheFinish)
     // the frame has left its busy state the finish page is showing.
     int lastValue = 0;
     bool ordered = true, finishFirst = true;
-    Pump(
+    PumpMessagesFor(
         5000, [&] { return !frame.IsUninstalling(); },
         [&] {
             ordered = ordered && bar->GetValue() >= lastValue;

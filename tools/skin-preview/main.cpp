@@ -3,14 +3,13 @@
 //
 //   skin-preview SKIN LAYOUT OUT.png [--scale PERCENT] [--show NAME] [--hide NAME] [--state NAME=hot|pushed]
 // --scale draws at a display scale (150, 200), as on a screen of that many DPI times 96 / 100.
-#include "toolkit/core/CDialogBuilder.h"
-#include "toolkit/core/CHorizontalLayoutUI.h"
+#include "toolkit/core/COffscreenHostUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
 #include "toolkit/core/TextCodec.h"
+#include "tools/skin-kit/FileBytes.h"
+#include "tools/skin-kit/PaneRows.h"
+#include "tools/skin-kit/ZipWriter.h"
 #include "tools/skin-preview/TrueTypeTextRasterizer.h"
-#include "toolkit/core/COffscreenHostUI.h"
-
-#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,80 +27,24 @@ namespace {
 
 const char kFontPath[] = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out)
-{
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
-    return true;
-}
-
-void Put16(std::vector<uint8_t>& o, uint32_t v)
-{
-    o.push_back(uint8_t(v)), o.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& o, uint32_t v)
-{
-    Put16(o, v & 0xFFFF), Put16(o, v >> 16);
-}
-
 // The files of a folder as an archive of stored entries, so a folder reads like the package.
 std::vector<uint8_t> PackFolder(const std::string& folder)
 {
-    std::vector<uint8_t> out, central;
-    uint16_t count = 0;
+    ZipFiles files;
     DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return out;
+    if (dir == nullptr) return {};
     while (dirent* e = readdir(dir)) {
         std::string name = e->d_name;
         std::string path = folder + "/" + name;
         struct stat st;
         if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         std::vector<uint8_t> data;
-        if (!ReadFile(path, data)) continue;
-        uint32_t crc = static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
-        uint32_t offset = static_cast<uint32_t>(out.size());
-        const uint32_t header[] = {20, 0, 0, 0, 0x21};
-        Put32(out, 0x04034b50);
-        for (uint32_t h : header) Put16(out, h);
-        Put32(out, crc), Put32(out, uint32_t(data.size())), Put32(out, uint32_t(data.size()));
-        Put16(out, uint32_t(name.size())), Put16(out, 0);
-        out.insert(out.end(), name.begin(), name.end());
-        out.insert(out.end(), data.begin(), data.end());
-        Put32(central, 0x02014b50);
-        Put16(central, 20);
-        for (uint32_t h : header) Put16(central, h);
-        Put32(central, crc), Put32(central, uint32_t(data.size())), Put32(central, uint32_t(data.size()));
-        Put16(central, uint32_t(name.size()));
-        for (int i = 0; i < 4; ++i) Put16(central, 0);
-        Put32(central, 0), Put32(central, offset);
-        central.insert(central.end(), name.begin(), name.end());
-        ++count;
+        if (!ReadFileBytes(path, data)) continue;
+        files.emplace_back(name, std::move(data));
     }
     closedir(dir);
-    uint32_t centralOffset = static_cast<uint32_t>(out.size());
-    out.insert(out.end(), central.begin(), central.end());
-    Put32(out, 0x06054b50), Put16(out, 0), Put16(out, 0), Put16(out, count), Put16(out, count);
-    Put32(out, uint32_t(central.size())), Put32(out, centralOffset), Put16(out, 0);
-    return out;
+    return WriteStoredZip(files);
 }
-
-// The main frame's panes, as the program makes them: a row holding the pane's own layout.
-class PaneCallback : public IDialogBuilderCallback {
-public:
-    CControlUI* CreateControl(const wchar_t* pstrClass) override
-    {
-        std::wstring name(pstrClass);
-        if (name != L"SystemWindow" && name != L"WelcomeWindow") return nullptr;
-        auto* pane = new CHorizontalLayoutUI;
-        panes.emplace_back(pane, name + L".xml");
-        return pane;
-    }
-    std::vector<std::pair<CHorizontalLayoutUI*, std::wstring>> panes;
-};
 
 DisplayScale g_scale;
 
@@ -151,7 +94,7 @@ int main(int argc, char** argv)
     if (stat(skin.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         archive = PackFolder(skin);
     else
-        ReadFile(skin, archive);
+        ReadFileBytes(skin, archive);
     if (!CPaintManagerUI::SetResourceZip(archive.data(), static_cast<unsigned>(archive.size()))) {
         std::fprintf(stderr, "skin-preview: %s is not a skin archive or folder\n", skin.c_str());
         return 1;
@@ -164,21 +107,15 @@ int main(int argc, char** argv)
     COffscreenHostUI host(manager, &text);
     manager.Init(&host);
     manager.SetScale(g_scale);
-    PaneCallback panes;
-    CDialogBuilder builder;
-    CControlUI* root = builder.Create(layout.c_str(), nullptr, &panes, &manager, nullptr);
+    PaneRows panes;
+    std::string error;
+    CControlUI* root = BuildWithPaneRows(manager, layout.c_str(), panes, &error);
     if (root == nullptr) {
-        std::fprintf(stderr, "skin-preview: the layout cannot be built: %s\n", builder.GetLastError().c_str());
+        std::fprintf(stderr, "skin-preview: the layout cannot be built: %s\n", error.c_str());
         return 1;
     }
-    manager.AttachDialog(root);
-    for (auto& pane : panes.panes) {
-        CDialogBuilder paneBuilder;
-        if (CControlUI* content = paneBuilder.Create(pane.second.c_str(), nullptr, nullptr, &manager, nullptr))
-            pane.first->Add(content);
-        else
-            std::fprintf(stderr, "skin-preview: pane %s stays empty\n", WideToUtf8(pane.second).c_str());
-    }
+    for (const auto& empty : panes.GetEmptyPanes())
+        std::fprintf(stderr, "skin-preview: pane %s stays empty\n", WideToUtf8(empty.first + L".xml").c_str());
 
     // 3. Visibility and pointer states.
     for (const auto& action : actions) {

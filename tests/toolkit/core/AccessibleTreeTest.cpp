@@ -4,7 +4,6 @@
 #include "toolkit/core/CDialogBuilder.h"
 #include "toolkit/core/CPaintManagerUI.h"
 #include "toolkit/core/CProgressUI.h"
-#include "tests/toolkit/core/ShippedLayouts.h"
 #include "tests/toolkit/core/SkinFixture.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "toolkit/core/CPaintManagerUI.h"
 #include "toolkit/core/CProgressUI.h"
 #include "tests/toolkit/core/SkinFixture.h"
+#include "tools/skin-kit/ZipWriter.h"
 #include "toolkit/core/TextCodec.h"
 
 #include <gtest/gtest.h>
@@ -347,8 +348,8 @@ TEST(CDialogBuilder, WithoutAnArchiveNothingBuilds)
 
 TEST(CDialogBuilder, TheFirstArchiveStays)
 {
-    std::vector<uint8_t> first = MakeZip({{"a.xml", Bytes("<Window><Label name=\"first\"/></Window>")}});
-    std::vector<uint8_t> second = MakeZip({{"a.xml", Bytes("<Window><Label name=\"second\"/></Window>")}});
+    std::vector<uint8_t> first = WriteStoredZip({{"a.xml", Bytes("<Window><Label name=\"first\"/></Window>")}});
+    std::vector<uint8_t> second = WriteStoredZip({{"a.xml", Bytes("<Window><Label name=\"second\"/></Window>")}});
     CPaintManagerUI::Term();
     EXPECT_TRUE(CPaintManagerUI::SetResourceZip(first.data(), static_cast<unsigned>(first.size())));
     EXPECT_TRUE(CPaintManagerUI::SetResourceZip(second.data(), static_cast<unsigned>(second.size())));

@@ -6,8 +6,9 @@
 #include "toolkit/core/CProgressUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
 #include "toolkit/core/Painter.h"
-#include "tests/toolkit/core/ShippedLayouts.h"
+#include "skin/ShippedLayouts.h"  // generated from skin/ by tools/skin-kit
 #include "tests/toolkit/core/SkinFixture.h"
+#include "tools/skin-kit/PaneRows.h"
 
 #include <gtest/gtest.h>
 
@@ -200,20 +201,6 @@ TEST(CPaintManagerUI, HitTestsCursorAndCaption)
          Bytes("<Window size=\"100,100\" caption=\"10,0,10,50\"><HorizontalLayout>"
                "<Text float=\"true\" pos=\"20,20\" width=\"20\" height=\"20\"/></HorizontalLayout></Window>")}};
     ScopedSkin skin(entries);
-    class Panes : public IDialogBuilderCallback {
-    public:
-        CControlUI* CreateControl(const wchar_t* cls) override
-        {
-            std::wstring name(cls);
-            if (name == L"SystemWindow" || name == L"WelcomeWindow") {
-                auto* pane = new CHorizontalLayoutUI;
-                files.emplace_back(pane, name + L".xml");
-                return pane;
-            }
-            return nullptr;
-        }
-        std::vector<std::pair<CHorizontalLayoutUI*, std::wstring>> files;
-    };
     struct Case {
         const wchar_t* file;
         Point pt;
@@ -245,17 +232,10 @@ TEST(CPaintManagerUI, HitTestsCursorAndCaption)
         CPaintManagerUI manager;
         TestHost host(&manager);
         manager.Init(&host);
-        Panes panes;
-        CDialogBuilder builder;
-        CControlUI* root = builder.Create(c.file, nullptr, &panes, &manager, nullptr);
+        PaneRows panes;
+        CControlUI* root = BuildWithPaneRows(manager, c.file, panes);
         ASSERT_NE(root, nullptr) << where;
-        manager.AttachDialog(root);
-        for (auto& pane : panes.files) {
-            CDialogBuilder paneBuilder;
-            CControlUI* content = paneBuilder.Create(pane.second.c_str(), nullptr, nullptr, &manager, nullptr);
-            ASSERT_NE(content, nullptr) << where;
-            pane.first->Add(content);
-        }
+        ASSERT_TRUE(panes.GetEmptyPanes().empty()) << where;
         if (CControlUI* page = manager.FindControl(L"finish")) page->SetVisible(false);
         if (CControlUI* page = manager.FindControl(L"normal")) page->SetVisible(false);
         if (std::wstring(c.file) == L"MainFrameWindow.xml" && c.pt.y >= 378 && c.pt.y < 430) {

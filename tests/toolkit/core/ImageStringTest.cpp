@@ -1,5 +1,6 @@
 // Image strings as the layouts write them, and the misfits that end an item list.
 #include "toolkit/core/ImageString.h"
+#include "toolkit/core/TextCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,6 @@
 #include <string>
 
 namespace {
-
-std::string Narrow(const std::wstring& w)
-{
-    return std::string(w.begin(), w.end());
-}
 
 TEST(ImageStringTest, ReadsItemsUpToTheFirstMisfit)
 {
@@ -54,7 +50,7 @@ TEST(ImageStringTest, ReadsItemsUpToTheFirstMisfit)
         {L"='x' file='d.png'", L"d.png", {}, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.value));
+        SCOPED_TRACE(WideToUtf8(c.value));
         const TImageStringUI image = ParseImageString(c.value);
         EXPECT_EQ(image.sFile, c.file);
         EXPECT_EQ(image.rcSource, c.source);
@@ -86,7 +82,7 @@ TEST(ImageStringTest, ReadsNumberListsOneSeparatorAtATime)
         {L"1,2,3,4,5", {1, 2, 3, 4}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.text));
+        SCOPED_TRACE(WideToUtf8(c.text));
         EXPECT_EQ(ParseRectList(c.text), c.expected);
         EXPECT_EQ(ParseImageString(L"file='x.png' source='" + c.text + L"'").rcSource,
                   c.text.empty() ? Rect{} : c.expected);

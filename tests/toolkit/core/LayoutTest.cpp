@@ -1,12 +1,13 @@
 // Where controls end up: the flow of rows and columns, floating children, `pos` against
-// `width`/`height` order, visibility, and every rectangle of the shipped layouts.
+// `width`/`height` order, visibility, and the shipped layouts at display scales.
 #include "toolkit/core/CDialogBuilder.h"
 #include "toolkit/core/CHorizontalLayoutUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
 #include "toolkit/core/CVerticalLayoutUI.h"
-#include "tests/toolkit/core/ShippedLayouts.h"
+#include "skin/ShippedLayouts.h"  // generated from skin/ by tools/skin-kit
 #include "tests/toolkit/core/SkinFixture.h"
 #include "toolkit/core/TextCodec.h"
+#include "tools/skin-kit/PaneRows.h"
 
 #include <gtest/gtest.h>
 
@@ -264,35 +265,9 @@ TEST(Layout, ShowingAndHidingRelaysTheParent)
     EXPECT_EQ(Describe(c->GetPos()), Describe({0, 61, 730, 122}));
 }
 
-// --- The shipped layouts ----------------------------------------------------------------------
+// --- The shipped layouts at display scales ----------------------------------------------------
 
 namespace {
-
-// A pane as the main frame makes them: a row whose single child is the root of its own layout.
-class PaneUI : public CHorizontalLayoutUI {
-public:
-    explicit PaneUI(const wchar_t* file) : m_sFile(file) {}
-    void Load(CPaintManagerUI* manager)
-    {
-        CDialogBuilder builder;
-        CControlUI* root = builder.Create(m_sFile.c_str(), nullptr, nullptr, manager, nullptr);
-        if (root != nullptr) Add(root);
-    }
-    std::wstring m_sFile;
-};
-
-class FrameCallback : public IDialogBuilderCallback {
-public:
-    CControlUI* CreateControl(const wchar_t* pstrClass) override
-    {
-        std::wstring name(pstrClass);
-        if (name == L"SystemWindow") return system = new PaneUI(L"SystemWindow.xml");
-        if (name == L"WelcomeWindow") return welcome = new PaneUI(L"WelcomeWindow.xml");
-        return nullptr;
-    }
-    PaneUI* system = nullptr;
-    PaneUI* welcome = nullptr;
-};
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> ShippedEntries()
 {
@@ -311,158 +286,11 @@ void Collect(CControlUI* control, std::vector<CControlUI*>& out)
         for (int i = 0; i < container->GetCount(); ++i) Collect(container->GetItemAt(i), out);
 }
 
-struct Expected {
-    const wchar_t* kind;
-    const wchar_t* name;
-    Rect rect;
-};
-
-void ExpectTree(CControlUI* root, const std::vector<Expected>& expected)
-{
-    std::vector<CControlUI*> controls;
-    Collect(root, controls);
-    ASSERT_EQ(controls.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE("control " + std::to_string(i));
-        EXPECT_EQ(std::wstring(controls[i]->GetClass()), expected[i].kind);
-        EXPECT_EQ(controls[i]->GetName(), expected[i].name);
-        EXPECT_EQ(Describe(controls[i]->GetPos()), Describe(expected[i].rect));
-    }
-}
-
-}  // namespace
-
-TEST(ShippedLayouts, MainFrameWithItsPanes)
-{
-    ScopedSkin skin(ShippedEntries());
-    CPaintManagerUI manager;
-    TestHost host(&manager);
-    manager.Init(&host);
-    FrameCallback callback;
-    CDialogBuilder builder;
-    CControlUI* root = builder.Create(L"MainFrameWindow.xml", nullptr, &callback, &manager, nullptr);
-    ASSERT_NE(root, nullptr) << builder.GetLastError();
-    manager.AttachDialog(root);
-    ASSERT_NE(callback.system, nullptr);
-    ASSERT_NE(callback.welcome, nullptr);
-    callback.system->Load(&manager);
-    callback.welcome->Load(&manager);
-
-    EXPECT_EQ(manager.GetInitSize(), (Size{730, 500}));
-    ASSERT_EQ(host.resized.size(), 1u);
-    EXPECT_EQ(host.resized[0], (Size{730, 500}));
-    EXPECT_EQ(manager.GetCaptionRect(), (Rect{0, 0, 0, 300}));
-    EXPECT_TRUE(manager.IsLayered());
-    EXPECT_EQ(manager.GetLayeredOpacity(), 255);
-
-    // As the file stands, all three welcome pages are visible and share the 122-pixel band.
-    ExpectTree(root, {
-                         {L"HorizontalLayout", L"", {0, 0, 730, 500}},
-                         {L"Label", L"", {40, 35, 240, 55}},
-                         {L"VerticalLayout", L"", {0, 0, 730, 500}},
-                         {L"HorizontalLayout", L"", {0, 0, 730, 32}},
-                         {L"HorizontalLayout", L"", {0, 32, 730, 58}},
-                         {L"VerticalLayout", L"", {0, 32, 638, 58}},
-                         {L"VerticalLayout", L"", {638, 32, 730, 58}},
-                         {L"HorizontalLayout", L"SystemWindow", {638, 32, 730, 58}},
-                         {L"VerticalLayout", L"", {638, 32, 730, 58}},
-                         {L"HorizontalLayout", L"", {638, 32, 730, 58}},
-                         {L"Button", L"system_close", {663, 32, 693, 56}},
-                         {L"HorizontalLayout", L"", {0, 58, 730, 500}},
-                         {L"HorizontalLayout", L"WelcomeWindow", {0, 58, 730, 500}},
-                         {L"VerticalLayout", L"", {0, 58, 730, 500}},
-                         {L"HorizontalLayout", L"", {0, 58, 730, 378}},
-                         {L"HorizontalLayout", L"normal", {0, 378, 730, 418}},
-                         {L"Button", L"welcome_normal_uninst", {160, 378, 350, 428}},
-                         {L"Button", L"welcome_normal_giveup", {380, 378, 570, 428}},
-                         {L"HorizontalLayout", L"uninstall", {0, 418, 730, 458}},
-                         {L"Label", L"welcome_uninstall_text", {60, 443, 670, 458}},
-                         {L"Slider", L"welcome_uninstall_progress", {60, 478, 670, 486}},
-                         {L"HorizontalLayout", L"finish", {0, 458, 730, 500}},
-                         {L"Button", L"welcome_finish_bye", {270, 458, 460, 508}},
-                     });
-
-    // The pane's set-up: one page visible, which takes the whole band.
-    manager.FindControl(L"uninstall")->SetVisible(false);
-    manager.FindControl(L"finish")->SetVisible(false);
-    struct Case {
-        const wchar_t* name;
-        Rect rect;
-    } welcome[] = {
-        {L"normal", {0, 378, 730, 500}},
-        {L"welcome_normal_uninst", {160, 378, 350, 428}},
-        {L"welcome_normal_giveup", {380, 378, 570, 428}},
-    };
-    for (const Case& c : welcome) EXPECT_EQ(Describe(manager.FindControl(c.name)->GetPos()), Describe(c.rect));
-    manager.FindControl(L"normal")->SetVisible(false);
-    manager.FindControl(L"uninstall")->SetVisible(true);
-    struct Case progress[] = {
-        {L"uninstall", {0, 378, 730, 500}},
-        {L"welcome_uninstall_text", {60, 403, 670, 418}},
-        {L"welcome_uninstall_progress", {60, 438, 670, 446}},
-    };
-    for (const Case& c : progress) EXPECT_EQ(Describe(manager.FindControl(c.name)->GetPos()), Describe(c.rect));
-    manager.FindControl(L"uninstall")->SetVisible(false);
-    manager.FindControl(L"finish")->SetVisible(true);
-    EXPECT_EQ(Describe(manager.FindControl(L"finish")->GetPos()), Describe({0, 378, 730, 500}));
-    EXPECT_EQ(Describe(manager.FindControl(L"welcome_finish_bye")->GetPos()), Describe({270, 378, 460, 428}));
-
-    // Fonts come from the included Font.xml.
-    EXPECT_EQ(manager.GetFont(1).iSize, 14);
-    EXPECT_TRUE(manager.GetFont(1).bBold);
-    EXPECT_EQ(manager.GetFont(1).sFontName, Utf8ToWide("微软雅黑"));
-    EXPECT_EQ(manager.GetFont(8).iSize, 16);
-    EXPECT_TRUE(manager.GetFont(8).bUnderline);
-    EXPECT_FALSE(manager.GetFont(2).bBold);
-    EXPECT_EQ(manager.GetFont(-1).iSize, 12);  // the default, id 0
-}
-
-TEST(ShippedLayouts, CouponWindow)
-{
-    ScopedSkin skin(ShippedEntries());
-    CPaintManagerUI manager;
-    TestHost host(&manager);
-    manager.Init(&host);
-    CDialogBuilder builder;
-    CControlUI* root = builder.Create(L"CouponWindow.xml", nullptr, nullptr, &manager, nullptr);
-    ASSERT_NE(root, nullptr) << builder.GetLastError();
-    manager.AttachDialog(root);
-    EXPECT_EQ(manager.GetInitSize(), (Size{451, 448}));
-    EXPECT_EQ(manager.GetCaptionRect(), (Rect{0, 0, 0, 0}));
-    EXPECT_EQ(manager.GetLayeredImage(), L"file='couponbk.png' corner='30,30,30,30'");
-    ExpectTree(root, {
-                         {L"HorizontalLayout", L"", {0, 0, 451, 448}},
-                         {L"VerticalLayout", L"", {0, 0, 451, 448}},
-                         {L"HorizontalLayout", L"", {0, 0, 451, 448}},
-                         {L"Label", L"", {0, 40, 451, 80}},
-                         {L"Label", L"", {0, 190, 451, 220}},
-                         {L"Label", L"price", {0, 220, 451, 260}},
-                         {L"Label", L"hour", {110, 110, 167, 164}},
-                         {L"Control", L"", {179, 126, 186, 149}},
-                         {L"Label", L"minute", {197, 110, 254, 164}},
-                         {L"Control", L"", {266, 126, 273, 149}},
-                         {L"Label", L"second", {284, 110, 341, 164}},
-                         {L"Text", L"", {30, 310, 150, 430}},
-                         {L"Button", L"ok", {204, 330, 404, 385}},
-                         {L"Button", L"uninst", {300, 395, 400, 415}},
-                     });
-    std::vector<CControlUI*> controls;
-    Collect(root, controls);
-    EXPECT_EQ(controls[3]->GetText(), Utf8ToWide("真的要离开了吗？"));
-    EXPECT_EQ(controls[11]->GetText(), Utf8ToWide(shipped::kCouponTip));
-    EXPECT_EQ(manager.FindControl(L"hour")->GetText(), L"00");
-    EXPECT_EQ(manager.FindControl(L"price")->GetText(), L"");
-}
-
-// --- The shipped layouts at display scales ----------------------------------------------------
-
-namespace {
-
 // A window of a shipped layout built at a display scale, its panes loaded as the frame loads them.
 struct ScaledWindow {
     CPaintManagerUI manager;
     TestHost host{&manager};
-    FrameCallback callback;
+    PaneRows panes;
     CControlUI* root = nullptr;
     std::vector<CControlUI*> controls;
 };
@@ -472,12 +300,8 @@ std::unique_ptr<ScaledWindow> BuildAt(const wchar_t* file, unsigned dpi)
     auto window = std::make_unique<ScaledWindow>();
     window->manager.Init(&window->host);
     window->manager.SetScale(DisplayScale(dpi));
-    CDialogBuilder builder;
-    window->root = builder.Create(file, nullptr, &window->callback, &window->manager, nullptr);
+    window->root = BuildWithPaneRows(window->manager, file, window->panes);
     if (window->root == nullptr) return window;
-    window->manager.AttachDialog(window->root);
-    if (window->callback.system != nullptr) window->callback.system->Load(&window->manager);
-    if (window->callback.welcome != nullptr) window->callback.welcome->Load(&window->manager);
     Collect(window->root, window->controls);
     return window;
 }

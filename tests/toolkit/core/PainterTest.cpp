@@ -7,7 +7,7 @@
 #include "toolkit/core/CProgressUI.h"
 #include "toolkit/core/CSliderUI.h"
 #include "toolkit/core/Painter.h"
-#include "tests/toolkit/core/ShippedLayouts.h"
+#include "skin/ShippedLayouts.h"  // generated from skin/ by tools/skin-kit
 #include "tests/toolkit/core/SkinFixture.h"
 #include "toolkit/core/TextCodec.h"
 
@@ -387,7 +387,10 @@ TEST(Painter, TextColoursFlagsAndBoxes)
         {"00", {57, 54}, UITEXT_SINGLELINE | UITEXT_VCENTER | UITEXT_CENTER | UITEXT_NOPREFIX, 24},
         {"00", {57, 54}, UITEXT_SINGLELINE | UITEXT_VCENTER | UITEXT_CENTER | UITEXT_NOPREFIX, 24},
         {"00", {57, 54}, UITEXT_SINGLELINE | UITEXT_VCENTER | UITEXT_CENTER | UITEXT_NOPREFIX, 24},
-        {shipped::kCouponTip, {120, 110}, UITEXT_WORDBREAK | UITEXT_NOPREFIX, 14},
+        {"    【温馨提示】\r\n   活动仅限48小时\r\n   全网最低价出售\r\n    永久技术支持\r\n    修复失败退款",
+         {120, 110},
+         UITEXT_WORDBREAK | UITEXT_NOPREFIX,
+         14},
         {"立即使用", {200, 55}, UITEXT_SINGLELINE | UITEXT_VCENTER | UITEXT_CENTER | UITEXT_NOPREFIX, 20},
         {"仍要卸载", {100, 20}, UITEXT_SINGLELINE | UITEXT_VCENTER | UITEXT_RIGHT | UITEXT_NOPREFIX, 16},
     };

@@ -12,8 +12,6 @@
 #include <utility>
 #include <vector>
 
-// A ZIP archive of stored entries, in the given order.
-std::vector<uint8_t> MakeZip(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries);
 std::vector<uint8_t> Bytes(const std::string& text);
 
 // A PNG of the given RGBA pixels (0xAARRGGBB, row after row).

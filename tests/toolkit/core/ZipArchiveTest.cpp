@@ -1,8 +1,8 @@
 // The skin archive reader against archives of the build's packer, hand-written ones and damaged ones.
 #include "toolkit/core/ZipArchive.h"
+#include "tools/skin-kit/ZipWriter.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <functional>
@@ -31,31 +31,6 @@ std::optional<Bytes> ReadFile(const std::string& path)
     return data;
 }
 
-Bytes RawDeflate(const Bytes& input)
-{
-    z_stream s{};
-    EXPECT_EQ(deflateInit2(&s, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    Bytes out(deflateBound(&s, uLong(input.size())));
-    s.next_in = const_cast<Bytef*>(input.data());
-    s.avail_in = uInt(input.size());
-    s.next_out = out.data();
-    s.avail_out = uInt(out.size());
-    EXPECT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
-    out.resize(s.total_out);
-    deflateEnd(&s);
-    return out;
-}
-
-void Put16(Bytes& b, uint32_t v)
-{
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-void Put32(Bytes& b, uint32_t v)
-{
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
 void Set32(Bytes& b, size_t at, uint32_t v)
 {
     for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
@@ -70,90 +45,17 @@ void Set16(Bytes& b, size_t at, uint32_t v)
     b[at + 1] = uint8_t(v >> 8);
 }
 
-struct FixtureEntry {
-    std::string name;
-    Bytes data;
-    bool deflated = false;
-};
-
 constexpr size_t kEntry = 0;  // the damaged archives hold one entry
 
-// Where the writer put things, so damage can be done at known places.
-struct Layout {
-    std::vector<size_t> local;    // local header offsets
-    std::vector<size_t> central;  // central header offsets
-    std::vector<size_t> data;     // offsets of the entries' stored bytes
-    size_t end = 0;               // end record offset
-};
-
-// Writes an archive the way common packers do; withDescriptor zeroes the sizes in the local
+// Writes an archive the way common packers do, with a small extra field in each local header so
+// that the data must be placed by the local lengths; withDescriptor zeroes the sizes in the local
 // headers and appends a data descriptor, as the build's packer does.
-Bytes WriteZip(const std::vector<FixtureEntry>& entries, bool withDescriptor, Layout* layout = nullptr)
+Bytes WriteFixtureZip(const std::vector<ZipEntry>& entries, bool withDescriptor, ZipPlaces* places = nullptr)
 {
-    Bytes out;
-    Bytes central;
-    Layout where;
-    for (const FixtureEntry& e : entries) {
-        const Bytes stored = e.deflated ? RawDeflate(e.data) : e.data;
-        const uint32_t crc = uint32_t(crc32(0, e.data.data(), uInt(e.data.size())));
-        const uint32_t offset = uint32_t(out.size());
-        where.local.push_back(offset);
-        Put32(out, 0x04034b50);
-        Put16(out, 20);
-        Put16(out, withDescriptor ? 0x0008 : 0);
-        Put16(out, e.deflated ? 8 : 0);
-        Put32(out, 0);  // time and date
-        Put32(out, withDescriptor ? 0 : crc);
-        Put32(out, withDescriptor ? 0 : uint32_t(stored.size()));
-        Put32(out, withDescriptor ? 0 : uint32_t(e.data.size()));
-        Put16(out, uint32_t(e.name.size()));
-        Put16(out, 4);  // a small extra field, to place the data by the local lengths
-        out.insert(out.end(), e.name.begin(), e.name.end());
-        Put32(out, 0xCAFE0004);
-        where.data.push_back(out.size());
-        out.insert(out.end(), stored.begin(), stored.end());
-        if (withDescriptor) {
-            Put32(out, 0x08074b50);
-            Put32(out, crc);
-            Put32(out, uint32_t(stored.size()));
-            Put32(out, uint32_t(e.data.size()));
-        }
-        Put32(central, 0x02014b50);
-        Put16(central, 20);
-        Put16(central, 20);
-        Put16(central, withDescriptor ? 0x0008 : 0);
-        Put16(central, e.deflated ? 8 : 0);
-        Put32(central, 0);
-        Put32(central, crc);
-        Put32(central, uint32_t(stored.size()));
-        Put32(central, uint32_t(e.data.size()));
-        Put16(central, uint32_t(e.name.size()));
-        Put16(central, 0);
-        Put16(central, 0);
-        Put16(central, 0);
-        Put16(central, 0);
-        Put32(central, 0);
-        Put32(central, offset);
-        central.insert(central.end(), e.name.begin(), e.name.end());
-    }
-    const uint32_t directoryOffset = uint32_t(out.size());
-    size_t pos = directoryOffset;
-    for (const FixtureEntry& e : entries) {
-        where.central.push_back(pos);
-        pos += 46 + e.name.size();
-    }
-    out.insert(out.end(), central.begin(), central.end());
-    where.end = out.size();
-    Put32(out, 0x06054b50);
-    Put16(out, 0);
-    Put16(out, 0);
-    Put16(out, uint32_t(entries.size()));
-    Put16(out, uint32_t(entries.size()));
-    Put32(out, uint32_t(central.size()));
-    Put32(out, directoryOffset);
-    Put16(out, 0);
-    if (layout) *layout = where;
-    return out;
+    ZipWriteOptions options;
+    options.dataDescriptor = withDescriptor;
+    options.localExtra = {0x04, 0x00, 0xFE, 0xCA};
+    return WriteZip(entries, options, places);
 }
 
 std::optional<Bytes> OpenAndExtract(const Bytes& archive, const std::string& name, size_t minSize = 1,
@@ -208,7 +110,7 @@ TEST(ZipArchiveTest, FindsTheFirstEntryOfANameWithinTheSizeLimits)
     const std::string longName256(256, 'm');
     const Bytes big(4194304, 'a');
     const Bytes bigger(4194305, 'b');
-    const std::vector<FixtureEntry> entries = {
+    const std::vector<ZipEntry> entries = {
         {"couponbk.png", ToBytes("stored image bytes"), false},
         {"deflated.xml", ToBytes("<Window><Window/><Window/><Window/></Window>"), true},
         {"Dup.txt", ToBytes("first"), true},
@@ -249,7 +151,7 @@ TEST(ZipArchiveTest, FindsTheFirstEntryOfANameWithinTheSizeLimits)
         {"missing.png", 1, SIZE_MAX, std::nullopt},
     };
     for (bool withDescriptor : {false, true}) {
-        const Bytes archive = WriteZip(entries, withDescriptor);
+        const Bytes archive = WriteFixtureZip(entries, withDescriptor);
         const std::optional<ZipArchive> zip = ZipArchive::Open(archive.data(), archive.size());
         ASSERT_TRUE(zip.has_value());
         ASSERT_EQ(zip->GetEntryCount(), entries.size());
@@ -268,11 +170,11 @@ TEST(ZipArchiveTest, FindsTheFirstEntryOfANameWithinTheSizeLimits)
 
 TEST(ZipArchiveTest, GivesNothingForATruncatedArchive)
 {
-    const std::vector<FixtureEntry> entries = {
+    const std::vector<ZipEntry> entries = {
         {"a.xml", ToBytes("<Window size=\"730,500\"><Font id=\"0\"/></Window>"), true},
         {"b.png", ToBytes("0123456789"), false},
     };
-    const Bytes archive = WriteZip(entries, true);
+    const Bytes archive = WriteFixtureZip(entries, true);
     ASSERT_TRUE(OpenAndExtract(archive, "a.xml").has_value());
     for (size_t length = 0; length < archive.size(); ++length) {
         SCOPED_TRACE(length);
@@ -289,80 +191,80 @@ TEST(ZipArchiveTest, GivesNothingForADamagedEntry)
     struct Case {
         const char* what;
         bool deflated;
-        std::function<void(Bytes&, const Layout&)> damage;
+        std::function<void(Bytes&, const ZipPlaces&)> damage;
         bool stillReadable;  // the control rows: damage that leaves the entry intact
     };
     const Case cases[] = {
-        {"untouched stored", false, [](Bytes&, const Layout&) {}, true},
-        {"untouched deflated", true, [](Bytes&, const Layout&) {}, true},
+        {"untouched stored", false, [](Bytes&, const ZipPlaces&) {}, true},
+        {"untouched deflated", true, [](Bytes&, const ZipPlaces&) {}, true},
         {"local sizes zero (sizes come from the directory)", true,
-         [](Bytes& b, const Layout& l) {
+         [](Bytes& b, const ZipPlaces& l) {
              Set32(b, l.local[kEntry] + 18, 0);
              Set32(b, l.local[kEntry] + 22, 0);
          },
          true},
         {"directory offset one byte late", true,
-         [](Bytes& b, const Layout& l) { Set32(b, l.end + 16, Read(b, l.end + 16) + 1); }, false},
-        {"directory offset past the end", true, [](Bytes& b, const Layout& l) { Set32(b, l.end + 16, 0xFFFFFF00); },
+         [](Bytes& b, const ZipPlaces& l) { Set32(b, l.end + 16, Read(b, l.end + 16) + 1); }, false},
+        {"directory offset past the end", true, [](Bytes& b, const ZipPlaces& l) { Set32(b, l.end + 16, 0xFFFFFF00); },
          false},
         {"directory size too large", true,
-         [](Bytes& b, const Layout& l) { Set32(b, l.end + 12, Read(b, l.end + 12) + 1); }, false},
-        {"more entries than the directory holds", true, [](Bytes& b, const Layout& l) { Set16(b, l.end + 10, 2); },
+         [](Bytes& b, const ZipPlaces& l) { Set32(b, l.end + 12, Read(b, l.end + 12) + 1); }, false},
+        {"more entries than the directory holds", true, [](Bytes& b, const ZipPlaces& l) { Set16(b, l.end + 10, 2); },
          false},
-        {"central signature broken", true, [](Bytes& b, const Layout& l) { b[l.central[kEntry]] ^= 0xFF; }, false},
+        {"central signature broken", true, [](Bytes& b, const ZipPlaces& l) { b[l.central[kEntry]] ^= 0xFF; }, false},
         {"central name length past the directory", true,
-         [](Bytes& b, const Layout& l) { Set16(b, l.central[kEntry] + 28, 0xFFFF); }, false},
-        {"local header offset wrong", true, [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 42, 1); },
+         [](Bytes& b, const ZipPlaces& l) { Set16(b, l.central[kEntry] + 28, 0xFFFF); }, false},
+        {"local header offset wrong", true, [](Bytes& b, const ZipPlaces& l) { Set32(b, l.central[kEntry] + 42, 1); },
          false},
         {"local header offset past the end", true,
-         [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 42, 0xFFFFFFF0); }, false},
-        {"local signature broken", false, [](Bytes& b, const Layout& l) { b[l.local[kEntry] + 1] ^= 0xFF; }, false},
+         [](Bytes& b, const ZipPlaces& l) { Set32(b, l.central[kEntry] + 42, 0xFFFFFFF0); }, false},
+        {"local signature broken", false, [](Bytes& b, const ZipPlaces& l) { b[l.local[kEntry] + 1] ^= 0xFF; }, false},
         {"local extra length past the end", false,
-         [](Bytes& b, const Layout& l) { Set16(b, l.local[kEntry] + 28, 0xFFFF); }, false},
+         [](Bytes& b, const ZipPlaces& l) { Set16(b, l.local[kEntry] + 28, 0xFFFF); }, false},
         {"stored: compressed size lies larger", false,
-         [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 20, Read(b, l.central[kEntry] + 20) + 1); },
+         [](Bytes& b, const ZipPlaces& l) { Set32(b, l.central[kEntry] + 20, Read(b, l.central[kEntry] + 20) + 1); },
          false},
         {"stored: both sizes lie larger", false,
-         [](Bytes& b, const Layout& l) {
+         [](Bytes& b, const ZipPlaces& l) {
              Set32(b, l.central[kEntry] + 20, 0x7FFFFFFF);
              Set32(b, l.central[kEntry] + 24, 0x7FFFFFFF);
          },
          false},
         {"stored: uncompressed size lies smaller", false,
-         [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 24, Read(b, l.central[kEntry] + 24) - 1); },
+         [](Bytes& b, const ZipPlaces& l) { Set32(b, l.central[kEntry] + 24, Read(b, l.central[kEntry] + 24) - 1); },
          false},
         {"deflated: compressed size lies larger", true,
-         [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 20, Read(b, l.central[kEntry] + 20) + 1); },
+         [](Bytes& b, const ZipPlaces& l) { Set32(b, l.central[kEntry] + 20, Read(b, l.central[kEntry] + 20) + 1); },
          false},
         {"deflated: compressed size lies smaller", true,
-         [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 20, Read(b, l.central[kEntry] + 20) - 1); },
+         [](Bytes& b, const ZipPlaces& l) { Set32(b, l.central[kEntry] + 20, Read(b, l.central[kEntry] + 20) - 1); },
          false},
         {"deflated: compressed size past the end", true,
-         [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 20, 0xFFFFFFFF); }, false},
+         [](Bytes& b, const ZipPlaces& l) { Set32(b, l.central[kEntry] + 20, 0xFFFFFFFF); }, false},
         {"deflated: uncompressed size lies larger", true,
-         [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 24, Read(b, l.central[kEntry] + 24) + 1); },
+         [](Bytes& b, const ZipPlaces& l) { Set32(b, l.central[kEntry] + 24, Read(b, l.central[kEntry] + 24) + 1); },
          false},
         {"deflated: uncompressed size lies smaller", true,
-         [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 24, Read(b, l.central[kEntry] + 24) - 1); },
+         [](Bytes& b, const ZipPlaces& l) { Set32(b, l.central[kEntry] + 24, Read(b, l.central[kEntry] + 24) - 1); },
          false},
         {"deflated: uncompressed size 4 GiB", true,
-         [](Bytes& b, const Layout& l) { Set32(b, l.central[kEntry] + 24, 0xFFFFFFFF); }, false},
+         [](Bytes& b, const ZipPlaces& l) { Set32(b, l.central[kEntry] + 24, 0xFFFFFFFF); }, false},
         {"deflated: data garbled", true,
-         [](Bytes& b, const Layout& l) {
+         [](Bytes& b, const ZipPlaces& l) {
              for (size_t i = 0; i < 8; ++i) b[l.data[kEntry] + i] ^= 0x5A;
          },
          false},
-        {"stored: CRC wrong", false, [](Bytes& b, const Layout& l) { b[l.central[kEntry] + 16] ^= 1; }, false},
-        {"deflated: CRC wrong", true, [](Bytes& b, const Layout& l) { b[l.central[kEntry] + 19] ^= 0x80; }, false},
-        {"unknown method", true, [](Bytes& b, const Layout& l) { Set16(b, l.central[kEntry] + 10, 12); }, false},
-        {"encrypted", false, [](Bytes& b, const Layout& l) { Set16(b, l.central[kEntry] + 8, 1); }, false},
+        {"stored: CRC wrong", false, [](Bytes& b, const ZipPlaces& l) { b[l.central[kEntry] + 16] ^= 1; }, false},
+        {"deflated: CRC wrong", true, [](Bytes& b, const ZipPlaces& l) { b[l.central[kEntry] + 19] ^= 0x80; }, false},
+        {"unknown method", true, [](Bytes& b, const ZipPlaces& l) { Set16(b, l.central[kEntry] + 10, 12); }, false},
+        {"encrypted", false, [](Bytes& b, const ZipPlaces& l) { Set16(b, l.central[kEntry] + 8, 1); }, false},
         {"end record cut from the end by a comment length", true,
-         [](Bytes& b, const Layout& l) { Set16(b, l.end + 20, 5); }, false},
+         [](Bytes& b, const ZipPlaces& l) { Set16(b, l.end + 20, 5); }, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        Layout layout;
-        Bytes archive = WriteZip({{"layout.xml", text, k.deflated}}, true, &layout);
+        ZipPlaces layout;
+        Bytes archive = WriteFixtureZip({{"layout.xml", text, k.deflated}}, true, &layout);
         k.damage(archive, layout);
         const std::optional<Bytes> got = OpenAndExtract(archive, "layout.xml", 1, 4194304);
         if (k.stillReadable) {
@@ -376,7 +278,7 @@ TEST(ZipArchiveTest, GivesNothingForADamagedEntry)
 
 TEST(ZipArchiveTest, FindsTheEndRecordBehindAComment)
 {
-    Bytes archive = WriteZip({{"a.txt", ToBytes("with a comment"), true}}, false);
+    Bytes archive = WriteFixtureZip({{"a.txt", ToBytes("with a comment"), true}}, false);
     const std::string comment = "PK\x05\x06 looks like an end record";
     Set16(archive, archive.size() - 2, uint32_t(comment.size()));
     archive.insert(archive.end(), comment.begin(), comment.end());

@@ -1,5 +1,8 @@
 // Windows built from the test skin: creation, the layered mask on screen, redraws, notifiers,
 // timers, posted tasks, hit-testing, cursor, closing and the failure of a layout.
+#include "tests/support/ChildTest.h"
+#include "tests/support/ColorNear.h"
+#include "tests/support/MessagePump.h"
 #include "tests/toolkit/win32/WindowTestSupport.h"
 
 #include "toolkit/core/CButtonUI.h"
@@ -23,12 +26,13 @@ constexpr unsigned kPushed = 0x0000C0;      // btn_pushed.png
 constexpr unsigned kNote = 0x00FF00;        // the Text's bkcolor
 constexpr unsigned kBackdrop = 0xC81E1E;    // what lies behind the windows
 
-constexpr int kX = 320, kY = 220;  // where test windows are placed
+constexpr int kX = 320, kY = 220;   // where test windows are placed
+constexpr int kPixelTolerance = 8;  // the pictures are drawn unscaled and unsmoothed
 
 // Waits until the window's first frame has been pushed to the screen.
 bool WaitForPixel(int x, int y, unsigned rgb)
 {
-    return PumpUntil([&] { return NearColor(ScreenPixel(x, y), rgb); }, 3000);
+    return PumpUntil([&] { return ColorNear(ScreenPixel(x, y), rgb, kPixelTolerance); }, 3000);
 }
 
 TEST(WindowImplBase, CreationAppliesTheLayoutToTheWindow)
@@ -101,7 +105,7 @@ TEST(WindowImplBase, LayeredWindowShowsItsMaskOnScreen)
         {-5, 60, kBackdrop, "outside the window"},
     };
     for (const Probe& p : probes) {
-        EXPECT_TRUE(NearColor(ScreenPixel(kX + p.x, kY + p.y), p.rgb))
+        EXPECT_TRUE(ColorNear(ScreenPixel(kX + p.x, kY + p.y), p.rgb, kPixelTolerance))
             << p.what << ": got " << std::hex << ScreenPixel(kX + p.x, kY + p.y);
     }
 }
@@ -128,7 +132,7 @@ TEST(WindowImplBase, LayeredImageHasNoEffectOnAChildWindow)
         {20, 60, kNormal, "the child's button"},
     };
     for (const Probe& p : probes) {
-        EXPECT_TRUE(PumpUntil([&] { return NearColor(ScreenPixel(kX + p.x, kY + p.y), p.rgb); }, 3000))
+        EXPECT_TRUE(PumpUntil([&] { return ColorNear(ScreenPixel(kX + p.x, kY + p.y), p.rgb, kPixelTolerance); }, 3000))
             << p.what << ": got " << std::hex << ScreenPixel(kX + p.x, kY + p.y);
     }
 }
@@ -139,8 +143,8 @@ TEST(WindowImplBase, PlainWindowIsPaintedFromItsImage)
     ASSERT_NE(window.CreateAt(kX, kY), nullptr);
     window.ShowWindow(true, false);
     ASSERT_TRUE(WaitForPixel(kX + 5, kY + 5, kBackground));
-    EXPECT_TRUE(NearColor(ScreenPixel(kX + 150, kY + 80), kBackground));
-    EXPECT_TRUE(NearColor(ScreenPixel(kX + 30, kY + 30), kNote));
+    EXPECT_TRUE(ColorNear(ScreenPixel(kX + 150, kY + 80), kBackground, kPixelTolerance));
+    EXPECT_TRUE(ColorNear(ScreenPixel(kX + 30, kY + 30), kNote, kPixelTolerance));
 }
 
 TEST(WindowImplBase, ControlChangesAreRedrawn)
@@ -414,7 +418,7 @@ TEST(WindowImplBase, ADisplayScaleChangeRelaysTheWindowOutAtTheSuggestedRectangl
         {150, 130, kNote, "text with a background colour"},
     };
     for (const Probe& p : probes)
-        EXPECT_TRUE(NearColor(ScreenPixel(x0 + p.x, y0 + p.y), p.rgb))
+        EXPECT_TRUE(ColorNear(ScreenPixel(x0 + p.x, y0 + p.y), p.rgb, kPixelTolerance))
             << p.what << ": got " << std::hex << ScreenPixel(x0 + p.x, y0 + p.y);
 
     // The drag band (0,0)-(200,40) and the button at (10,50)-(50,80), at twice the size.
@@ -543,17 +547,9 @@ TEST(WindowImplBase, UnusableLayoutShowsTheBoxAndExitsWithCodeOne)
     const char* layouts[] = {"Broken.xml", "NoSuchLayout.xml"};
     for (const char* layout : layouts) {
         SCOPED_TRACE(layout);
-        wchar_t exe[MAX_PATH] = {};
-        ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
-        std::wstring command = L"\"" + std::wstring(exe) +
-                               L"\" --gtest_also_run_disabled_tests "
-                               L"--gtest_filter=LayoutFailureChild.DISABLED_CreateWindowFromEnvironment";
-        ::SetEnvironmentVariableA("TOOLKIT_TEST_LAYOUT", layout);
-        STARTUPINFOW si{};
-        si.cb = sizeof(si);
-        PROCESS_INFORMATION pi{};
-        ASSERT_TRUE(::CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-        win32::UniqueKernelHandle process(pi.hProcess), thread(pi.hThread);
+        win32::UniqueKernelHandle process(StartChildTest("LayoutFailureChild.DISABLED_CreateWindowFromEnvironment",
+                                                         {{"TOOLKIT_TEST_LAYOUT", layout}}));
+        ASSERT_TRUE(process.Get() != nullptr);
 
         HWND box = nullptr;
         for (int i = 0; i < 300 && !box; ++i) {
@@ -570,7 +566,6 @@ TEST(WindowImplBase, UnusableLayoutShowsTheBoxAndExitsWithCodeOne)
         ::GetExitCodeProcess(process.Get(), &code);
         EXPECT_EQ(code, 1u);
     }
-    ::SetEnvironmentVariableA("TOOLKIT_TEST_LAYOUT", nullptr);
 }
 
 }  // namespace

@@ -1,28 +1,5 @@
-// Message pumping, screen probing and the recording test window.
+// Screen probing and the recording test window.
 #include "tests/toolkit/win32/WindowTestSupport.h"
-
-#include <cstdlib>
-
-void PumpMessages(int ms)
-{
-    PumpUntil([] { return false; }, ms);
-}
-
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        MSG msg{};
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) continue;
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        if (done()) return true;
-        if (static_cast<int>(::GetTickCount() - start) >= timeoutMs) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-}
 
 unsigned ScreenPixel(int x, int y)
 {
@@ -57,15 +34,6 @@ std::vector<unsigned> CaptureScreen(const RECT& area)
     ::DeleteDC(memory);
     ::ReleaseDC(nullptr, screen);
     return pixels;
-}
-
-bool NearColor(unsigned rgb, unsigned expected, int tolerance)
-{
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int a = (rgb >> shift) & 0xFF, b = (expected >> shift) & 0xFF;
-        if (std::abs(a - b) > tolerance) return false;
-    }
-    return true;
 }
 
 HWND TestSkinWindow::CreateAt(int x, int y, HWND owner, DWORD exStyle)

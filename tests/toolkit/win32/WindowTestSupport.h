@@ -1,7 +1,8 @@
-// Helpers for window tests: message pumping, screen pixels, and a window over the test skin
+// Helpers for window tests: screen pixels, and a window over the test skin
 // that records what the toolkit tells it.
 #pragma once
 
+#include "tests/support/MessagePump.h"
 #include "toolkit/win32/WindowImplBase.h"
 
 #include <windows.h>
@@ -10,13 +11,8 @@
 #include <string>
 #include <vector>
 
-// Dispatches messages of this thread for about `ms` milliseconds.
-void PumpMessages(int ms);
-// Dispatches messages until `done` holds or about `timeoutMs` milliseconds have passed.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
 // The colour of a screen pixel as RGB (0xRRGGBB).
 unsigned ScreenPixel(int x, int y);
-bool NearColor(unsigned rgb, unsigned expected, int tolerance = 8);
 // The screen's pixels in a rectangle, as RGB, row after row.
 std::vector<unsigned> CaptureScreen(const RECT& area);
 

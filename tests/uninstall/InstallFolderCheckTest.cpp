@@ -1,6 +1,7 @@
 // The check before the installation folder is removed: it must show that it is the product's, and
 // neither its text nor its real location may be protected; and runs cut short at any moment.
 #include "uninstall/DirectoryRemover.h"
+#include "uninstall/InstallFolderCheck.h"
 #include "tests/uninstall/RemovalFixture.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST_F(RemoveInstallDirectoryTest, OnlyTheFolderThatHoldsTheRunningProgramItself
     // The same folder checked from a program outside it: nothing shows it is the product's.
     const std::wstring install = m_root + L"\x5B89\x88C5\\";
     WriteTextFile(install + L"data\\settings.ini", "settings");
-    EXPECT_FALSE(DirectoryRemover::CheckInstallFolder(install).accepted);
+    EXPECT_FALSE(CheckInstallFolder(install).accepted);
 }
 
 TEST_F(RemoveInstallDirectoryTest, AKnownFolderOrProfileWithAPlantedProductIsRefused)

@@ -3,6 +3,8 @@
 // and checks the prefix's real registry and files. Everything it starts it also ends.
 #pragma once
 
+#include "tests/support/ColorNear.h"
+
 #include <sys/types.h>
 
 #include <chrono>
@@ -165,9 +167,6 @@ private:
 // The uninstaller started from the installation folder, as the product ships it, in the given
 // working folder (empty: the test's own, which lies outside the prefix's drive C:).
 Process StartUninstaller(const std::vector<std::string>& arguments = {}, const std::string& folder = {});
-
-// Colour distance small enough for "the same colour" after font smoothing and scaling.
-bool ColorNear(unsigned a, unsigned b, int tolerance = 24);
 
 // True when some pixel of the screen rectangle [left, right) x [top, bottom) is near the colour.
 bool RegionHas(const Screenshot& shot, int left, int top, int right, int bottom, unsigned color, int tolerance = 24);

@@ -1,5 +1,5 @@
 // The end-to-end harness: processes, registry, files, screenshots and X input (see Harness.h).
-#include "tests/e2e/Harness.h"
+#include "tests/support/Harness.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -508,15 +508,6 @@ Process StartUninstaller(const std::vector<std::string>& arguments, const std::s
     std::vector<std::string> argv = {"wine", InstallFolder() + "/uninst.exe"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return Process(argv, folder);
-}
-
-bool ColorNear(unsigned a, unsigned b, int tolerance)
-{
-    for (int shift = 0; shift <= 16; shift += 8) {
-        int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (d > tolerance || d < -tolerance) return false;
-    }
-    return true;
 }
 
 bool RegionHas(const Screenshot& shot, int left, int top, int right, int bottom, unsigned color, int tolerance)

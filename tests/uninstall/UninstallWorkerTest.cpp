@@ -1,7 +1,8 @@
-// The worker sequence: its reports and calls in order, and real runs against the prefix.
+// The worker sequence: its reports and removals in order, and real runs against the prefix.
 #include "uninstall/DirectoryRemover.h"
 #include "tests/uninstall/UninstallTestSupport.h"
 #include "uninstall/UninstallWorker.h"
+#include "shell/ProductFacts.h"
 
 #include <gtest/gtest.h>
 
@@ -9,42 +10,53 @@
 #include <shlwapi.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace uninstall_test;
 
 namespace {
 
-const char* const kUninstallEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\LumFixora";
-const char* const kInstallKey = "Software\\LumFixora\\Install";
-const char* const kMainKey = "Software\\LumFixora\\Main";
+using product::kInstallKey;
+using product::kInstallPathValue;
+using product::kMainKey;
+using product::kUninstallEntry;
+using product::kVersionValue;
 
-// Records every call the worker makes, in order.
+// Records what the worker shows, in order, and before each report what the removal has done
+// since the one before: the Start-menu folder `watched` gone, the installation folder checked.
 class RecordingSite : public IUninstallSite {
 public:
-    void SetProgress(int percent) override { events.push_back("progress " + std::to_string(percent)); }
-    void DeleteDirectoryTree(const char* folder) override { events.push_back(std::string("narrow tree ") + folder); }
-    void DeleteDirectoryTree(const wchar_t* folder) override
+    explicit RecordingSite(const DirectoryRemover& remover, std::wstring watched = std::wstring())
+        : m_remover(remover), m_watched(std::move(watched))
     {
-        events.push_back("tree " + Narrow(folder));
-        wideFolders.push_back(folder);
     }
-    void RemoveInstallDirectory() override { events.push_back("remove install folder"); }
-    void ShowFinishPage() override { events.push_back("finish page"); }
-    void SendUninstallFinished() override { events.push_back("finished"); }
+    void SetProgress(int percent) override { Record("progress " + std::to_string(percent)); }
+    void ShowFinishPage() override { Record("finish page"); }
+    void SendUninstallFinished() override { Record("finished"); }
 
     std::vector<std::string> events;
-    std::vector<std::wstring> wideFolders;
-};
+    std::vector<std::wstring> goneFolders;
 
-// The pane's removal operations for real; the rest recorded.
-class RemovingSite : public RecordingSite {
-public:
-    void DeleteDirectoryTree(const char* folder) override { remover.DeleteDirectoryTree(folder); }
-    void DeleteDirectoryTree(const wchar_t* folder) override { remover.DeleteDirectoryTree(folder); }
-    void RemoveInstallDirectory() override { remover.RemoveInstallDirectory(); }
+private:
+    // Called on the worker's thread, between its removals.
+    void Record(const std::string& report)
+    {
+        if (!m_watched.empty() && goneFolders.empty() && !Exists(m_watched)) {
+            goneFolders.push_back(m_watched);
+            events.push_back("tree " + Narrow(m_watched) + " gone");
+        }
+        const InstallFolderCheck& check = m_remover.Report().folder;
+        if (!m_bChecked && (check.accepted || !check.refusal.empty())) {
+            m_bChecked = true;
+            events.push_back("install folder checked");
+        }
+        events.push_back(report);
+    }
 
-    DirectoryRemover remover;
+    const DirectoryRemover& m_remover;
+    const std::wstring m_watched;
+    bool m_bChecked = false;
 };
 
 std::wstring ShellFolder(int csidl)
@@ -54,16 +66,21 @@ std::wstring ShellFolder(int csidl)
     return std::wstring(buffer) + L"\\";
 }
 
-std::vector<std::string> ExpectedEvents()
+// The user's Start-menu folder of the product, spelt out from the user's name.
+std::wstring ExpectedStartMenuFolder()
 {
     wchar_t user[256] = {};
     GetEnvironmentVariableW(L"USERNAME", user, 256);
+    return L"C:\\users\\" + std::wstring(user) + L"\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Mendara\\";
+}
+
+std::vector<std::string> ExpectedEvents()
+{
     std::vector<std::string> events = {
         "progress 10",
-        "tree " + Narrow(L"C:\\users\\" + std::wstring(user) +
-                         L"\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Mendara\\"),
+        "tree " + Narrow(ExpectedStartMenuFolder()) + " gone",
         "progress 20",
-        "remove install folder",
+        "install folder checked",
     };
     for (int p = 20; p <= 100; ++p) events.push_back("progress " + std::to_string(p));
     events.push_back("finish page");
@@ -71,15 +88,18 @@ std::vector<std::string> ExpectedEvents()
     return events;
 }
 
-DWORD RunDirectly(IUninstallSite& site)
+DWORD RunDirectly(IUninstallSite& site, DirectoryRemover& remover)
 {
-    return RunUninstall(site);
+    return RunUninstall(site, remover);
 }
 
-// As the pane does it: a thread whose argument is the pane seen as its site.
-DWORD RunOnThread(IUninstallSite& site)
+// As the pane does it: a thread whose argument is the job of the pane and its remover.
+DWORD RunOnThread(IUninstallSite& site, DirectoryRemover& remover)
 {
-    HANDLE thread = CreateThread(nullptr, 0, UninstallWorker, static_cast<IUninstallSite*>(&site), 0, nullptr);
+    UninstallJob job;
+    job.ui = &site;
+    job.remover = &remover;
+    HANDLE thread = CreateThread(nullptr, 0, UninstallWorker, &job, 0, nullptr);
     if (thread == nullptr) return 0;
     WaitForSingleObject(thread, 60000);
     DWORD result = 0;
@@ -120,7 +140,9 @@ std::string ReadString(HKEY root, const char* key, const char* name)
 void ResetProductRegistry()
 {
     SHDeleteKeyA(HKEY_LOCAL_MACHINE, kUninstallEntry);
-    SHDeleteKeyA(HKEY_CURRENT_USER, "Software\\LumFixora");
+    // The product's own key, above its installation's.
+    const std::string installKey = kInstallKey;
+    SHDeleteKeyA(HKEY_CURRENT_USER, installKey.substr(0, installKey.rfind('\\')).c_str());
 }
 
 }  // namespace
@@ -129,12 +151,16 @@ TEST(UninstallWorker, ReportsAndCallsInOrder)
 {
     struct Case {
         const char* how;
-        DWORD (*run)(IUninstallSite&);
+        DWORD (*run)(IUninstallSite&, DirectoryRemover&);
     } cases[] = {{"called directly", RunDirectly}, {"on its own thread", RunOnThread}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        RecordingSite site;
-        EXPECT_EQ(c.run(site), 1u);
+        // No installation registered: the installation folder is checked and refused.
+        ResetProductRegistry();
+        WriteTextFile(ExpectedStartMenuFolder() + L"Mendara.lnk", "start");
+        DirectoryRemover remover;
+        RecordingSite site(remover, ExpectedStartMenuFolder());
+        EXPECT_EQ(c.run(site, remover), 1u);
         EXPECT_EQ(site.events, ExpectedEvents());
         int reports = 0;
         for (const std::string& event : site.events) reports += event.compare(0, 9, "progress ") == 0;
@@ -145,6 +171,8 @@ TEST(UninstallWorker, ReportsAndCallsInOrder)
 TEST(UninstallWorker, ThreadWithoutSiteEndsAtOnce)
 {
     EXPECT_EQ(UninstallWorker(nullptr), 1u);
+    UninstallJob empty;
+    EXPECT_EQ(UninstallWorker(&empty), 1u);
 }
 
 TEST(UninstallWorker, RealRunRemovesTheProductAndNothingElse)
@@ -171,27 +199,28 @@ TEST(UninstallWorker, RealRunRemovesTheProductAndNothingElse)
         if (c.installed) {
             SetString(HKEY_LOCAL_MACHINE, kUninstallEntry, "DisplayName", "Mendara");
             SetString(HKEY_LOCAL_MACHINE, (std::string(kUninstallEntry) + "\\Details").c_str(), "Size", "1");
-            SetString(HKEY_CURRENT_USER, kInstallKey, "Path", Narrow(install).c_str());
-            SetString(HKEY_CURRENT_USER, kInstallKey, "Version", "3.1.0");
+            SetString(HKEY_CURRENT_USER, kInstallKey, kInstallPathValue, Narrow(install).c_str());
+            SetString(HKEY_CURRENT_USER, kInstallKey, kVersionValue, "3.1.0");
             SetString(HKEY_CURRENT_USER, kInstallKey, "Channel", "web");
-            SetString(HKEY_CURRENT_USER, kMainKey, "pay", "0");
-            SetString(HKEY_CURRENT_USER, kMainKey, "uninstCoupon", "1");
+            SetString(HKEY_CURRENT_USER, kMainKey, product::kPayValue, "0");
+            SetString(HKEY_CURRENT_USER, kMainKey, product::kCouponValue, "1");
             WriteTextFile(desktop + L"Mendara.lnk", "shortcut");
             WriteTextFile(startMenu + L"Mendara\\Mendara.lnk", "start");
             WriteTextFile(startMenu + L"Mendara\\Tools\\Help.lnk", "help");
             WriteTextFile(install + L"Fixora.exe", "program");
             WriteTextFile(install + L"skin\\a.png", "image");
         }
-        RemovingSite site;
+        DirectoryRemover remover;
+        RecordingSite site(remover);
 
-        EXPECT_EQ(RunOnThread(site), 1u);
+        EXPECT_EQ(RunOnThread(site, remover), 1u);
 
         int reports = 0;
         for (const std::string& event : site.events) reports += event.compare(0, 9, "progress ") == 0;
         EXPECT_EQ(reports, 83);
         EXPECT_EQ(site.events.back(), "finished");
         EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
-        EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kInstallKey, "Version"), "<missing>");
+        EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kInstallKey, kVersionValue), "<missing>");
         EXPECT_FALSE(Exists(desktop + L"Mendara.lnk"));
         EXPECT_FALSE(Exists(startMenu + L"Mendara"));
         EXPECT_FALSE(Exists(install));
@@ -199,10 +228,10 @@ TEST(UninstallWorker, RealRunRemovesTheProductAndNothingElse)
         EXPECT_EQ(ReadTextFile(programs + L"Mendara\\Mendara.lnk"), "programs");
         EXPECT_EQ(ReadTextFile(desktop + L"Other.lnk"), "other");
         if (c.installed) {
-            EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kInstallKey, "Path"), Narrow(install));
+            EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kInstallKey, kInstallPathValue), Narrow(install));
             EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kInstallKey, "Channel"), "web");
-            EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kMainKey, "pay"), "0");
-            EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kMainKey, "uninstCoupon"), "1");
+            EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kMainKey, product::kPayValue), "0");
+            EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kMainKey, product::kCouponValue), "1");
         } else {
             EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kInstallKey));
         }
@@ -225,16 +254,15 @@ TEST(UninstallWorker, StartMenuFolderReachesTheRemovalInItsOwnText)
     WriteTextFile(startMenu + L"\\Mendara\\Mendara.lnk", "start");
     WriteTextFile(root + L"Zoe E\\Start Menu\\Mendara\\Mendara.lnk", "look-alike");
     ResetProductRegistry();
-    RecordingSite recorded;
-    RemovingSite removing;
+    DirectoryRemover remover;
+    RecordingSite site(remover, startMenu + L"\\Mendara\\");
     {
         ShellFolderRedirected redirected(L"Start Menu", startMenu);
 
-        RunUninstall(recorded);
-        RunUninstall(removing);
+        RunUninstall(site, remover);
     }
 
-    EXPECT_EQ(recorded.wideFolders, std::vector<std::wstring>(1, startMenu + L"\\Mendara\\"));
+    EXPECT_EQ(site.goneFolders, std::vector<std::wstring>(1, startMenu + L"\\Mendara\\"));
     EXPECT_FALSE(Exists(startMenu + L"\\Mendara"));
     EXPECT_TRUE(Exists(startMenu));
     EXPECT_EQ(ReadTextFile(root + L"Zoe E\\Start Menu\\Mendara\\Mendara.lnk"), "look-alike");
@@ -268,10 +296,11 @@ TEST(UninstallWorker, AStartMenuThatLeadsIntoAProtectedFolderIsNotRemoved)
         SCOPED_TRACE(c.what);
         ResetProductRegistry();
         WriteTextFile(c.folder + L"\\Mendara.lnk", "start");
-        RemovingSite site;
+        DirectoryRemover remover;
+        RecordingSite site(remover);
         {
             ShellFolderRedirected redirected(L"Start Menu", c.startMenu);
-            RunUninstall(site);
+            RunUninstall(site, remover);
         }
         EXPECT_EQ(!Exists(c.folder + L"\\Mendara.lnk"), c.removed);
         if (!c.removed) RemoveTree(c.folder + L"\\Mendara.lnk");

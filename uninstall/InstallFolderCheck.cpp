@@ -1,0 +1,118 @@
+// The installation folder's check: the registry value that names it, and the proof that the
+// folder is the product's before anything in it is removed.
+#include "uninstall/InstallFolderCheck.h"
+
+#include "uninstall/ProtectedFolders.h"
+#include "uninstall/RealPath.h"
+#include "shell/ProductFacts.h"
+#include "shell/SystemHelpers.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using product::kInstallKey;
+using product::kInstallPathValue;
+using product::kRegistryReadSize;
+const wchar_t* const kProductExe = product::kProgramWide.text;
+
+// Where the running program really is, or the empty text.
+std::wstring RunningProgramPath()
+{
+    std::vector<wchar_t> buffer(MAX_PATH);
+    DWORD length = 0;
+    for (;;) {
+        length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) return std::wstring();
+        if (length < buffer.size()) break;
+        buffer.resize(buffer.size() * 2);
+    }
+    const std::wstring path = FullVerbatimPath(std::wstring(buffer.data(), length));
+    win32::UniqueFileHandle opened(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return opened ? FinalPathOf(opened.Get()) : std::wstring();
+}
+
+InstallFolderCheck Refused(InstallFolderCheck check, const char* reason)
+{
+    check.accepted = false;
+    check.refusal = reason;
+    return check;
+}
+
+}  // namespace
+
+// The narrow read of the ANSI code page would turn letters that the code page cannot spell into
+// others, or with best-fit mapping into separators, so the text comes from the UTF-16 read. The
+// narrow read only decides whether there is a value and whether it fits its buffer, as for every
+// other text of the product's keys.
+std::wstring ReadInstallPath()
+{
+    const std::string narrow =
+        RegReadString(HKEY_CURRENT_USER, kInstallKey, kInstallPathValue, kRegistryReadSize, KEY_QUERY_VALUE);
+    if (narrow.empty()) return std::wstring();
+    wchar_t wide[kRegistryReadSize] = {};
+    DWORD size = sizeof wide - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_CURRENT_USER, product::kInstallKeyWide.text, product::kInstallPathValueWide.text,
+                     RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, wide, &size) == ERROR_SUCCESS)
+        return wide;
+    return AnsiToWide(narrow.c_str());
+}
+
+InstallFolderCheck CheckInstallFolder(const std::wstring& value)
+{
+    win32::UniqueFileHandle folder;
+    return CheckInstallFolder(value, folder);
+}
+
+InstallFolderCheck CheckInstallFolder(const std::wstring& value, win32::UniqueFileHandle& folder)
+{
+    folder.Reset();
+    InstallFolderCheck check;
+    check.value = value;
+    if (value.empty()) return Refused(check, "no installation folder is registered");
+    if (GetFileAttributesW(value.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return Refused(check, "the folder does not exist");
+
+    // 1. The text: an absolute folder path that names no protected folder.
+    const ProtectedFolders guarded = GatherProtectedFolders();
+    if (IsProtectedFolder(value, guarded))
+        return Refused(check, "the path is not absolute, or names a protected folder");
+
+    // 2. The real location, with every link in the parent path resolved, and the folder itself
+    //    judged by its handle: a link in its place is not an installation of ours.
+    const std::wstring real = RealLocationOf(FullVerbatimPath(value));
+    if (real.empty()) return Refused(check, "the folder's real location cannot be found");
+    check.realPath = PlainPath(real);
+    bool canDelete = false;
+    folder = OpenToJudge(real, canDelete);
+    switch (JudgeEntry(folder.Get(), real)) {
+    case EntryKind::Folder: break;
+    case EntryKind::Link: folder.Reset(); return Refused(check, "the folder is a link");
+    default: folder.Reset(); return Refused(check, "the folder cannot be opened as a folder");
+    }
+    if (IsProtectedFolder(check.realPath, guarded)) {
+        folder.Reset();
+        return Refused(check, "the folder's real location is a protected folder");
+    }
+
+    // 3. It shows that it is the product's installation, in itself: the product's program or the
+    //    running program directly inside it. A folder further up proves nothing of what else it
+    //    holds.
+    const std::wstring productPath = real + L"\\" + kProductExe;
+    const DWORD attributes = GetFileAttributesW(productPath.c_str());
+    const bool holdsProduct = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    const std::wstring program = RunningProgramPath();
+    const size_t programName = program.rfind(L'\\');
+    const bool holdsProgram = programName != std::wstring::npos && SamePath(program.substr(0, programName), real);
+    if (!holdsProduct && !holdsProgram) {
+        folder.Reset();
+        static const std::string notTheProducts =
+            std::string("the folder holds neither ") + product::kProgram + " nor the running uninstaller";
+        return Refused(check, notTheProducts.c_str());
+    }
+    check.accepted = true;
+    return check;
+}
