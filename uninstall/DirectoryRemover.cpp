@@ -3,6 +3,7 @@
 #include "uninstall/DirectoryRemover.h"
 
 #include "uninstall/InstallFolderCheck.h"
+#include "uninstall/ProtectedFolders.h"
 #include "uninstall/RealPath.h"
 #include "shell/ProductFacts.h"
 #include "shell/SystemHelpers.h"
@@ -379,6 +380,11 @@ void DirectoryRemover::Pass(const std::wstring& folder, bool finalPass)
 
 void DirectoryRemover::RemoveInstallDirectory()
 {
+    RemoveInstallDirectory(GatherProtectedFolders());
+}
+
+void DirectoryRemover::RemoveInstallDirectory(const ProtectedFolders& guarded)
+{
     m_report = RemovalReport();
     // 1. Stop the product once more, without waiting for the tool.
     const bool stopping = StopRunningProduct();
@@ -386,7 +392,7 @@ void DirectoryRemover::RemoveInstallDirectory()
 
     // 2. The installation folder, once it has shown that it is the product's; held from here to
     //    the end of the last pass, so that nothing can be renamed into its place.
-    m_report.folder = CheckInstallFolder(ReadInstallPath(), m_held);
+    m_report.folder = CheckInstallFolder(ReadInstallPath(), guarded, m_held);
     const InstallFolderCheck& check = m_report.folder;
     if (check.accepted) {
         UninstallLog::Write("folder: \"Path\" value \"%s\", real path \"%s\": accepted", LogText(check.value).c_str(),

@@ -3,6 +3,7 @@
 
 #include "uninstall/AsideFolder.h"
 #include "uninstall/FolderSecurity.h"
+#include "uninstall/ProtectedFolderRule.h"
 #include "uninstall/RealPath.h"
 #include "uninstall/RemovalReport.h"
 
@@ -29,8 +30,10 @@ public:
     // Stops the product, then removes the folder named by the registry value "Path" in four
     // passes, moving files still in use into a folder only administrators can change between the
     // first two. Nothing is removed unless the folder passes CheckInstallFolder
-    // (uninstall/InstallFolderCheck.h).
+    // (uninstall/InstallFolderCheck.h), judged against the protected folders as gathered now.
     void RemoveInstallDirectory();
+    // The same against the protected folders that the run gathered for all its checks.
+    void RemoveInstallDirectory(const ProtectedFolders& guarded);
 
     // Full paths of the files whose deletion failed, in the order of failure.
     const std::vector<std::wstring>& FailedFiles() const { return m_failedFiles; }

@@ -64,10 +64,11 @@ std::wstring ReadInstallPath()
 InstallFolderCheck CheckInstallFolder(const std::wstring& value)
 {
     win32::UniqueFileHandle folder;
-    return CheckInstallFolder(value, folder);
+    return CheckInstallFolder(value, GatherProtectedFolders(), folder);
 }
 
-InstallFolderCheck CheckInstallFolder(const std::wstring& value, win32::UniqueFileHandle& folder)
+InstallFolderCheck CheckInstallFolder(const std::wstring& value, const ProtectedFolders& guarded,
+                                      win32::UniqueFileHandle& folder)
 {
     folder.Reset();
     InstallFolderCheck check;
@@ -77,7 +78,6 @@ InstallFolderCheck CheckInstallFolder(const std::wstring& value, win32::UniqueFi
         return Refused(check, "the folder does not exist");
 
     // 1. The text: an absolute folder path that names no protected folder.
-    const ProtectedFolders guarded = GatherProtectedFolders();
     if (IsProtectedFolder(value, guarded))
         return Refused(check, "the path is not absolute, or names a protected folder");
 

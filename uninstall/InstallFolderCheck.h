@@ -3,6 +3,7 @@
 // data of the removal's report (InstallFolderCheck).
 #pragma once
 
+#include "uninstall/ProtectedFolderRule.h"
 #include "uninstall/RemovalReport.h"
 #include "toolkit/win32/Win32Handles.h"
 
@@ -15,6 +16,7 @@ std::wstring ReadInstallPath();
 // neither its text nor its real location is a protected folder, it is not itself a link, and it
 // holds the product's program or the running program.
 InstallFolderCheck CheckInstallFolder(const std::wstring& value);
-// The same, leaving the folder held in `folder` once accepted (see OpenToJudge), so that it
-// cannot be renamed or replaced before it is walked.
-InstallFolderCheck CheckInstallFolder(const std::wstring& value, win32::UniqueFileHandle& folder);
+// The same against the protected folders the run gathered, leaving the folder held in `folder`
+// once accepted (see OpenToJudge), so that it cannot be renamed or replaced before it is walked.
+InstallFolderCheck CheckInstallFolder(const std::wstring& value, const ProtectedFolders& guarded,
+                                      win32::UniqueFileHandle& folder);

@@ -35,9 +35,8 @@ bool EndsWithName(const std::wstring& path, const wchar_t* name)
 // Why the product's folder in the Start menu may not be removed, or null when it may: neither
 // its text nor its real location (links followed) is, holds or lies in a protected folder, and
 // the real location is itself a folder of the product's name.
-const char* StartMenuFolderRefusal(const std::wstring& folder)
+const char* StartMenuFolderRefusal(const std::wstring& folder, const ProtectedFolders& guarded)
 {
-    const ProtectedFolders guarded = GatherProtectedFolders();
     if (IsProtectedFolder(folder, guarded)) return "the path is not absolute, or names a protected folder";
     std::wstring verbatim = FullVerbatimPath(folder);
     while (!verbatim.empty() && verbatim.back() == L'\\') verbatim.pop_back();
@@ -86,12 +85,14 @@ DWORD RunUninstall(IUninstallSite& ui, DirectoryRemover& remover)
 
     // 4. The Start-menu folder, skipped likewise. It stays in UTF-16: a profile path that the
     //    ANSI code page cannot spell would come back from it as another path. The Start menu's
-    //    place is a value the user may set: the folder must be judged before it goes.
+    //    place is a value the user may set: the folder must be judged before it goes. The
+    //    protected folders are gathered once, for it and for the installation folder.
+    const ProtectedFolders guarded = GatherProtectedFolders();
     wchar_t startMenu[MAX_PATH] = {};
     const bool startMenuKnown = SHGetSpecialFolderPathW(nullptr, startMenu, CSIDL_STARTMENU, FALSE) &&
                                 startMenu[0] != L'\0' && PathAppendW(startMenu, kStartMenuFolder) &&
                                 PathAddBackslashW(startMenu) != nullptr;
-    const char* refusal = startMenuKnown ? StartMenuFolderRefusal(startMenu) : nullptr;
+    const char* refusal = startMenuKnown ? StartMenuFolderRefusal(startMenu, guarded) : nullptr;
     if (!startMenuKnown) {
         UninstallLog::Write("removal: Start-menu folder skipped, the Start menu's folder is unknown");
     } else if (refusal != nullptr) {
@@ -107,7 +108,7 @@ DWORD RunUninstall(IUninstallSite& ui, DirectoryRemover& remover)
 
     // 5. The installation folder; nearly all of the time goes here.
     ui.SetProgress(20);
-    remover.RemoveInstallDirectory();
+    remover.RemoveInstallDirectory(guarded);
 
     // 6. The closing run of reports, 20 to 100.
     for (int percent = 20; percent <= 100; ++percent) {
