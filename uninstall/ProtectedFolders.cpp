@@ -124,9 +124,6 @@ struct KnownFolderShare {
 
 void GatherShare(IKnownFolderManager* manager, KnownFolderShare& share)
 {
-    // A fresh folder object for each question: Wine's objects are not made to answer twice, and a
-    // second answer from the same one has been seen to leave the current user's registry unusable
-    // to the rest of the process.
     for (UINT i = share.first; i < share.count; i += share.step) {
         const std::wstring current = KnownFolderPath(manager, share.ids[i], 0, 0);
         const std::wstring byDefault = KnownFolderPath(manager, share.ids[i], KF_FLAG_DEFAULT_PATH, 0);
