@@ -351,9 +351,8 @@ TEST(UninstallLogTest, TheEndOfARunIsTheLogsLastLine)
 
 // A run whose window has no layout ends the process, so it runs in a child (see
 // ARunWithoutALayoutShowsTheBoxThenEndsWithCodeOne).
-TEST(UninstallLogChild, EndWithoutLayout)
+TEST(UninstallLogChild, DISABLED_EndWithoutLayout)
 {
-    if (std::getenv(kChildVariable) == nullptr) return;
     UninstallLog::Open(false);
     UninstallLog::Write("running");
     EndRunWithoutLayout("main window");
@@ -375,7 +374,7 @@ BOOL CALLBACK CollectText(HWND child, LPARAM lParam)
 TEST(UninstallLogTest, ARunWithoutALayoutShowsTheBoxThenEndsWithCodeOne)
 {
     std::wstring folder = UseFreshTempFolder(L"no-layout");
-    HANDLE child = StartChild(L"EndWithoutLayout");
+    HANDLE child = StartChildTest("UninstallLogChild.DISABLED_EndWithoutLayout");
     ASSERT_NE(child, nullptr);
     HWND box = nullptr;
     for (int i = 0; i < 300 && !box; ++i) {

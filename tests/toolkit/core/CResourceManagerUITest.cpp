@@ -2,6 +2,7 @@
 // loose files, and an instance of its own leaving the process's resources alone.
 #include "toolkit/core/CResourceManagerUI.h"
 #include "tests/toolkit/core/SkinFixture.h"
+#include "tools/skin-kit/ZipWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ std::optional<std::vector<uint8_t>> LooseHello(std::wstring_view path)
 
 TEST(CResourceManagerUI, NamesAndSizesReachTheArchiveFile)
 {
-    const std::vector<uint8_t> zip = MakeZip({{"skin/a.txt", Bytes("12345")}, {"u.txt", Bytes("u")}});
+    const std::vector<uint8_t> zip = WriteStoredZip({{"skin/a.txt", Bytes("12345")}, {"u.txt", Bytes("u")}});
     CResourceManagerUI resources;
     ASSERT_TRUE(resources.SetResourceZip(zip.data(), static_cast<unsigned>(zip.size())));
     struct Case {
@@ -64,8 +65,8 @@ TEST(CResourceManagerUI, AnInstanceOfItsOwnLeavesTheSharedResourcesAlone)
     ScopedSkin skin({{"shared.txt", Bytes("shared")}});
     const ZipArchive* shared = CResourceManagerUI::Shared().GetResourceZip();
     ASSERT_NE(shared, nullptr);
-    const std::vector<uint8_t> first = MakeZip({{"own.txt", Bytes("first")}});
-    const std::vector<uint8_t> second = MakeZip({{"own.txt", Bytes("second")}});
+    const std::vector<uint8_t> first = WriteStoredZip({{"own.txt", Bytes("first")}});
+    const std::vector<uint8_t> second = WriteStoredZip({{"own.txt", Bytes("second")}});
     {
         CResourceManagerUI resources;
         EXPECT_EQ(resources.GetResourceZip(), nullptr);
