@@ -134,22 +134,20 @@ private:
 
     // Stores a handle just opened, unless the caller has given up meanwhile: then it is closed at
     // once and the fetch stops.
-    bool Keep(HINTERNET& slot, HINTERNET handle)
+    bool Keep(win32::UniqueInternetHandle& slot, HINTERNET handle)
     {
+        win32::UniqueInternetHandle opened(handle);
         std::lock_guard<std::mutex> hold(m_lock);
-        if (m_bAbandoned) {
-            if (handle) ::InternetCloseHandle(handle);
-            return false;
-        }
-        slot = handle;
+        if (m_bAbandoned) return false;
+        slot = std::move(opened);
         return true;
     }
 
     // The handle for the next call; null once the caller has given up and closed it.
-    HINTERNET Take(const HINTERNET& slot)
+    HINTERNET Take(const win32::UniqueInternetHandle& slot)
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        return slot;
+        return slot.Get();
     }
 
     template <typename Change>
@@ -169,17 +167,15 @@ private:
     // The request first, then its session.
     void CloseHandlesLocked()
     {
-        if (m_hRequest) ::InternetCloseHandle(m_hRequest);
-        if (m_hSession) ::InternetCloseHandle(m_hSession);
-        m_hRequest = nullptr;
-        m_hSession = nullptr;
+        m_hRequest.Reset();
+        m_hSession.Reset();
     }
 
     const DWORD m_dwBudgetMs;
     std::mutex m_lock;
-    bool m_bAbandoned = false;  // under the lock
-    HINTERNET m_hSession = nullptr;
-    HINTERNET m_hRequest = nullptr;
+    bool m_bAbandoned = false;               // under the lock
+    win32::UniqueInternetHandle m_hSession;  // under the lock
+    win32::UniqueInternetHandle m_hRequest;  // under the lock
     RemoteConfigOutcome m_outcome;
 };
 

@@ -1,7 +1,8 @@
-// Tiny owners for Win32 handles: each closes its handle exactly once; Borrowed* forms never close.
+// Tiny owners for Win32 handles: each closes its handle exactly once.
 #pragma once
 
 #include <windows.h>
+#include <wininet.h>
 
 namespace win32 {
 
@@ -79,6 +80,13 @@ struct GdiObjectTraits {
     static Handle Invalid() { return nullptr; }
     static void Close(Handle h) { ::DeleteObject(h); }
 };
+// Sessions, connections and requests of WinINet; closing a session or a request also ends a call
+// that another thread is making through it.
+struct InternetHandleTraits {
+    using Handle = HINTERNET;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle h) { ::InternetCloseHandle(h); }
+};
 // Memory DCs from CreateCompatibleDC.
 struct MemoryDcTraits {
     using Handle = HDC;
@@ -92,9 +100,9 @@ using UniqueRegKey = UniqueHandle<RegKeyTraits>;
 using UniqueFindHandle = UniqueHandle<FindHandleTraits>;
 using UniqueFont = UniqueHandle<GdiObjectTraits<HFONT>>;
 using UniqueBitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;
-using UniqueBrush = UniqueHandle<GdiObjectTraits<HBRUSH>>;
 using UniqueRegion = UniqueHandle<GdiObjectTraits<HRGN>>;
 using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
+using UniqueInternetHandle = UniqueHandle<InternetHandleTraits>;
 
 // A DC from GetDC, released to its window with ReleaseDC.
 class WindowDc {
@@ -128,25 +136,5 @@ private:
     HDC m_dc;
     HGDIOBJ m_old;
 };
-
-// A handle someone else owns, for places that must not close it (a predefined HKEY root, a
-// stock object). It only documents intent: nothing is released.
-template <typename H>
-class Borrowed {
-public:
-    Borrowed() = default;
-    explicit Borrowed(H h) : m_h(h) {}
-    template <typename Traits>
-    Borrowed(const UniqueHandle<Traits>& owner) : m_h(owner.Get())
-    {
-    }  // NOLINT: borrowing is implicit by design
-    H Get() const { return m_h; }
-
-private:
-    H m_h{};
-};
-
-using BorrowedRegKey = Borrowed<HKEY>;
-using BorrowedHandle = Borrowed<HANDLE>;
 
 }  // namespace win32

@@ -84,10 +84,10 @@ LRESULT WindowImplBase::OnCreate()
         CResourceManagerUI::Shared().SetResourcePath(path.c_str());
     }
 
-    // 3, 4. The archive: without the resource the window stays as created, without controls.
+    // 3. The archive: without the resource the window stays as created, without controls.
     if (GetResourceType() == UILIB_ZIPRESOURCE && !OpenArchiveResource(GetResourceID())) return 0;
 
-    // 5. The layout, with this window answering unknown elements.
+    // 4. The layout, with this window answering unknown elements.
     CDialogBuilder builder;
     const std::wstring skinFile = SkinFile();
     CControlUI* root = builder.Create(skinFile.c_str(), nullptr, this, &m_PaintManager, nullptr);
@@ -96,12 +96,12 @@ LRESULT WindowImplBase::OnCreate()
         return -1;
     }
 
-    // A child window cannot be layered.
+    //    A child window cannot be layered.
     if (m_PaintManager.IsLayered() && (style & WS_CHILD) == 0) {
         ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, ::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) | WS_EX_LAYERED);
     }
 
-    // 6. Attach, listen, finish.
+    // 5. Attach, listen, finish.
     m_PaintManager.AttachDialog(root);
     RECT rc{};
     ::GetClientRect(m_hWnd, &rc);

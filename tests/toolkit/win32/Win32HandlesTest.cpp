@@ -73,12 +73,9 @@ TEST(Win32Handles, RegistryFindAndGdiOwners)
               ERROR_SUCCESS);
     {
         win32::UniqueRegKey key(rawKey);
-        win32::BorrowedRegKey borrowed(key);
-        EXPECT_EQ(borrowed.Get(), rawKey);
         const DWORD value = 5;
-        EXPECT_EQ(
-            ::RegSetValueExW(borrowed.Get(), L"v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)),
-            ERROR_SUCCESS);
+        EXPECT_EQ(::RegSetValueExW(key.Get(), L"v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)),
+                  ERROR_SUCCESS);
     }
     EXPECT_NE(::RegSetValueExW(rawKey, L"w", 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), 2), ERROR_SUCCESS)
         << "key still open after its owner went";
@@ -92,25 +89,35 @@ TEST(Win32Handles, RegistryFindAndGdiOwners)
     }
     EXPECT_FALSE(::FindNextFileW(rawFind, &data));
 
-    HBRUSH rawBrush = ::CreateSolidBrush(RGB(1, 2, 3));
-    EXPECT_EQ(::GetObjectType(rawBrush), static_cast<DWORD>(OBJ_BRUSH));
+    HRGN rawRegion = ::CreateRectRgn(0, 0, 4, 4);
+    EXPECT_EQ(::GetObjectType(rawRegion), static_cast<DWORD>(OBJ_REGION));
     {
-        win32::UniqueBrush brush(rawBrush);
+        win32::UniqueRegion region(rawRegion);
     }
-    EXPECT_EQ(::GetObjectType(rawBrush), 0u);
+    EXPECT_EQ(::GetObjectType(rawRegion), 0u);
+
+    HINTERNET rawSession = ::InternetOpenA("Win32HandlesTest", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    ASSERT_NE(rawSession, nullptr);
+    DWORD limit = 1000;
+    {
+        win32::UniqueInternetHandle session(rawSession);
+        EXPECT_TRUE(::InternetSetOptionA(session.Get(), INTERNET_OPTION_CONNECT_TIMEOUT, &limit, sizeof limit));
+    }
+    EXPECT_FALSE(::InternetSetOptionA(rawSession, INTERNET_OPTION_CONNECT_TIMEOUT, &limit, sizeof limit))
+        << "session still open after its owner went";
 }
 
 TEST(Win32Handles, SelectedObjectPutsThePreviousOneBack)
 {
     win32::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
     ASSERT_TRUE(dc.IsValid());
-    win32::UniqueBrush brush(::CreateSolidBrush(RGB(9, 9, 9)));
-    HGDIOBJ before = ::GetCurrentObject(dc.Get(), OBJ_BRUSH);
+    win32::UniqueBitmap bitmap(::CreateCompatibleBitmap(dc.Get(), 2, 2));
+    HGDIOBJ before = ::GetCurrentObject(dc.Get(), OBJ_BITMAP);
     {
-        win32::SelectedObject selected(dc.Get(), brush.Get());
-        EXPECT_EQ(::GetCurrentObject(dc.Get(), OBJ_BRUSH), brush.Get());
+        win32::SelectedObject selected(dc.Get(), bitmap.Get());
+        EXPECT_EQ(::GetCurrentObject(dc.Get(), OBJ_BITMAP), bitmap.Get());
     }
-    EXPECT_EQ(::GetCurrentObject(dc.Get(), OBJ_BRUSH), before);
+    EXPECT_EQ(::GetCurrentObject(dc.Get(), OBJ_BITMAP), before);
 }
 
 }  // namespace
