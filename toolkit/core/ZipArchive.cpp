@@ -2,6 +2,7 @@
 #include "toolkit/core/ZipArchive.h"
 
 #include "toolkit/core/TextCodec.h"
+#include "toolkit/core/ZipFormat.h"
 
 #include <zlib.h>
 
@@ -9,17 +10,9 @@
 
 namespace {
 
-constexpr uint32_t kEndSignature = 0x06054b50;
-constexpr uint32_t kCentralSignature = 0x02014b50;
-constexpr uint32_t kLocalSignature = 0x04034b50;
-constexpr size_t kEndRecordSize = 22;
-constexpr size_t kCentralHeaderSize = 46;
-constexpr size_t kLocalHeaderSize = 30;
+using namespace zip;
 constexpr size_t kMaxCommentSize = 0xFFFF;
 constexpr size_t kMaxNameLength = 255;
-constexpr uint16_t kMethodStored = 0;
-constexpr uint16_t kMethodDeflated = 8;
-constexpr uint16_t kFlagEncrypted = 0x0001;
 // Deflate cannot expand more than 1032 to 1 (two one-bit codes per 258-byte match); a larger
 // declared size is a lie, refused before anything is allocated for it.
 constexpr uint64_t kMaxDeflateRatio = 1032;

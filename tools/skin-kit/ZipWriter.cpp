@@ -1,17 +1,14 @@
 // ZIP archives written in memory.
 #include "tools/skin-kit/ZipWriter.h"
 
+#include "toolkit/core/ZipFormat.h"
+
 #include <zlib.h>
 
 namespace {
 
-constexpr uint32_t kLocalSignature = 0x04034b50;
-constexpr uint32_t kCentralSignature = 0x02014b50;
-constexpr uint32_t kDescriptorSignature = 0x08074b50;
-constexpr uint32_t kEndSignature = 0x06054b50;
+using namespace zip;
 constexpr uint32_t kVersion = 20;
-constexpr uint32_t kDescriptorFlag = 0x0008;
-constexpr uint32_t kDeflated = 8;
 constexpr uint32_t kDosDate = 0x21;  // 1 January 1980, at time 0
 
 void Put16(std::vector<uint8_t>& out, uint32_t v)
@@ -48,11 +45,11 @@ std::vector<uint8_t> WriteZip(const std::vector<ZipEntry>& entries, const ZipWri
     std::vector<uint8_t> out;
     std::vector<uint8_t> central;
     ZipPlaces where;
-    const uint32_t flags = options.dataDescriptor ? kDescriptorFlag : 0;
+    const uint32_t flags = options.dataDescriptor ? kFlagDescriptor : 0;
     const bool descriptor = options.dataDescriptor;
     for (const ZipEntry& e : entries) {
         const std::vector<uint8_t> stored = e.deflated ? RawDeflate(e.data) : e.data;
-        const uint32_t method = e.deflated ? kDeflated : 0;
+        const uint32_t method = e.deflated ? kMethodDeflated : kMethodStored;
         const uint32_t crc = uint32_t(crc32(0, e.data.data(), uInt(e.data.size())));
         const uint32_t offset = uint32_t(out.size());
         where.local.push_back(offset);
