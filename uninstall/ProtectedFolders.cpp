@@ -150,7 +150,7 @@ DWORD WINAPI GatherShareThread(void* share)
 
 // Every folder of the system's known-folder list. The system answers for one folder at a time,
 // each answer read from the registry, and most of a gathering is spent waiting on those reads:
-// the list is gathered in shares on threads of their own, which under Wine takes about 40 % less
+// the list is gathered in shares on threads of their own, which under Wine takes about a third less
 // time. False when the list, or any share of it, cannot be read, so that nothing can be judged.
 bool AddKnownFolders(std::vector<std::wstring>& list)
 {
