@@ -1,8 +1,17 @@
-// Decoding skin images through stb_image, and turning its RGBA bytes into premultiplied BGRA.
+// Decoding skin images: common PNGs a row at a time through zlib, anything else through
+// stb_image, both into premultiplied BGRA.
 #include "toolkit/core/PngDecoder.h"
 
-#include <algorithm>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+// stb_image allocates what the image keeps: with the C heap, which PixelsFree returns it to.
+#define STBI_MALLOC(size) std::malloc(size)
+#define STBI_REALLOC(p, size) std::realloc(p, size)
+#define STBI_FREE(p) std::free(p)
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_NO_STDIO
@@ -52,16 +61,302 @@ inline bool ConvertRun(PremultipliedBgra* pixels, size_t n)
     return true;
 }
 
+// Rows of premultiplied pixels, kept as runs of one colour while the runs take at most half the
+// pixels' size, else (from the row where they stop paying) as every pixel.
+class ImageRows {
+public:
+    ImageRows(int width, int height) : m_nWidth(width), m_nHeight(height)
+    {
+        m_image.nWidth = width;
+        m_image.nHeight = height;
+        m_image.rowRuns.reserve(static_cast<size_t>(height) + 1);
+        m_image.rowRuns.push_back(0);
+    }
+
+    // Takes the next row; false when there is no memory for the pixels.
+    bool Add(const PremultipliedBgra* row)
+    {
+        uint32_t all = 0xFFu;
+        for (int x = 0; x < m_nWidth; ++x) all &= row[x] >> 24;
+        if (all != 0xFFu) m_image.bAlpha = true;
+        if (m_image.pPixels) {
+            std::copy(row, row + m_nWidth, m_image.pPixels.get() + static_cast<size_t>(m_nRows++) * m_nWidth);
+            return true;
+        }
+        for (int x = 0; x < m_nWidth;) {
+            int n = 1;
+            while (x + n < m_nWidth && row[x + n] == row[x] && n < 0xFFFF) ++n;
+            m_image.runColours.push_back(row[x]);
+            m_image.runLengths.push_back(static_cast<uint16_t>(n));
+            x += n;
+        }
+        m_image.rowRuns.push_back(static_cast<uint32_t>(m_image.runColours.size()));
+        ++m_nRows;
+        // Six bytes a run against four a pixel.
+        const size_t pixels = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight);
+        if (m_image.runColours.size() * 6 > pixels * 2) return ToPixels();
+        return true;
+    }
+
+    TImageInfoUI Finish()
+    {
+        m_image.runColours.shrink_to_fit();
+        m_image.runLengths.shrink_to_fit();
+        return std::move(m_image);
+    }
+
+private:
+    bool ToPixels()
+    {
+        const size_t pixels = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight);
+        PremultipliedBgra* all = static_cast<PremultipliedBgra*>(std::malloc(pixels * sizeof(PremultipliedBgra)));
+        if (all == nullptr) return false;
+        for (int y = 0; y < m_nRows; ++y) {
+            PremultipliedBgra* row = all + static_cast<size_t>(y) * m_nWidth;
+            m_image.Span(y, 0, m_nWidth, row);
+        }
+        m_image.pPixels.reset(all);
+        std::vector<uint32_t>().swap(m_image.rowRuns);
+        std::vector<PremultipliedBgra>().swap(m_image.runColours);
+        std::vector<uint16_t>().swap(m_image.runLengths);
+        return true;
+    }
+
+    int m_nWidth;
+    int m_nHeight;
+    int m_nRows = 0;
+    TImageInfoUI m_image;
+};
+
+uint32_t ReadBigEndian32(const uint8_t* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// The PNG filters undone on one row, in place, against the row above (zeros for the first).
+bool Unfilter(uint8_t type, uint8_t* row, const uint8_t* above, size_t length, size_t bpp)
+{
+    switch (type) {
+    case 0: return true;
+    case 1:
+        for (size_t i = bpp; i < length; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
+        return true;
+    case 2:
+        for (size_t i = 0; i < length; ++i) row[i] = uint8_t(row[i] + above[i]);
+        return true;
+    case 3:
+        for (size_t i = 0; i < length; ++i) {
+            const unsigned left = i >= bpp ? row[i - bpp] : 0;
+            row[i] = uint8_t(row[i] + ((left + above[i]) >> 1));
+        }
+        return true;
+    case 4:
+        for (size_t i = 0; i < length; ++i) {
+            const int a = i >= bpp ? row[i - bpp] : 0, b = above[i], c = i >= bpp ? above[i - bpp] : 0;
+            const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+            row[i] = uint8_t(row[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+        }
+        return true;
+    default: return false;
+    }
+}
+
+// A PNG of 8 bits a channel (grey, grey and alpha, RGB, RGBA) or with a palette of any depth,
+// not interlaced, decoded a row at a time. Nothing for any other PNG, or a damaged one.
+std::optional<TImageInfoUI> DecodeRowByRow(const uint8_t* data, size_t size)
+{
+    static const uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    if (size < 8 + 25 || std::memcmp(data, kSignature, 8) != 0) return std::nullopt;
+    const uint8_t* header = data + 8;
+    if (ReadBigEndian32(header) != 13 || std::memcmp(header + 4, "IHDR", 4) != 0) return std::nullopt;
+    const uint32_t width = ReadBigEndian32(header + 8), height = ReadBigEndian32(header + 12);
+    const uint8_t depth = header[16], colourType = header[17];
+    if (header[18] != 0 || header[19] != 0 || header[20] != 0) return std::nullopt;  // deflate, filters, no interlace
+    if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu ||
+        !CheckedPixelCount(static_cast<int>(width), static_cast<int>(height)))
+        return std::nullopt;
+    size_t channels = 0;
+    switch (colourType) {
+    case 0: channels = 1; break;
+    case 2: channels = 3; break;
+    case 3: channels = 1; break;
+    case 4: channels = 2; break;
+    case 6: channels = 4; break;
+    default: return std::nullopt;
+    }
+    const bool palette = colourType == 3;
+    if (palette ? (depth != 1 && depth != 2 && depth != 4 && depth != 8) : depth != 8) return std::nullopt;
+    const size_t bpp = palette ? 1 : channels;
+    const size_t rowBytes = palette ? (static_cast<size_t>(width) * depth + 7) / 8 : static_cast<size_t>(width) * bpp;
+
+    // The chunks before the image data: the palette and the transparency.
+    PremultipliedBgra colours[256] = {};
+    size_t paletteSize = 0;
+    bool keyed = false;
+    uint8_t key[3] = {};
+    size_t pos = 8 + 25;
+    const uint8_t* firstData = nullptr;
+    while (pos + 12 <= size) {
+        const uint32_t length = ReadBigEndian32(data + pos);
+        const uint8_t* type = data + pos + 4;
+        if (length > size - pos - 12) return std::nullopt;
+        const uint8_t* body = data + pos + 8;
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            firstData = data + pos;
+            break;
+        }
+        if (std::memcmp(type, "PLTE", 4) == 0) {
+            if (length % 3 != 0 || length > 768) return std::nullopt;
+            paletteSize = length / 3;
+            for (size_t i = 0; i < paletteSize; ++i)
+                colours[i] = MakePremultiplied(0xFF, body[3 * i], body[3 * i + 1], body[3 * i + 2]);
+        } else if (std::memcmp(type, "tRNS", 4) == 0) {
+            if (palette) {
+                if (length > paletteSize) return std::nullopt;
+                for (size_t i = 0; i < length; ++i) {
+                    const PremultipliedBgra c = colours[i];
+                    const uint32_t word =
+                        ((c >> 16) & 0xFFu) | (c & 0xFF00u) | ((c & 0xFFu) << 16) | (uint32_t(body[i]) << 24);
+                    colours[i] = PremultiplyRgba(word);
+                }
+            } else if ((colourType == 0 && length == 2) || (colourType == 2 && length == 6)) {
+                keyed = true;
+                // 8-bit samples in 16-bit fields: only a key below 256 can match.
+                for (size_t i = 0; i < length / 2; ++i) {
+                    if (body[2 * i] != 0) keyed = false;
+                    key[i] = body[2 * i + 1];
+                }
+            } else {
+                return std::nullopt;
+            }
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            return std::nullopt;
+        }
+        pos += 12 + length;
+    }
+    if (firstData == nullptr || (palette && paletteSize == 0)) return std::nullopt;
+
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return std::nullopt;
+    struct StreamEnd {
+        z_stream* p;
+        ~StreamEnd() { inflateEnd(p); }
+    } streamEnd{&stream};
+
+    // One filtered row (its filter byte first), the row above unfiltered, the row converted.
+    std::vector<uint8_t> filtered(rowBytes + 1), above(rowBytes, 0);
+    std::vector<PremultipliedBgra> converted(width);
+    ImageRows rows(static_cast<int>(width), static_cast<int>(height));
+    pos = static_cast<size_t>(firstData - data);
+    uint32_t row = 0;
+    bool ended = false;
+    while (row < height) {
+        stream.next_out = filtered.data();
+        stream.avail_out = static_cast<uInt>(filtered.size());
+        while (stream.avail_out > 0) {
+            if (ended) return std::nullopt;  // the data ends before the last row
+            if (stream.avail_in == 0) {
+                // The next image data chunk: they follow one another.
+                if (pos + 12 > size) return std::nullopt;
+                const uint32_t length = ReadBigEndian32(data + pos);
+                if (length > size - pos - 12 || std::memcmp(data + pos + 4, "IDAT", 4) != 0) return std::nullopt;
+                stream.next_in = const_cast<Bytef*>(data + pos + 8);
+                stream.avail_in = length;
+                pos += 12 + length;
+                continue;
+            }
+            const int status = inflate(&stream, Z_NO_FLUSH);
+            if (status == Z_STREAM_END) {
+                ended = true;
+                if (stream.avail_out > 0) return std::nullopt;
+            } else if (status != Z_OK) {
+                return std::nullopt;
+            }
+        }
+        uint8_t* bytes = filtered.data() + 1;
+        if (!Unfilter(filtered[0], bytes, above.data(), rowBytes, bpp)) return std::nullopt;
+        PremultipliedBgra* out = converted.data();
+        switch (colourType) {
+        case 6:
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint8_t* p = bytes + 4 * x;
+                out[x] = PremultiplyRgba(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
+                                         (uint32_t(p[3]) << 24));
+            }
+            break;
+        case 2:
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint8_t* p = bytes + 3 * x;
+                const bool clear = keyed && p[0] == key[0] && p[1] == key[1] && p[2] == key[2];
+                out[x] = clear ? 0 : MakePremultiplied(0xFF, p[0], p[1], p[2]);
+            }
+            break;
+        case 0:
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint8_t g = bytes[x];
+                out[x] = keyed && g == key[0] ? 0 : MakePremultiplied(0xFF, g, g, g);
+            }
+            break;
+        case 4:
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint32_t g = bytes[2 * x], a = bytes[2 * x + 1];
+                out[x] = PremultiplyRgba(g | (g << 8) | (g << 16) | (a << 24));
+            }
+            break;
+        default: {
+            const unsigned perByte = 8u / depth, mask = (1u << depth) - 1u;
+            for (uint32_t x = 0; x < width; ++x) {
+                const unsigned shift = 8u - depth * (x % perByte + 1);
+                const unsigned index = (bytes[x / perByte] >> shift) & mask;
+                if (index >= paletteSize) return std::nullopt;
+                out[x] = colours[index];
+            }
+            break;
+        }
+        }
+        if (!rows.Add(out)) return std::nullopt;
+        std::memcpy(above.data(), bytes, rowBytes);
+        ++row;
+    }
+    return rows.Finish();
+}
+
 }  // namespace
 
 void TImageInfoUI::PixelsFree::operator()(PremultipliedBgra* p) const
 {
-    stbi_image_free(p);
+    std::free(p);
+}
+
+const PremultipliedBgra* TImageInfoUI::Span(int y, int x, int count, PremultipliedBgra* scratch) const
+{
+    if (pPixels) return pPixels.get() + static_cast<size_t>(y) * static_cast<size_t>(nWidth) + static_cast<size_t>(x);
+    size_t i = rowRuns[static_cast<size_t>(y)];
+    const size_t end = rowRuns[static_cast<size_t>(y) + 1];
+    int at = 0;  // where run i starts
+    while (i < end && at + runLengths[i] <= x) at += runLengths[i++];
+    PremultipliedBgra* out = scratch;
+    int skip = x - at;
+    for (int left = count; left > 0 && i < end; ++i) {
+        const int n = std::min(runLengths[i] - skip, left);
+        std::fill_n(out, n, runColours[i]);
+        out += n;
+        left -= n;
+        skip = 0;
+    }
+    return scratch;
+}
+
+PremultipliedBgra TImageInfoUI::At(int x, int y) const
+{
+    PremultipliedBgra pixel = 0;
+    return *Span(y, x, 1, &pixel);
 }
 
 std::optional<TImageInfoUI> DecodeImage(const uint8_t* data, size_t size)
 {
     if (data == nullptr || size == 0 || size > 0x7FFFFFFF) return std::nullopt;
+    if (std::optional<TImageInfoUI> image = DecodeRowByRow(data, size)) return image;
     int w = 0, h = 0, channels = 0;
     // An image too large to draw is not decoded at all.
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels) || w <= 0 || h <= 0 ||
