@@ -189,10 +189,20 @@ void Painter::StretchPiece(const TImageInfoUI& image, const Rect& src, const Rec
     if (sw == dw && sh == dh && !masked) {
         // Unscaled: straight row copies or blends; runs are spelt out straight into the target.
         const int n = area.Width();
-        if (image.IsRuns() && blend) scratch.resize(static_cast<size_t>(n));
         for (int y = area.top; y < area.bottom; ++y) {
             const int sy = static_cast<int>(src.top + ((long long)y - dst.top));
             PremultipliedBgra* drow = m_target.Row(y) + area.left;
+            if (blend && image.IsRuns()) {
+                // A run blends as one: an opaque one covers, a clear one leaves the target alone.
+                image.ForEachRun(sy, columns[0], n, [drow](int offset, int length, PremultipliedBgra colour) {
+                    PremultipliedBgra* out = drow + offset;
+                    if ((colour >> 24) == 0xFF)
+                        std::fill(out, out + length, colour);
+                    else if ((colour >> 24) != 0)
+                        for (int i = 0; i < length; ++i) out[i] = SourceOver(out[i], colour);
+                });
+                continue;
+            }
             if (!blend) {
                 const PremultipliedBgra* srow = image.Span(sy, columns[0], n, drow);
                 if (srow != drow) std::copy(srow, srow + n, drow);

@@ -1,12 +1,12 @@
-// Decoding skin images: common PNGs a row at a time through zlib, anything else through
+// Decoding skin images: common PNGs a row at a time, anything else through
 // stb_image, both into premultiplied BGRA.
 #include "toolkit/core/PngDecoder.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 // stb_image allocates what the image keeps: with the C heap, which PixelsFree returns it to.
 #define STBI_MALLOC(size) std::malloc(size)
@@ -134,6 +134,30 @@ uint32_t ReadBigEndian32(const uint8_t* p)
 }
 
 // The PNG filters undone on one row, in place, against the row above (zeros for the first).
+inline int PaethPredictor(int a, int b, int c)
+{
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// The PNG filters undone on one row, in place, against the row above (zeros for the first).
+// Each channel of a pixel depends on the same channel of the pixel before: the predictors keep
+// those in hand, BPP lanes at a time.
+template <size_t BPP>
+void UndoPaeth(uint8_t* row, const uint8_t* above, size_t length)
+{
+    int left[BPP] = {}, upperLeft[BPP] = {};
+    for (size_t i = 0; i + BPP <= length; i += BPP) {
+        for (size_t k = 0; k < BPP; ++k) {
+            const int up = above[i + k];
+            const int value = uint8_t(row[i + k] + PaethPredictor(left[k], up, upperLeft[k]));
+            row[i + k] = uint8_t(value);
+            left[k] = value;
+            upperLeft[k] = up;
+        }
+    }
+}
+
 bool Unfilter(uint8_t type, uint8_t* row, const uint8_t* above, size_t length, size_t bpp)
 {
     switch (type) {
@@ -141,9 +165,20 @@ bool Unfilter(uint8_t type, uint8_t* row, const uint8_t* above, size_t length, s
     case 1:
         for (size_t i = bpp; i < length; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
         return true;
-    case 2:
-        for (size_t i = 0; i < length; ++i) row[i] = uint8_t(row[i] + above[i]);
+    case 2: {
+        // Eight bytes at a time, each added without carry into the next.
+        size_t i = 0;
+        for (; i + 8 <= length; i += 8) {
+            uint64_t x, y;
+            std::memcpy(&x, row + i, 8);
+            std::memcpy(&y, above + i, 8);
+            const uint64_t low = 0x7F7F7F7F7F7F7F7Full;
+            const uint64_t sum = ((x & low) + (y & low)) ^ ((x ^ y) & ~low);
+            std::memcpy(row + i, &sum, 8);
+        }
+        for (; i < length; ++i) row[i] = uint8_t(row[i] + above[i]);
         return true;
+    }
     case 3:
         for (size_t i = 0; i < length; ++i) {
             const unsigned left = i >= bpp ? row[i - bpp] : 0;
@@ -151,12 +186,13 @@ bool Unfilter(uint8_t type, uint8_t* row, const uint8_t* above, size_t length, s
         }
         return true;
     case 4:
-        for (size_t i = 0; i < length; ++i) {
-            const int a = i >= bpp ? row[i - bpp] : 0, b = above[i], c = i >= bpp ? above[i - bpp] : 0;
-            const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-            row[i] = uint8_t(row[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+        switch (bpp) {
+        case 1: UndoPaeth<1>(row, above, length); return true;
+        case 2: UndoPaeth<2>(row, above, length); return true;
+        case 3: UndoPaeth<3>(row, above, length); return true;
+        case 4: UndoPaeth<4>(row, above, length); return true;
+        default: return false;
         }
-        return true;
     default: return false;
     }
 }
@@ -236,54 +272,50 @@ std::optional<TImageInfoUI> DecodeRowByRow(const uint8_t* data, size_t size)
     }
     if (firstData == nullptr || (palette && paletteSize == 0)) return std::nullopt;
 
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) return std::nullopt;
-    struct StreamEnd {
-        z_stream* p;
-        ~StreamEnd() { inflateEnd(p); }
-    } streamEnd{&stream};
+    // The image data, in one piece when the PNG splits it over several chunks.
+    std::vector<uint8_t> joined;
+    const uint8_t* packed = firstData + 8;
+    size_t packedSize = ReadBigEndian32(firstData);
+    for (size_t at = static_cast<size_t>(firstData - data) + 12 + packedSize; at + 12 <= size;) {
+        const uint32_t length = ReadBigEndian32(data + at);
+        if (length > size - at - 12 || std::memcmp(data + at + 4, "IDAT", 4) != 0) break;
+        if (joined.empty()) joined.assign(packed, packed + packedSize);
+        joined.insert(joined.end(), data + at + 8, data + at + 8 + length);
+        at += 12 + length;
+    }
+    if (!joined.empty()) {
+        packed = joined.data();
+        packedSize = joined.size();
+    }
+    // The filtered rows (each its filter byte first) inflate in one go, the only buffer of the
+    // image's size made here, and go as soon as the rows are converted.
+    const size_t stride = rowBytes + 1;
+    const uint64_t inflatedSize = static_cast<uint64_t>(stride) * height;
+    if (inflatedSize > 0x7FFFFFFF || packedSize > 0x7FFFFFFF) return std::nullopt;
+    std::unique_ptr<uint8_t[]> inflated(new (std::nothrow) uint8_t[static_cast<size_t>(inflatedSize)]);
+    if (!inflated) return std::nullopt;
+    const int got = stbi_zlib_decode_buffer(reinterpret_cast<char*>(inflated.get()), static_cast<int>(inflatedSize),
+                                            reinterpret_cast<const char*>(packed), static_cast<int>(packedSize));
+    if (got < 0 || static_cast<uint64_t>(got) != inflatedSize) return std::nullopt;
+    std::vector<uint8_t>().swap(joined);
 
-    // One filtered row (its filter byte first), the row above unfiltered, the row converted.
-    std::vector<uint8_t> filtered(rowBytes + 1), above(rowBytes, 0);
+    std::vector<uint8_t> zeros(rowBytes, 0);
     std::vector<PremultipliedBgra> converted(width);
     ImageRows rows(static_cast<int>(width), static_cast<int>(height));
-    pos = static_cast<size_t>(firstData - data);
-    uint32_t row = 0;
-    bool ended = false;
-    while (row < height) {
-        stream.next_out = filtered.data();
-        stream.avail_out = static_cast<uInt>(filtered.size());
-        while (stream.avail_out > 0) {
-            if (ended) return std::nullopt;  // the data ends before the last row
-            if (stream.avail_in == 0) {
-                // The next image data chunk: they follow one another.
-                if (pos + 12 > size) return std::nullopt;
-                const uint32_t length = ReadBigEndian32(data + pos);
-                if (length > size - pos - 12 || std::memcmp(data + pos + 4, "IDAT", 4) != 0) return std::nullopt;
-                stream.next_in = const_cast<Bytef*>(data + pos + 8);
-                stream.avail_in = length;
-                pos += 12 + length;
-                continue;
-            }
-            const int status = inflate(&stream, Z_NO_FLUSH);
-            if (status == Z_STREAM_END) {
-                ended = true;
-                if (stream.avail_out > 0) return std::nullopt;
-            } else if (status != Z_OK) {
-                return std::nullopt;
-            }
-        }
-        uint8_t* bytes = filtered.data() + 1;
-        if (!Unfilter(filtered[0], bytes, above.data(), rowBytes, bpp)) return std::nullopt;
+    for (uint32_t row = 0; row < height; ++row) {
+        uint8_t* const filtered = inflated.get() + static_cast<size_t>(row) * stride;
+        const uint8_t* above = row > 0 ? filtered - stride + 1 : zeros.data();
+        uint8_t* bytes = filtered + 1;
+        if (!Unfilter(filtered[0], bytes, above, rowBytes, bpp)) return std::nullopt;
         PremultipliedBgra* out = converted.data();
         switch (colourType) {
-        case 6:
-            for (uint32_t x = 0; x < width; ++x) {
-                const uint8_t* p = bytes + 4 * x;
-                out[x] = PremultiplyRgba(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-                                         (uint32_t(p[3]) << 24));
-            }
+        case 6: {
+            // RGBA bytes are the words ConvertRun takes (little-endian, as every target is).
+            std::memcpy(out, bytes, static_cast<size_t>(width) * 4);
+            constexpr uint32_t kRun = 32;
+            for (uint32_t x = 0; x < width; x += kRun) ConvertRun(out + x, std::min(kRun, width - x));
             break;
+        }
         case 2:
             for (uint32_t x = 0; x < width; ++x) {
                 const uint8_t* p = bytes + 3 * x;
@@ -304,6 +336,13 @@ std::optional<TImageInfoUI> DecodeRowByRow(const uint8_t* data, size_t size)
             }
             break;
         default: {
+            if (depth == 8) {
+                for (uint32_t x = 0; x < width; ++x) {
+                    if (bytes[x] >= paletteSize) return std::nullopt;
+                    out[x] = colours[bytes[x]];
+                }
+                break;
+            }
             const unsigned perByte = 8u / depth, mask = (1u << depth) - 1u;
             for (uint32_t x = 0; x < width; ++x) {
                 const unsigned shift = 8u - depth * (x % perByte + 1);
@@ -315,8 +354,6 @@ std::optional<TImageInfoUI> DecodeRowByRow(const uint8_t* data, size_t size)
         }
         }
         if (!rows.Add(out)) return std::nullopt;
-        std::memcpy(above.data(), bytes, rowBytes);
-        ++row;
     }
     return rows.Finish();
 }
@@ -331,26 +368,28 @@ void TImageInfoUI::PixelsFree::operator()(PremultipliedBgra* p) const
 const PremultipliedBgra* TImageInfoUI::Span(int y, int x, int count, PremultipliedBgra* scratch) const
 {
     if (pPixels) return pPixels.get() + static_cast<size_t>(y) * static_cast<size_t>(nWidth) + static_cast<size_t>(x);
-    size_t i = rowRuns[static_cast<size_t>(y)];
-    const size_t end = rowRuns[static_cast<size_t>(y) + 1];
-    int at = 0;  // where run i starts
-    while (i < end && at + runLengths[i] <= x) at += runLengths[i++];
-    PremultipliedBgra* out = scratch;
-    int skip = x - at;
-    for (int left = count; left > 0 && i < end; ++i) {
-        const int n = std::min(runLengths[i] - skip, left);
-        std::fill_n(out, n, runColours[i]);
-        out += n;
-        left -= n;
-        skip = 0;
-    }
+    ForEachRun(y, x, count, [scratch, count](int offset, int n, PremultipliedBgra colour) {
+        PremultipliedBgra* out = scratch + offset;
+        // Four at a time while the span has room for them: what a run writes past its end the
+        // runs after it overwrite.
+        int k = 0;
+        for (; k < n && offset + k + 4 <= count; k += 4) {
+            out[k] = colour;
+            out[k + 1] = colour;
+            out[k + 2] = colour;
+            out[k + 3] = colour;
+        }
+        for (; k < n; ++k) out[k] = colour;
+    });
     return scratch;
 }
 
 PremultipliedBgra TImageInfoUI::At(int x, int y) const
 {
+    if (pPixels) return pPixels[static_cast<size_t>(y) * static_cast<size_t>(nWidth) + static_cast<size_t>(x)];
     PremultipliedBgra pixel = 0;
-    return *Span(y, x, 1, &pixel);
+    ForEachRun(y, x, 1, [&pixel](int, int, PremultipliedBgra colour) { pixel = colour; });
+    return pixel;
 }
 
 std::optional<TImageInfoUI> DecodeImage(const uint8_t* data, size_t size)

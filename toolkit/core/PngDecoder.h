@@ -33,6 +33,23 @@ struct TImageInfoUI {
     // `count` pixels of row y from column x (all within the image): a pointer into the pixels,
     // or into `scratch` (room for `count`), where an image kept as runs spells them out.
     const PremultipliedBgra* Span(int y, int x, int count, PremultipliedBgra* scratch) const;
+    // For an image kept as runs: visit(offset, length, colour) for each run's part among the
+    // `count` pixels of row y from column x, in order; offsets count from x.
+    template <typename Visit>
+    void ForEachRun(int y, int x, int count, Visit&& visit) const
+    {
+        size_t i = rowRuns[static_cast<size_t>(y)];
+        const size_t end = rowRuns[static_cast<size_t>(y) + 1];
+        int at = 0;  // where run i starts
+        while (i < end && at + runLengths[i] <= x) at += runLengths[i++];
+        int skip = x - at, done = 0;
+        for (; done < count && i < end; ++i) {
+            const int n = runLengths[i] - skip < count - done ? runLengths[i] - skip : count - done;
+            visit(done, n, runColours[i]);
+            done += n;
+            skip = 0;
+        }
+    }
     PremultipliedBgra At(int x, int y) const;
     bool IsRuns() const { return !pPixels; }
 
