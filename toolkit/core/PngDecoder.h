@@ -1,7 +1,7 @@
 // Decoding skin images: PNG (or another format stb_image reads) from memory to premultiplied
 // BGRA pixels, the form the painter draws. Non-interlaced 8-bit PNGs (and palette images of any
-// depth) are decoded a row at a time, straight into the form the image is kept in, so that no
-// full-size buffer is made for an image kept as runs.
+// depth) are undone a row at a time, straight into the form the image is kept in: for an image
+// kept as runs no buffer of its pixels is made, only the inflated rows for as long as it takes.
 #pragma once
 
 #include "toolkit/core/Geometry.h"
