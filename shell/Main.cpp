@@ -1,5 +1,6 @@
 // The uninstaller's entry point: one instance at a time, then the application's run.
 #include "shell/Application.h"
+#include "shell/ProgramEnd.h"
 #include "shell/UninstallLog.h"
 #include "shell/WindowRunner.h"
 
@@ -11,13 +12,6 @@ namespace {
 
 // In the current session's namespace: a start in another session is not refused.
 const wchar_t kInstanceEventName[] = L"LumFixora_UNINSTALL_20240201";
-
-int End(int exitCode, const char* how)
-{
-    UninstallLog::Write("end: %s, exit code %d, elapsed %lu ms", how, exitCode, UninstallLog::Elapsed());
-    UninstallLog::Close();
-    return exitCode;
-}
 
 }  // namespace
 
@@ -39,12 +33,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
     UninstallLog::Write(
         "start: Mendara uninstaller %s, ANSI code page %u, another instance running: %s, command line: %s",
         PRODUCT_VERSION_TEXT, GetACP(), anotherInstance ? "yes" : "no", LogText(GetCommandLineW()).c_str());
-    if (anotherInstance) return End(-1, "refused beside the running instance");
+    if (anotherInstance) return EndRun(-1, "refused beside the running instance");
 
     Application* application = Application::Instance();
     if (application == nullptr || !application->Init(instance, commandLine))
-        return End(-1, "start-up failed (COM, the module handle or memory)");
+        return EndRun(-1, "start-up failed (COM, the module handle or memory)");
 
     application->GetRunner()->Run();
-    return End(0, "window closed");
+    return EndRun(0, "window closed");
 }

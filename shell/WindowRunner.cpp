@@ -1,11 +1,13 @@
 // The main window's life from creation to the end of the message loop.
 #include "shell/WindowRunner.h"
 
+#include "shell/ProgramEnd.h"
 #include "shell/SystemHelpers.h"
 #include "shell/UninstallLog.h"
 #include "toolkit/core/CPaintManagerUI.h"
 #include "offer/RemoteConfigFetch.h"
 #include "toolkit/win32/CWndShadow.h"
+#include "toolkit/win32/MessageLoop.h"
 #include "windows/MainFrameWindow.h"
 
 namespace {
@@ -31,7 +33,9 @@ void WindowRunner::Run()
     CWndShadow::Initialize(m_hInstance);
 
     MainFrameWindow frame;
-    frame.Create(nullptr, L"Mendara", kFrameStyle, kFrameExStyle, 0, 0, 0, 0, nullptr);
+    // A skin without the frame's layout: the user is told, and the run ends here.
+    if (!frame.Create(nullptr, L"Mendara", kFrameStyle, kFrameExStyle, 0, 0, 0, 0, nullptr) && frame.HasLayoutFailed())
+        EndRunWithoutLayout("main window");
     frame.CenterWindow();
     // The first frame goes to the screen with the window; the log opens after it, as judging
     // the temporary folder against the system's folders is the slowest step of the start and
@@ -39,7 +43,7 @@ void WindowRunner::Run()
     frame.GetWindowHost().Push();
     frame.ShowWindow(true, true);
     UninstallLog::Open(false);
-    CPaintManagerUI::MessageLoop();
+    win32::MessageLoop();
     // A quit posted by another program ends the loop even during the removal: the window and
     // everything the worker uses stay until it has finished.
     frame.WaitForUninstall();

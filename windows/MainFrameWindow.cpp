@@ -189,8 +189,9 @@ LRESULT MainFrameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
         break;
     case WM_DESTROY:
         // Escape or the system close command destroyed the frame: the program ends as after the
-        // close button.
-        PostQuitMessage(0);
+        // close button. A frame destroyed in its creation, for want of its layout, leaves the
+        // end to the caller, whose message box a quit would close at once.
+        if (!HasLayoutFailed()) PostQuitMessage(0);
         break;
     default: break;
     }

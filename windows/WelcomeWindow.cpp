@@ -4,6 +4,7 @@
 #include "bus/Messages.h"
 #include "offer/CouponWindow.h"
 #include "offer/OfferDecision.h"
+#include "shell/ProgramEnd.h"
 #include "shell/SystemHelpers.h"
 #include "shell/UninstallLog.h"
 #include "toolkit/win32/Win32WindowHost.h"
@@ -107,7 +108,10 @@ void WelcomeWindow::OnUninstallClick()
         CouponAnswer answer = CouponAnswer::None;
         {
             CouponWindow offer(&answer, m_fUninstallPrice);
-            offer.Create(MainWindow(), L"Mendara", kCouponStyle, kCouponExStyle, 0, 0, 0, 0, nullptr);
+            // A skin without the offer's layout: the user is told, and the run ends here.
+            if (!offer.Create(MainWindow(), L"Mendara", kCouponStyle, kCouponExStyle, 0, 0, 0, 0, nullptr) &&
+                offer.HasLayoutFailed())
+                EndRunWithoutLayout("offer window");
             offer.CenterWindow();
             offer.ShowModal();
         }

@@ -248,6 +248,10 @@ std::string ForeignMessagesExe()
 {
     return FOREIGN_MESSAGES_EXE;
 }
+std::string ReplaceSkinExe()
+{
+    return REPLACE_SKIN_EXE;
+}
 std::string UninstallLog()
 {
     return UserFolder() + "/Temp/Mendara-uninstall.log";

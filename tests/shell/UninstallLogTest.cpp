@@ -1,5 +1,7 @@
 // The uninstall log's file under Wine: lines of two threads at once, the previous run kept, a
-// refused second start appending beside the running one, and logs that cannot be written.
+// refused second start appending beside the running one, logs that cannot be written, and the
+// line that ends a run, also one whose window has no layout.
+#include "shell/ProgramEnd.h"
 #include "shell/UninstallLog.h"
 
 #include <gtest/gtest.h>
@@ -358,6 +360,72 @@ TEST(UninstallLogTest, TextsBecomeUtf8)
     EXPECT_EQ(LogText(static_cast<const wchar_t*>(nullptr)), "");
     EXPECT_EQ(LogText(static_cast<const char*>(nullptr)), "");
     EXPECT_EQ(LogText(std::string()), "");
+}
+
+TEST(UninstallLogTest, TheEndOfARunIsTheLogsLastLine)
+{
+    std::wstring folder = UseFreshTempFolder(L"end");
+    UninstallLog::Open(false);
+    UninstallLog::Write("running");
+    EXPECT_EQ(EndRun(-1, "refused beside the running instance"), -1);
+    UninstallLog::Write("after the end");
+    std::vector<std::string> lines = LinesOf(ReadAll(folder + L"Mendara-uninstall.log"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(TextOf(lines[1]).rfind("end: refused beside the running instance, exit code -1, elapsed ", 0), 0u)
+        << lines[1];
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 3), " ms");
+}
+
+// A run whose window has no layout ends the process, so it runs in a child (see
+// ARunWithoutALayoutShowsTheBoxThenEndsWithCodeOne).
+TEST(UninstallLogChild, EndWithoutLayout)
+{
+    if (std::getenv(kChildVariable) == nullptr) return;
+    UninstallLog::Open(false);
+    UninstallLog::Write("running");
+    EndRunWithoutLayout("main window");
+}
+
+std::wstring WindowText(HWND hwnd)
+{
+    wchar_t text[256] = {};
+    GetWindowTextW(hwnd, text, 256);
+    return text;
+}
+
+BOOL CALLBACK CollectText(HWND child, LPARAM lParam)
+{
+    *reinterpret_cast<std::wstring*>(lParam) += WindowText(child) + L"|";
+    return TRUE;
+}
+
+TEST(UninstallLogTest, ARunWithoutALayoutShowsTheBoxThenEndsWithCodeOne)
+{
+    std::wstring folder = UseFreshTempFolder(L"no-layout");
+    HANDLE child = StartChild(L"EndWithoutLayout");
+    ASSERT_NE(child, nullptr);
+    HWND box = nullptr;
+    for (int i = 0; i < 300 && !box; ++i) {
+        box = FindWindowW(L"#32770", L"Duilib");
+        if (!box && WaitForSingleObject(child, 50) == WAIT_OBJECT_0) break;
+    }
+    ASSERT_NE(box, nullptr) << "no message box";
+    std::wstring texts;
+    EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&texts));
+    EXPECT_NE(texts.find(L"\x52A0\x8F7D\x8D44\x6E90\x6587\x4EF6\x5931\x8D25"), std::wstring::npos);
+    // The run has not ended while the box is up.
+    EXPECT_EQ(LinesOf(ReadAll(folder + L"Mendara-uninstall.log")).size(), 1u);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_EQ(WaitForSingleObject(child, 20000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(child, &code);
+    CloseHandle(child);
+    EXPECT_EQ(code, 1u);
+    std::vector<std::string> lines = LinesOf(ReadAll(folder + L"Mendara-uninstall.log"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(
+        TextOf(lines[1]).rfind("end: the layout of the main window could not be loaded, exit code 1, elapsed ", 0), 0u)
+        << lines[1];
 }
 
 }  // namespace

@@ -66,8 +66,6 @@ public:
     static bool SetResourceZip(const void* data, unsigned size);
     static const ZipArchive* GetResourceZip();
     static void Term();
-    // Dispatches the window thread's messages until WM_QUIT; the window layer defines it.
-    static void MessageLoop();
 
     using NarrowNameConverter = CResourceManagerUI::NarrowNameConverter;
     static void SetNarrowNameConverter(NarrowNameConverter converter);

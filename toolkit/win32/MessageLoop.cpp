@@ -1,9 +1,11 @@
-// The window thread's message loop, the one place the program waits for input.
-#include "toolkit/core/CPaintManagerUI.h"
+// The window thread's message loop.
+#include "toolkit/win32/MessageLoop.h"
 
 #include <windows.h>
 
-void CPaintManagerUI::MessageLoop()
+namespace win32 {
+
+void MessageLoop()
 {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
@@ -11,3 +13,5 @@ void CPaintManagerUI::MessageLoop()
         DispatchMessageW(&msg);
     }
 }
+
+}  // namespace win32

@@ -5,4 +5,5 @@
 
 #include "toolkit/win32/CWindowWnd.h"
 #include "toolkit/win32/CWndShadow.h"
+#include "toolkit/win32/MessageLoop.h"
 #include "toolkit/win32/WindowImplBase.h"

@@ -204,15 +204,21 @@ void Win32WindowHost::OnSize()
     m_pManager->Invalidate(Rect{0, 0, size.cx, size.cy});
 }
 
+Rect Win32WindowHost::RenderDirtyArea(HWND hwnd)
+{
+    ::KillTimer(hwnd, kPushTimerId);
+    m_bPushPending = false;
+    const Rect dirty = m_pManager->TakeDirtyRect().Intersect(m_surface.View().Bounds());
+    if (!dirty.IsEmpty()) m_pManager->Render(m_surface.View(), dirty);
+    return dirty;
+}
+
 void Win32WindowHost::Push()
 {
     HWND hwnd = m_hWnd.load();
     if (!hwnd) return;
-    ::KillTimer(hwnd, kPushTimerId);
-    m_bPushPending = false;
-    const Rect dirty = m_pManager->TakeDirtyRect().Intersect(m_surface.View().Bounds());
+    const Rect dirty = RenderDirtyArea(hwnd);
     if (dirty.IsEmpty()) return;
-    m_pManager->Render(m_surface.View(), dirty);
     if (IsLayered()) {
         const int opacity = m_pManager->GetLayeredOpacity();
         m_surface.PresentLayered(hwnd, static_cast<unsigned char>(opacity < 0 ? 0 : opacity > 255 ? 255 : opacity));
@@ -239,6 +245,30 @@ bool Win32WindowHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     HWND hwnd = m_hWnd.load();
     if (!hwnd) return false;
     result = 0;
+    // The task message is registered at run time, so it cannot be a case of the switch.
+    if (message == TaskMessage()) return OnQueueMessage(message, wParam);
+    switch (message) {
+    case kInvalidateMessage:
+    case WM_TIMER: return OnQueueMessage(message, wParam);
+    case WM_SIZE:
+    case kDpiChangedMessage: return OnSizeMessage(hwnd, message, wParam, lParam);
+    case WM_ERASEBKGND:
+    case WM_PAINT: return OnPaintMessage(hwnd, message, result);
+    case WM_MOUSEMOVE:
+    case WM_MOUSELEAVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_SETCURSOR:
+    case WM_NCHITTEST: return OnMouseMessage(hwnd, message, lParam, result);
+    case WM_KEYDOWN: return OnKeyboardMessage(wParam);
+    case WM_GETOBJECT: return OnAccessibilityMessage(wParam, lParam, result);
+    default: return false;
+    }
+}
+
+bool Win32WindowHost::OnQueueMessage(UINT message, WPARAM wParam)
+{
     if (message == TaskMessage()) {
         RunPendingTasks();
         return true;
@@ -255,6 +285,13 @@ bool Win32WindowHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
             return true;
         }
         return false;
+    default: return false;
+    }
+}
+
+bool Win32WindowHost::OnSizeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
     case WM_SIZE: OnSize(); return false;
     case kDpiChangedMessage: {
         // Moved to a monitor of another scale: draw at the new one, in the rectangle the system
@@ -267,23 +304,32 @@ bool Win32WindowHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
         OnSize();
         return true;
     }
+    default: return false;
+    }
+}
+
+bool Win32WindowHost::OnPaintMessage(HWND hwnd, UINT message, LRESULT& result)
+{
+    switch (message) {
     case WM_ERASEBKGND: result = 1; return true;
     case WM_PAINT: {
         PAINTSTRUCT ps{};
         HDC dc = ::BeginPaint(hwnd, &ps);
         if (!IsLayered()) {
             // Bring the off-screen image up to date before copying from it.
-            if (m_bPushPending) {
-                const Rect dirty = m_pManager->TakeDirtyRect().Intersect(m_surface.View().Bounds());
-                ::KillTimer(hwnd, kPushTimerId);
-                m_bPushPending = false;
-                if (!dirty.IsEmpty()) m_pManager->Render(m_surface.View(), dirty);
-            }
+            if (m_bPushPending) RenderDirtyArea(hwnd);
             m_surface.PaintTo(dc, ps.rcPaint);
         }
         ::EndPaint(hwnd, &ps);
         return true;
     }
+    default: return false;
+    }
+}
+
+bool Win32WindowHost::OnMouseMessage(HWND hwnd, UINT message, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
     case WM_MOUSEMOVE:
         if (!m_bTrackingMouse) {
             TRACKMOUSEEVENT tme{};
@@ -309,18 +355,6 @@ bool Win32WindowHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
         if (::GetCapture() == hwnd) ::ReleaseCapture();
         m_pManager->OnLButtonUp(ClientPointFromLParam(lParam));
         return true;
-    case WM_KEYDOWN:
-        if (wParam == VK_TAB)
-            m_pManager->MoveFocus(::GetKeyState(VK_SHIFT) >= 0);
-        else
-            m_pManager->OnKeyDown(static_cast<unsigned>(wParam));
-        return true;
-    case WM_GETOBJECT:
-        // Other objects (the window frame, its scroll bars) are the system's; a failure to hand
-        // ours out leaves the system's standard client object in its place.
-        if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT)) return false;
-        result = AccessibleObject(wParam);
-        return result > 0;
     case WM_SETCURSOR: {
         if (LOWORD(lParam) != HTCLIENT) return false;
         POINT pt{};
@@ -339,4 +373,23 @@ bool Win32WindowHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     }
     default: return false;
     }
+}
+
+bool Win32WindowHost::OnKeyboardMessage(WPARAM wParam)
+{
+    // WM_KEYDOWN, the one keyboard message the host answers.
+    if (wParam == VK_TAB)
+        m_pManager->MoveFocus(::GetKeyState(VK_SHIFT) >= 0);
+    else
+        m_pManager->OnKeyDown(static_cast<unsigned>(wParam));
+    return true;
+}
+
+bool Win32WindowHost::OnAccessibilityMessage(WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    // WM_GETOBJECT. Other objects (the window frame, its scroll bars) are the system's; a failure
+    // to hand ours out leaves the system's standard client object in its place.
+    if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT)) return false;
+    result = AccessibleObject(wParam);
+    return result > 0;
 }

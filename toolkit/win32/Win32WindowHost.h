@@ -64,6 +64,17 @@ public:
 private:
     bool IsLayered() const;
     void OnSize();
+    // Renders what is dirty into the off-screen image (a push due is then done with); the area
+    // rendered, empty when nothing was dirty.
+    Rect RenderDirtyArea(HWND hwnd);
+    // The message switch's groups: the window thread's queue (tasks, invalidation from other
+    // threads, timers), size and display scale, painting, mouse, keyboard, accessibility.
+    bool OnQueueMessage(UINT message, WPARAM wParam);
+    bool OnSizeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    bool OnPaintMessage(HWND hwnd, UINT message, LRESULT& result);
+    bool OnMouseMessage(HWND hwnd, UINT message, LPARAM lParam, LRESULT& result);
+    bool OnKeyboardMessage(WPARAM wParam);
+    bool OnAccessibilityMessage(WPARAM wParam, LPARAM lParam, LRESULT& result);
     // Gives a layered window the region of its visible pixels, once per size.
     void ApplyShape(HWND hwnd);
     // Runs the tasks queued when the wake-up came, one at a time, each on its own, so that a task

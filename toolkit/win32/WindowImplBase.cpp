@@ -28,7 +28,8 @@ bool OpenArchiveResource(LPCTSTR resourceId)
     const void* bytes = ::LockResource(loaded);
     if (size == 0 || !bytes) return false;
     // The resource stays mapped as long as the module is loaded: the archive is read where it lies.
-    // A malformed archive leaves no archive open; the layout then fails to load, reported below.
+    // A malformed archive leaves no archive open; the layout then fails to load, which ends the
+    // creation.
     CResourceManagerUI::Shared().OpenResourceZipInPlace(bytes, static_cast<unsigned>(size));
     return true;
 }
@@ -50,14 +51,9 @@ WindowImplBase::~WindowImplBase()
     }
 }
 
-void WindowImplBase::ReportLayoutFailure()
-{
-    ::MessageBoxW(nullptr, L"加载资源文件失败", L"Duilib", MB_ICONERROR | MB_OK);
-    ::ExitProcess(1);
-}
-
 LRESULT WindowImplBase::OnCreate()
 {
+    m_bLayoutFailed = false;
     // 1. No caption and no frame: the client area is the whole window.
     LONG_PTR style = ::GetWindowLongPtrW(m_hWnd, GWL_STYLE);
     style &= ~static_cast<LONG_PTR>(WS_CAPTION);
@@ -83,7 +79,10 @@ LRESULT WindowImplBase::OnCreate()
     CDialogBuilder builder;
     const std::wstring skinFile = SkinFile();
     CControlUI* root = builder.Create(skinFile.c_str(), nullptr, this, &m_PaintManager, nullptr);
-    if (!root) ReportLayoutFailure();
+    if (!root) {
+        m_bLayoutFailed = true;
+        return -1;
+    }
 
     // A child window cannot be layered.
     if (m_PaintManager.IsLayered() && (style & WS_CHILD) == 0) {

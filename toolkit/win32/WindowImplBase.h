@@ -53,16 +53,21 @@ public:
     // thread. Tasks still queued when the window is destroyed are dropped unrun.
     void PostTask(std::function<void()> task) { m_host.PostTask(std::move(task)); }
 
-    // The toolkit's answer to a top-level layout that yields no control: a message box, then the
-    // end of the process with exit code 1.
-    static void ReportLayoutFailure();
+    // True when creation found no usable layout (SkinFile missing from the archive, or no control
+    // in it): the window was then destroyed within its creation, and Create returned null. What
+    // the user is told, and whether the program goes on, is the caller's to decide.
+    bool HasLayoutFailed() const { return m_bLayoutFailed; }
 
 protected:
     LPCTSTR GetWindowClassName() const final { return WindowClassName(); }
-    // Creation as the toolkit does it: frame without caption, archive, layout, InitWindow.
+    // Creation as the toolkit does it: frame without caption, archive, layout, InitWindow; -1,
+    // which ends the creation, when the layout yields no control.
     virtual LRESULT OnCreate();
 
     // Declared before the manager: the manager's controls talk to the host while being deleted.
     Win32WindowHost m_host;
     CPaintManagerUI m_PaintManager;
+
+private:
+    bool m_bLayoutFailed = false;
 };

@@ -27,11 +27,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     window.Create(nullptr, L"demo", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0, 0, nullptr);
     window.CenterWindow();
     window.ShowWindow(true, true);
-    MSG msg{};
-    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
+    win32::MessageLoop();
     CPaintManagerUI::Term();
     return 0;
 }

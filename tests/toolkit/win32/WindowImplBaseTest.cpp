@@ -10,7 +10,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -514,63 +513,24 @@ TEST(WindowImplBase, ModalWindowDisablesItsOwnerUntilDestroyed)
     EXPECT_TRUE(::IsWindowEnabled(owner.GetHWND()));
 }
 
-// The layout-failure path ends the process, so it runs in a child copy of this executable.
-TEST(LayoutFailureChild, DISABLED_CreateWindowFromEnvironment)
+// A layout that yields no control is the caller's to answer: the window is not created, and the
+// toolkit neither tells the user nor ends the process.
+TEST(WindowImplBase, UnusableLayoutIsReportedToTheCaller)
 {
-    char file[64] = {};
-    ::GetEnvironmentVariableA("TOOLKIT_TEST_LAYOUT", file, sizeof(file));
-    std::wstring layout(file, file + strlen(file));
-    TestSkinWindow window(layout);
-    window.CreateAt(kX, kY);
-    std::exit(0);  // reached only when creation did not end the process
-}
-
-std::wstring WindowText(HWND hwnd)
-{
-    wchar_t text[256] = {};
-    ::GetWindowTextW(hwnd, text, 256);
-    return text;
-}
-
-BOOL CALLBACK CollectText(HWND child, LPARAM lParam)
-{
-    *reinterpret_cast<std::wstring*>(lParam) += WindowText(child) + L"|";
-    return TRUE;
-}
-
-TEST(WindowImplBase, UnusableLayoutShowsTheBoxAndExitsWithCodeOne)
-{
-    const char* layouts[] = {"Broken.xml", "NoSuchLayout.xml"};
-    for (const char* layout : layouts) {
-        SCOPED_TRACE(layout);
-        wchar_t exe[MAX_PATH] = {};
-        ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
-        std::wstring command = L"\"" + std::wstring(exe) +
-                               L"\" --gtest_also_run_disabled_tests "
-                               L"--gtest_filter=LayoutFailureChild.DISABLED_CreateWindowFromEnvironment";
-        ::SetEnvironmentVariableA("TOOLKIT_TEST_LAYOUT", layout);
-        STARTUPINFOW si{};
-        si.cb = sizeof(si);
-        PROCESS_INFORMATION pi{};
-        ASSERT_TRUE(::CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-        win32::UniqueKernelHandle process(pi.hProcess), thread(pi.hThread);
-
-        HWND box = nullptr;
-        for (int i = 0; i < 300 && !box; ++i) {
-            box = ::FindWindowW(L"#32770", L"Duilib");
-            if (!box && ::WaitForSingleObject(process.Get(), 50) == WAIT_OBJECT_0) break;
-        }
-        ASSERT_NE(box, nullptr) << "no message box";
-        std::wstring texts;
-        ::EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&texts));
-        EXPECT_NE(texts.find(L"加载资源文件失败"), std::wstring::npos);
-        ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-        ASSERT_EQ(::WaitForSingleObject(process.Get(), 20000), WAIT_OBJECT_0);
-        DWORD code = 0;
-        ::GetExitCodeProcess(process.Get(), &code);
-        EXPECT_EQ(code, 1u);
+    const wchar_t* layouts[] = {L"Broken.xml", L"NoSuchLayout.xml"};
+    for (const wchar_t* layout : layouts) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(layout)));
+        TestSkinWindow window(layout);
+        EXPECT_EQ(window.CreateAt(kX, kY), nullptr);
+        EXPECT_TRUE(window.HasLayoutFailed());
+        EXPECT_EQ(window.GetHWND(), nullptr);
+        EXPECT_EQ(window.initCount, 0);
+        PumpMessages(100);
+        EXPECT_EQ(::FindWindowW(L"#32770", nullptr), nullptr) << "a message box";
     }
-    ::SetEnvironmentVariableA("TOOLKIT_TEST_LAYOUT", nullptr);
+    TestSkinWindow usable(L"PlainWindow.xml");
+    EXPECT_NE(usable.CreateAt(kX, kY), nullptr);
+    EXPECT_FALSE(usable.HasLayoutFailed());
 }
 
 }  // namespace
