@@ -6,7 +6,6 @@
 #include <wininet.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -27,34 +26,6 @@ const DWORD kReadPiece = 1024;
 // The fetch thread needs little stack: WinINet calls and one body buffer on the heap.
 const DWORD kFetchStackReserve = 64 * 1024;
 
-// Wine gives a new thread a stack of a megabyte at least, whatever was asked for, and touches all
-// of it before the thread's function runs, so that every page of it counts in the working set.
-// The pages below the part of the stack in use (with room for the calls made from here) go
-// back: below the stack pointer nothing is read before it is written, and a page that is needed
-// again comes back empty. On Windows the stack below the part in use is not yet committed, and
-// the call changes nothing.
-void ReleaseUnusedStack()
-{
-    constexpr uintptr_t kPage = 4096;
-    constexpr uintptr_t kKeptBelow = 64 * 1024;
-    volatile char here = 0;
-    const uintptr_t current = reinterpret_cast<uintptr_t>(&here);
-    MEMORY_BASIC_INFORMATION region = {};
-    if (::VirtualQuery(const_cast<char*>(&here), &region, sizeof region) != sizeof region) return;
-    // The stack's regions from its lowest address up to the one that holds this frame: the pages
-    // below it that are committed and readable are the ones to let go.
-    uintptr_t at = reinterpret_cast<uintptr_t>(region.AllocationBase);
-    for (;;) {
-        if (::VirtualQuery(reinterpret_cast<void*>(at), &region, sizeof region) != sizeof region) return;
-        if (current < at + region.RegionSize) break;
-        at += region.RegionSize;
-    }
-    if (region.State != MEM_COMMIT || (region.Protect & (PAGE_GUARD | PAGE_NOACCESS)) != 0) return;
-    if (current < at + kKeptBelow + kPage) return;
-    const uintptr_t top = (current - kKeptBelow) & ~(kPage - 1);
-    ::VirtualAlloc(reinterpret_cast<void*>(at), top - at, MEM_RESET, PAGE_READWRITE);
-}
-
 // One fetch, run on a thread of its own while the caller waits for it up to the budget.
 //
 // WinINet's time-out options bound single steps at best, and a server that sends a byte now and
@@ -72,7 +43,6 @@ public:
 
     static DWORD WINAPI ThreadMain(void* parameter)
     {
-        ReleaseUnusedStack();
         std::unique_ptr<std::shared_ptr<ConfigFetchJob>> job(static_cast<std::shared_ptr<ConfigFetchJob>*>(parameter));
         (*job)->Run();
         return 0;
