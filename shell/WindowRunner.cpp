@@ -21,13 +21,13 @@ constexpr DWORD kFrameExStyle = WS_EX_WINDOWEDGE;
 
 void WindowRunner::Run()
 {
-    // The configuration is fetched while the stopping tool starts and the window is being built;
-    // the welcome pane waits for it before the window first appears.
-    StartRemoteConfigFetch();
     // A running product is killed in the background while the window opens.
     const bool stopping = StopRunningProduct();
     UninstallLog::Write("start: stopping tool \"taskkill.exe /f /im Fixora.exe\" %s",
                         stopping ? "started" : "could not be started");
+    // The configuration is fetched while the window is being built; the welcome pane waits for
+    // it before the window first appears.
+    StartRemoteConfigFetch();
 
     CPaintManagerUI::SetInstance(m_hInstance);
     CWndShadow::Initialize(m_hInstance);
