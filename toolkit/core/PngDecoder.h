@@ -1,7 +1,6 @@
 // Decoding skin images: PNG (or another format stb_image reads) from memory to premultiplied
-// BGRA pixels, the form the painter draws. Non-interlaced 8-bit PNGs (and palette images of any
-// depth) are undone a row at a time, straight into the form the image is kept in: for an image
-// kept as runs no buffer of its pixels is made, only the inflated rows for as long as it takes.
+// BGRA pixels, the form the painter draws, kept in the smaller of two forms: runs of one colour
+// a row, or every pixel. The decoded pixels are held only until the runs are made.
 #pragma once
 
 #include "toolkit/core/Geometry.h"
