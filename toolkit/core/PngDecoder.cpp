@@ -60,33 +60,49 @@ inline bool ConvertRun(PremultipliedBgra* pixels, size_t n)
     return true;
 }
 
-// Keeps `image`'s pixels (width by height, premultiplied) as runs of one colour per row, while the
-// runs take at most half the pixels' size; false, with no runs kept, where they do not pay.
+// How many runs of one colour the rows of `pixels` (width by height) make at the most, counted
+// until there are more than `limit`.
+size_t CountRuns(const PremultipliedBgra* pixels, int width, int height, size_t limit)
+{
+    size_t runs = 0;
+    for (int y = 0; y < height && runs <= limit; ++y) {
+        const PremultipliedBgra* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+        runs += 1 + static_cast<size_t>(width) / 0xFFFF;
+        for (int x = 1; x < width; ++x) runs += row[x] != row[x - 1];
+    }
+    return runs;
+}
+
+// Keeps `image`'s pixels (width by height, premultiplied) as runs of one colour per row, where
+// the runs take at most half the pixels' size; false, with no runs kept, where they do not pay.
+// Counted first, so that a busy picture costs one look and a flat one no growing of buffers.
 bool KeepAsRuns(const PremultipliedBgra* pixels, int width, int height, TImageInfoUI& image)
 {
     // Six bytes a run against four a pixel.
     const size_t limit = static_cast<size_t>(width) * static_cast<size_t>(height) * 2 / 6;
+    const size_t runs = CountRuns(pixels, width, height, limit);
+    if (runs > limit) return false;
     image.rowRuns.reserve(static_cast<size_t>(height) + 1);
+    image.runColours.reserve(runs);
+    image.runLengths.reserve(runs);
     image.rowRuns.push_back(0);
     for (int y = 0; y < height; ++y) {
         const PremultipliedBgra* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
         for (int x = 0; x < width;) {
+            const PremultipliedBgra colour = row[x];
+            const int most = std::min(width - x, 0xFFFF);
             int n = 1;
-            while (x + n < width && row[x + n] == row[x] && n < 0xFFFF) ++n;
-            image.runColours.push_back(row[x]);
+            // Four pixels a step while they are all the run's colour: flat rows are mostly that.
+            while (n + 4 <= most && ((row[x + n] ^ colour) | (row[x + n + 1] ^ colour) | (row[x + n + 2] ^ colour) |
+                                     (row[x + n + 3] ^ colour)) == 0)
+                n += 4;
+            while (n < most && row[x + n] == colour) ++n;
+            image.runColours.push_back(colour);
             image.runLengths.push_back(static_cast<uint16_t>(n));
             x += n;
         }
         image.rowRuns.push_back(static_cast<uint32_t>(image.runColours.size()));
-        if (image.runColours.size() > limit) {
-            std::vector<uint32_t>().swap(image.rowRuns);
-            std::vector<PremultipliedBgra>().swap(image.runColours);
-            std::vector<uint16_t>().swap(image.runLengths);
-            return false;
-        }
     }
-    image.runColours.shrink_to_fit();
-    image.runLengths.shrink_to_fit();
     return true;
 }
 
