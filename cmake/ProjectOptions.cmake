@@ -19,8 +19,13 @@ if(WIN32)
     add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>)
     # No link time in the PE header: the same sources link to the same bytes.
     add_link_options(-Wl,--no-insert-timestamp)
+    # Sections start on page boundaries in the file as in memory, so that Wine maps the image
+    # from the file, paging in what runs, instead of reading every section into private memory.
+    add_link_options(-Wl,--file-alignment,4096)
   else()
     set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
+    # As above: sections on page boundaries in the file, for a mapping without copies under Wine.
+    add_link_options(/FILEALIGN:4096)
   endif()
   # The static archive: the executable must not need a zlib DLL beside it.
   set(ZLIB_USE_STATIC_LIBS ON)

@@ -25,7 +25,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
     const bool anotherInstance = instanceEvent != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
 
     // A refused start adds its lines to the running instance's log and leaves the previous one.
-    UninstallLog::Open(anotherInstance);
+    // A run of its own opens its log once its window is up: until then its lines are kept.
+    if (anotherInstance)
+        UninstallLog::Open(true);
+    else
+        UninstallLog::Begin();
     UninstallLog::Write(
         "start: Mendara uninstaller %s, ANSI code page %u, another instance running: %s, command line: %s",
         PRODUCT_VERSION_TEXT, GetACP(), anotherInstance ? "yes" : "no", LogText(GetCommandLineW()).c_str());

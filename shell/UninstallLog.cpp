@@ -32,6 +32,9 @@ DWORD g_windowThread = 0;
 ULONGLONG g_openedAt = 0;
 // Set while this process holds the opening lock; only the window thread takes and releases it.
 win32::UniqueKernelHandle g_openingLock;
+// Between Begin and Open: the lines written so far, whole, in order.
+bool g_bKeeping = false;
+std::string g_kept;
 
 bool WriteAll(HANDLE file, const std::string& bytes)
 {
@@ -66,18 +69,37 @@ struct OpeningLockRelease {
 
 }  // namespace
 
-void UninstallLog::Open(bool besideRunningInstance)
+void UninstallLog::Begin()
 {
-    LockOpening();
-    OpeningLockRelease release;
     std::lock_guard<std::mutex> hold(g_lock);
     g_file.Reset();
     g_windowThread = ::GetCurrentThreadId();
     g_openedAt = ::GetTickCount64();
+    g_bKeeping = true;
+    g_kept.clear();
+}
+
+void UninstallLog::Open(bool besideRunningInstance)
+{
+    LockOpening();
+    OpeningLockRelease release;
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        g_file.Reset();
+        if (!g_bKeeping) {
+            g_windowThread = ::GetCurrentThreadId();
+            g_openedAt = ::GetTickCount64();
+        }
+    }
 
     // A temporary folder that is a system folder, or cannot be judged, gets no log: the value
-    // is the user's to set, and the program runs with an administrator's rights.
+    // is the user's to set, and the program runs with an administrator's rights. Judged outside
+    // the lock: lines written meanwhile are kept.
     const std::wstring temp = UsableTempFolder();
+    std::lock_guard<std::mutex> hold(g_lock);
+    std::string kept;
+    kept.swap(g_kept);
+    g_bKeeping = false;
     if (temp.empty()) return;
     const std::wstring log = temp + kLogName;
     if (!besideRunningInstance) {
@@ -95,6 +117,7 @@ void UninstallLog::Open(bool besideRunningInstance)
     if (!file) return;
     LARGE_INTEGER size = {};
     if (::GetFileSizeEx(file.Get(), &size) && size.QuadPart == 0 && !WriteAll(file.Get(), kUtf8Mark)) return;
+    if (!kept.empty() && !WriteAll(file.Get(), kept)) return;
     g_file = std::move(file);
 }
 
@@ -112,7 +135,7 @@ void UninstallLog::Write(const char* format, ...)
     va_end(args);
 
     std::lock_guard<std::mutex> hold(g_lock);
-    if (!g_file) return;
+    if (!g_file && !g_bKeeping) return;
     SYSTEMTIME now = {};
     ::GetLocalTime(&now);
     LogTime time;
@@ -124,6 +147,10 @@ void UninstallLog::Write(const char* format, ...)
     time.second = now.wSecond;
     time.millisecond = now.wMilliseconds;
     const char* thread = ::GetCurrentThreadId() == g_windowThread ? "window" : "worker";
+    if (g_bKeeping) {
+        g_kept += FormatLogLine(time, thread, std::string(text.data()));
+        return;
+    }
     // A full disk or a vanished folder: the log ends here and the program goes on without it.
     if (!WriteAll(g_file.Get(), FormatLogLine(time, thread, std::string(text.data())))) g_file.Reset();
 }
@@ -136,6 +163,12 @@ unsigned long UninstallLog::Elapsed()
 
 void UninstallLog::Close()
 {
+    bool keeping = false;
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        keeping = g_bKeeping;
+    }
+    if (keeping) Open(false);
     std::lock_guard<std::mutex> hold(g_lock);
     g_file.Reset();
 }

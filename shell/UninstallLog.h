@@ -15,13 +15,19 @@ public:
     // The calling thread is named "window" in the lines; every other thread "worker".
     // Rotating and opening happen under a lock shared by every start in the session, so that a
     // refused start never opens the log while the running one moves it, and the UTF-8 mark is
-    // written once. Open releases the lock.
+    // written once. Open releases the lock. Lines kept since Begin come first, with the times
+    // they were written at.
     static void Open(bool besideRunningInstance);
+    // Starts a run's log ahead of Open, which takes a while (the temporary folder is judged
+    // against every system folder): the calling thread becomes "window" and the clock starts, and
+    // the lines written until Open are kept in memory. Close opens a log still kept so, so that
+    // a run that ends before it has opened its log still leaves one.
+    static void Begin();
     // Takes that lock ahead of Open, for a start that must decide beside whom it runs inside it.
     static void LockOpening();
     // Writes one line; the format is printf's, and every text it inserts is UTF-8 (see LogText).
     static void Write(const char* format, ...);
-    // Milliseconds since Open.
+    // Milliseconds since Begin, or Open without one.
     static unsigned long Elapsed();
     static void Close();
 };

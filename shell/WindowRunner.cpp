@@ -31,7 +31,12 @@ void WindowRunner::Run()
         frame.HasLayoutFailed())
         EndRunWithoutLayout("main window");
     frame.CenterWindow();
+    // The first frame goes to the screen with the window; the log opens after it, as judging
+    // the temporary folder against the system's folders is the slowest step of the start and
+    // the window need not wait for it.
+    frame.GetWindowHost().Push();
     frame.ShowWindow(true, true);
+    UninstallLog::Open(false);
     win32::MessageLoop();
     // A quit posted by another program ends the loop even during the removal: the window and
     // everything the worker uses stay until it has finished.

@@ -401,3 +401,54 @@ TEST(UninstallLogTest, ARunWithoutALayoutShowsTheBoxThenEndsWithCodeOne)
 }
 
 }  // namespace
+
+DWORD WINAPI WriteKeptWorkerLine(LPVOID)
+{
+    UninstallLog::Write("kept by the worker");
+    return 0;
+}
+
+// Lines written between Begin and Open, by either thread, come first once the log opens, in the
+// order and with the times they were written at; a run that ends before Open still leaves them.
+TEST(UninstallLogTest, LinesWrittenBeforeTheLogOpensAreKeptUntilItDoes)
+{
+    struct Case {
+        const wchar_t* folder;
+        bool open;
+    } cases[] = {{L"kept-then-opened", true}, {L"kept-then-closed", false}};
+    for (const Case& c : cases) {
+        std::wstring folder = UseFreshTempFolder(c.folder);
+        {
+            std::ofstream previous(Narrow(folder + L"Mendara-uninstall.log"), std::ios::binary);
+            previous << "previous run\r\n";
+        }
+        UninstallLog::Begin();
+        UninstallLog::Write("kept %d", 1);
+        HANDLE worker = CreateThread(nullptr, 0, WriteKeptWorkerLine, nullptr, 0, nullptr);
+        ASSERT_NE(worker, nullptr);
+        WaitForSingleObject(worker, 60000);
+        CloseHandle(worker);
+        EXPECT_FALSE(Exists(folder + L"Mendara-uninstall.1.log")) << "rotated before Open";
+        Sleep(20);
+        if (c.open) {
+            UninstallLog::Open(false);
+            UninstallLog::Write("after the opening");
+        }
+        UninstallLog::Close();
+
+        const std::string log = ReadAll(folder + L"Mendara-uninstall.log");
+        EXPECT_EQ(log.compare(0, 3, "\xEF\xBB\xBF"), 0) << log;
+        const std::vector<std::string> lines = LinesOf(log);
+        ASSERT_EQ(lines.size(), c.open ? 3u : 2u) << log;
+        EXPECT_EQ(TextOf(lines[0]), "kept 1");
+        EXPECT_EQ(ThreadOf(lines[0]), "window");
+        EXPECT_EQ(TextOf(lines[1]), "kept by the worker");
+        EXPECT_EQ(ThreadOf(lines[1]), "worker");
+        if (c.open) {
+            EXPECT_EQ(TextOf(lines[2]), "after the opening");
+            // Written before the pause: the kept lines carry their own times.
+            EXPECT_LT(lines[1].substr(0, 23), lines[2].substr(0, 23));
+        }
+        EXPECT_EQ(ReadAll(folder + L"Mendara-uninstall.1.log"), "previous run\r\n");
+    }
+}

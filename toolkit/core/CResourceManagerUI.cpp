@@ -43,6 +43,14 @@ bool CResourceManagerUI::SetResourceZip(const void* data, unsigned size)
     return m_archive.has_value();
 }
 
+bool CResourceManagerUI::OpenResourceZipInPlace(const void* data, unsigned size)
+{
+    if (m_archive) return true;
+    if (data == nullptr || size == 0) return false;
+    m_archive = ZipArchive::Open(static_cast<const uint8_t*>(data), size);
+    return m_archive.has_value();
+}
+
 const ZipArchive* CResourceManagerUI::GetResourceZip() const
 {
     return m_archive ? &*m_archive : nullptr;

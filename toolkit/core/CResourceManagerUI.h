@@ -35,6 +35,9 @@ public:
     // Copies and opens the archive; once one is open, later calls change nothing. True when an
     // archive is open afterwards.
     bool SetResourceZip(const void* data, unsigned size);
+    // Opens the archive where it lies, without a copy, as SetResourceZip does otherwise: the bytes
+    // must stay until Term, as a loaded module's resource does.
+    bool OpenResourceZipInPlace(const void* data, unsigned size);
     const ZipArchive* GetResourceZip() const;
     // Releases the archive.
     void Term();
@@ -51,8 +54,8 @@ public:
 private:
     void* m_hInstance = nullptr;
     std::wstring m_sResourcePath;
-    std::vector<uint8_t> m_archiveBytes;
-    std::optional<ZipArchive> m_archive;  // reads m_archiveBytes in place
+    std::vector<uint8_t> m_archiveBytes;  // empty for an archive opened in place
+    std::optional<ZipArchive> m_archive;  // reads m_archiveBytes, or the bytes handed in, in place
     NarrowNameConverter m_pNarrow = nullptr;
     LooseFileReader m_pLooseReader = nullptr;
 };

@@ -8,9 +8,11 @@
 void LayeredMask::Reset()
 {
     m_bBuilt = false;
+    m_bOpaque = true;
     m_szMask = Size{};
-    m_alpha.clear();
-    m_runs.clear();
+    std::vector<Run>().swap(m_runs);
+    std::vector<size_t>().swap(m_rowRuns);
+    std::vector<uint8_t>().swap(m_partial);
 }
 
 void LayeredMask::Build(const TImageInfoUI* image, const Rect& source, const Rect& corners, Size size, int factor,
@@ -24,11 +26,12 @@ void LayeredMask::Build(const TImageInfoUI* image, const Rect& source, const Rec
     if (image == nullptr || !pixels || *pixels == 0) return;
 
     if (factor < 1) factor = 1;
+    m_bOpaque = false;
 
-    // Drawn a band of rows at a time, so that a full-colour copy of the mask never exists.
+    // Drawn a band of rows at a time, so that a full-colour copy of the mask never exists, and
+    // each row turned into runs as it is drawn.
     constexpr int kBandRows = 16;
-    const size_t width = static_cast<size_t>(size.cx);
-    m_alpha.resize(*pixels);
+    m_rowRuns.reserve(static_cast<size_t>(size.cy) + 1);
     PixelBuffer band(size.cx, kBandRows);
     for (int top = 0; top < size.cy; top += kBandRows) {
         PixelBufferView view = band.View();
@@ -38,39 +41,38 @@ void LayeredMask::Build(const TImageInfoUI* image, const Rect& source, const Rec
         painter.DrawImageDevice(*image, {0, -top, size.cx, size.cy - top}, source.Times(factor), corners.Times(factor),
                                 scale.ToDevice(corners), factor != 1 || !scale.IsBase());
         for (int y = 0; y < view.height; ++y) {
-            uint8_t* alpha = &m_alpha[static_cast<size_t>(top + y) * width];
+            m_rowRuns.push_back(m_runs.size());
+            const size_t rowStart = m_runs.size();
             const PremultipliedBgra* row = view.Row(y);
-            for (int x = 0; x < size.cx; ++x) alpha[x] = static_cast<uint8_t>(row[x] >> 24);
+            for (int x = 0; x < size.cx; ++x) {
+                const uint8_t alpha = static_cast<uint8_t>(row[x] >> 24);
+                const int kind = alpha == 0 ? 0 : alpha == 255 ? 255 : 1;
+                if (m_runs.size() == rowStart || m_runs.back().alpha != kind)
+                    m_runs.push_back({x, x + 1, kind, m_partial.size()});
+                else
+                    m_runs.back().x1 = x + 1;
+                if (kind == 1) m_partial.push_back(alpha);
+            }
         }
     }
-
-    // Each row as runs of clear (0), opaque (255) and partial (1) alpha.
-    m_runs.assign(static_cast<size_t>(size.cy), {});
-    for (int y = 0; y < size.cy; ++y) {
-        const uint8_t* alpha = &m_alpha[static_cast<size_t>(y) * width];
-        auto& runs = m_runs[static_cast<size_t>(y)];
-        for (int x = 0; x < size.cx; ++x) {
-            int kind = alpha[x] == 0 ? 0 : alpha[x] == 255 ? 255 : 1;
-            if (runs.empty() || runs.back().alpha != kind)
-                runs.push_back({x, x + 1, kind});
-            else
-                runs.back().x1 = x + 1;
-        }
-    }
+    m_rowRuns.push_back(m_runs.size());
+    m_runs.shrink_to_fit();
+    m_partial.shrink_to_fit();
 }
 
 void LayeredMask::Apply(PixelBufferView target, const Rect& area) const
 {
     for (int y = area.top; y < area.bottom; ++y) {
         PremultipliedBgra* row = target.Row(y);
-        if (m_alpha.empty()) {
+        if (m_bOpaque) {
             // Without a mask image the window stays opaque.
             for (int x = area.left; x < area.right; ++x) row[x] |= 0xFF000000u;
             continue;
         }
-        const uint8_t* mask = &m_alpha[static_cast<size_t>(y) * static_cast<size_t>(m_szMask.cx)];
         // Masks are mostly runs of clear and opaque pixels: those need no arithmetic.
-        for (const Run& run : m_runs[static_cast<size_t>(y)]) {
+        const size_t last = m_rowRuns[static_cast<size_t>(y) + 1];
+        for (size_t i = m_rowRuns[static_cast<size_t>(y)]; i < last; ++i) {
+            const Run& run = m_runs[i];
             int x0 = std::max(run.x0, area.left);
             int x1 = std::min(run.x1, area.right);
             if (x0 >= x1) continue;
@@ -79,9 +81,10 @@ void LayeredMask::Apply(PixelBufferView target, const Rect& area) const
             } else if (run.alpha == 255) {
                 for (int x = x0; x < x1; ++x) row[x] |= 0xFF000000u;
             } else {
+                const uint8_t* mask = m_partial.data() + run.partial + static_cast<size_t>(x0 - run.x0);
                 for (int x = x0; x < x1; ++x) {
                     // Colour times A / 255, two channels at a time.
-                    uint32_t a = mask[x];
+                    uint32_t a = *mask++;
                     uint32_t px = row[x];
                     uint32_t rb = (px & 0x00FF00FFu) * a + 0x00800080u;
                     rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;

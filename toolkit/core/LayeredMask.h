@@ -6,6 +6,7 @@
 #include "toolkit/core/Geometry.h"
 #include "toolkit/core/PixelBuffer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,12 +29,16 @@ private:
     struct Run {
         int x0;
         int x1;
-        int alpha;  // 0, 255, or 1 for partial alpha
+        int alpha;       // 0, 255, or 1 for partial alpha
+        size_t partial;  // a partial run: where its alphas start in m_partial
     };
 
     bool m_bBuilt = false;
+    bool m_bOpaque = true;  // no mask image: every pixel opaque
     Size m_szMask;
-    // A byte a pixel; empty without a mask image. Only the alpha is used, so no colour copy is kept.
-    std::vector<uint8_t> m_alpha;
-    std::vector<std::vector<Run>> m_runs;  // per row of the mask
+    // Each row as runs of clear, opaque and partial alpha, row after row; a mask is mostly long
+    // runs of the first two, so only the pixels of partial runs keep an alpha byte.
+    std::vector<Run> m_runs;
+    std::vector<size_t> m_rowRuns;  // per row: its first run; one more entry ends the last row
+    std::vector<uint8_t> m_partial;
 };

@@ -184,28 +184,49 @@ void Painter::StretchPiece(const TImageInfoUI& image, const Rect& src, const Rec
     for (int x = area.left; x < area.right; ++x)
         columns[static_cast<size_t>(x - area.left)] = src.left + static_cast<int>(((long long)x - dst.left) * sw / dw);
     bool masked = !m_clip.mask.empty();
+    // An image kept as runs spells the rows it is read at out here.
+    std::vector<PremultipliedBgra> scratch;
     if (sw == dw && sh == dh && !masked) {
-        // Unscaled: straight row copies or blends.
+        // Unscaled: straight row copies or blends; runs are spelt out straight into the target.
+        const int n = area.Width();
         for (int y = area.top; y < area.bottom; ++y) {
-            const PremultipliedBgra* srow =
-                image.Row(static_cast<int>(src.top + ((long long)y - dst.top))) + (columns[0]);
+            const int sy = static_cast<int>(src.top + ((long long)y - dst.top));
             PremultipliedBgra* drow = m_target.Row(y) + area.left;
-            const int n = area.Width();
-            if (!blend) {
-                std::copy(srow, srow + n, drow);
+            if (blend && image.IsRuns()) {
+                // A run blends as one: an opaque one covers, a clear one leaves the target alone.
+                image.ForEachRun(sy, columns[0], n, [drow](int offset, int length, PremultipliedBgra colour) {
+                    PremultipliedBgra* out = drow + offset;
+                    if ((colour >> 24) == 0xFF)
+                        std::fill(out, out + length, colour);
+                    else if ((colour >> 24) != 0)
+                        for (int i = 0; i < length; ++i) out[i] = SourceOver(out[i], colour);
+                });
                 continue;
             }
+            if (!blend) {
+                const PremultipliedBgra* srow = image.Span(sy, columns[0], n, drow);
+                if (srow != drow) std::copy(srow, srow + n, drow);
+                continue;
+            }
+            const PremultipliedBgra* srow = image.Span(sy, columns[0], n, scratch.data());
             for (int i = 0; i < n; ++i) drow[i] = SourceOver(drow[i], srow[i]);
         }
         return;
     }
+    if (image.IsRuns()) scratch.resize(static_cast<size_t>(sw));
+    int spelt = -1;  // the source row in scratch
+    const PremultipliedBgra* srow = nullptr;
     for (int y = area.top; y < area.bottom; ++y) {
         int sy = src.top + static_cast<int>(((long long)y - dst.top) * sh / dh);
-        const PremultipliedBgra* srow = image.Row(sy);
+        // The row's part from src.left on.
+        if (sy != spelt) {
+            srow = image.Span(sy, src.left, static_cast<int>(sw), scratch.data());
+            spelt = sy;
+        }
         PremultipliedBgra* drow = m_target.Row(y);
         for (int x = area.left; x < area.right; ++x) {
             if (masked && Coverage(x, y) == 0) continue;
-            PremultipliedBgra s = srow[columns[static_cast<size_t>(x - area.left)]];
+            PremultipliedBgra s = srow[columns[static_cast<size_t>(x - area.left)] - src.left];
             drow[x] = blend ? SourceOver(drow[x], s) : s;
         }
     }
@@ -296,13 +317,26 @@ void Painter::FilterPiece(const TImageInfoUI& image, const Rect& src, const Rect
         made.szDest = span.GetSize();
         made.pixels.resize(static_cast<size_t>(span.Width()) * static_cast<size_t>(span.Height()));
         PremultipliedBgra* out = made.pixels.data();
+        // The source rows of one destination row, each from src.left on.
+        const size_t sourceWidth = static_cast<size_t>(src.Width());
+        std::vector<PremultipliedBgra> scratch;
+        std::vector<const PremultipliedBgra*> rows;
         for (int yi = 0; yi < span.Height(); ++yi) {
+            const int taps = ys.count[static_cast<size_t>(yi)];
+            if (image.IsRuns()) scratch.resize(sourceWidth * static_cast<size_t>(taps));
+            rows.resize(static_cast<size_t>(taps));
+            for (int ty = 0; ty < taps; ++ty) {
+                const size_t yt = static_cast<size_t>(ys.first[static_cast<size_t>(yi)] + ty);
+                PremultipliedBgra* room =
+                    image.IsRuns() ? scratch.data() + sourceWidth * static_cast<size_t>(ty) : nullptr;
+                rows[static_cast<size_t>(ty)] = image.Span(src.top + ys.index[yt], src.left, src.Width(), room);
+            }
             for (int xi = 0; xi < span.Width(); ++xi) {
                 // Premultiplied channels, weights of 256 x 256: at most 255 << 16 per channel.
                 uint32_t b = 0, g = 0, r = 0, a = 0;
-                for (int ty = 0; ty < ys.count[static_cast<size_t>(yi)]; ++ty) {
+                for (int ty = 0; ty < taps; ++ty) {
                     const size_t yt = static_cast<size_t>(ys.first[static_cast<size_t>(yi)] + ty);
-                    const PremultipliedBgra* srow = image.Row(src.top + ys.index[yt]) + src.left;
+                    const PremultipliedBgra* srow = rows[static_cast<size_t>(ty)];
                     for (int tx = 0; tx < xs.count[static_cast<size_t>(xi)]; ++tx) {
                         const size_t xt = static_cast<size_t>(xs.first[static_cast<size_t>(xi)] + tx);
                         const uint32_t w = xs.weight[xt] * ys.weight[yt];

@@ -1,8 +1,16 @@
-// Decoding skin images through stb_image, and turning its RGBA bytes into premultiplied BGRA.
+// Decoding skin images through stb_image into premultiplied BGRA, kept as runs where that pays.
 #include "toolkit/core/PngDecoder.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
 
+// stb_image allocates what the image keeps: with the C heap, which PixelsFree returns it to.
+#define STBI_MALLOC(size) std::malloc(size)
+#define STBI_REALLOC(p, size) std::realloc(p, size)
+#define STBI_FREE(p) std::free(p)
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_NO_STDIO
@@ -52,11 +60,84 @@ inline bool ConvertRun(PremultipliedBgra* pixels, size_t n)
     return true;
 }
 
+// How many runs of one colour the rows of `pixels` (width by height) make at the most, counted
+// until there are more than `limit`.
+size_t CountRuns(const PremultipliedBgra* pixels, int width, int height, size_t limit)
+{
+    size_t runs = 0;
+    for (int y = 0; y < height && runs <= limit; ++y) {
+        const PremultipliedBgra* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+        runs += 1 + static_cast<size_t>(width) / 0xFFFF;
+        for (int x = 1; x < width; ++x) runs += row[x] != row[x - 1];
+    }
+    return runs;
+}
+
+// Keeps `image`'s pixels (width by height, premultiplied) as runs of one colour per row, where
+// the runs take at most half the pixels' size; false, with no runs kept, where they do not pay.
+// Counted first, so that a busy picture costs one look and a flat one no growing of buffers.
+bool KeepAsRuns(const PremultipliedBgra* pixels, int width, int height, TImageInfoUI& image)
+{
+    // Six bytes a run against four a pixel.
+    const size_t limit = static_cast<size_t>(width) * static_cast<size_t>(height) * 2 / 6;
+    const size_t runs = CountRuns(pixels, width, height, limit);
+    if (runs > limit) return false;
+    image.rowRuns.reserve(static_cast<size_t>(height) + 1);
+    image.runColours.reserve(runs);
+    image.runLengths.reserve(runs);
+    image.rowRuns.push_back(0);
+    for (int y = 0; y < height; ++y) {
+        const PremultipliedBgra* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int x = 0; x < width;) {
+            const PremultipliedBgra colour = row[x];
+            const int most = std::min(width - x, 0xFFFF);
+            int n = 1;
+            // Four pixels a step while they are all the run's colour: flat rows are mostly that.
+            while (n + 4 <= most && ((row[x + n] ^ colour) | (row[x + n + 1] ^ colour) | (row[x + n + 2] ^ colour) |
+                                     (row[x + n + 3] ^ colour)) == 0)
+                n += 4;
+            while (n < most && row[x + n] == colour) ++n;
+            image.runColours.push_back(colour);
+            image.runLengths.push_back(static_cast<uint16_t>(n));
+            x += n;
+        }
+        image.rowRuns.push_back(static_cast<uint32_t>(image.runColours.size()));
+    }
+    return true;
+}
+
 }  // namespace
 
 void TImageInfoUI::PixelsFree::operator()(PremultipliedBgra* p) const
 {
-    stbi_image_free(p);
+    std::free(p);
+}
+
+const PremultipliedBgra* TImageInfoUI::Span(int y, int x, int count, PremultipliedBgra* scratch) const
+{
+    if (pPixels) return pPixels.get() + static_cast<size_t>(y) * static_cast<size_t>(nWidth) + static_cast<size_t>(x);
+    ForEachRun(y, x, count, [scratch, count](int offset, int n, PremultipliedBgra colour) {
+        PremultipliedBgra* out = scratch + offset;
+        // Four at a time while the span has room for them: what a run writes past its end the
+        // runs after it overwrite.
+        int k = 0;
+        for (; k < n && offset + k + 4 <= count; k += 4) {
+            out[k] = colour;
+            out[k + 1] = colour;
+            out[k + 2] = colour;
+            out[k + 3] = colour;
+        }
+        for (; k < n; ++k) out[k] = colour;
+    });
+    return scratch;
+}
+
+PremultipliedBgra TImageInfoUI::At(int x, int y) const
+{
+    if (pPixels) return pPixels[static_cast<size_t>(y) * static_cast<size_t>(nWidth) + static_cast<size_t>(x)];
+    PremultipliedBgra pixel = 0;
+    ForEachRun(y, x, 1, [&pixel](int, int, PremultipliedBgra colour) { pixel = colour; });
+    return pixel;
 }
 
 std::optional<TImageInfoUI> DecodeImage(const uint8_t* data, size_t size)
@@ -84,5 +165,7 @@ std::optional<TImageInfoUI> DecodeImage(const uint8_t* data, size_t size)
     for (size_t start = 0; start < count; start += kRun)
         alpha |= ConvertRun(pixels + start, std::min(kRun, count - start));
     image.bAlpha = alpha;
+    // Flat art, as most skin pictures are, is kept as its runs, and its pixels go back at once.
+    if (KeepAsRuns(pixels, w, h, image)) image.pPixels.reset();
     return image;
 }

@@ -5,16 +5,7 @@
 
 #include "toolkit/core/CResourceManagerUI.h"
 
-#include <vector>
-
 namespace {
-// The archive stays in this buffer until the process ends, as the manager reads it in place.
-std::vector<unsigned char>& ArchiveCopy()
-{
-    static std::vector<unsigned char>* copy = new std::vector<unsigned char>();
-    return *copy;
-}
-
 std::wstring ModuleFolder()
 {
     wchar_t path[MAX_PATH] = {};
@@ -24,9 +15,8 @@ std::wstring ModuleFolder()
     return slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash + 1);
 }
 
-// Looks the archive resource up for every window; the first window's copy is handed to the
-// manager and kept, later windows read that one. False when the resource is missing, cannot be
-// loaded or is empty.
+// Looks the archive resource up for every window; the first window hands it to the manager,
+// later windows read that one. False when the resource is missing, cannot be loaded or is empty.
 bool OpenArchiveResource(LPCTSTR resourceId)
 {
     HMODULE module = static_cast<HMODULE>(CResourceManagerUI::Shared().GetInstance());
@@ -37,12 +27,10 @@ bool OpenArchiveResource(LPCTSTR resourceId)
     const DWORD size = ::SizeofResource(module, found);
     const void* bytes = ::LockResource(loaded);
     if (size == 0 || !bytes) return false;
-    if (CResourceManagerUI::Shared().GetResourceZip()) return true;  // an earlier window opened it
-    std::vector<unsigned char>& copy = ArchiveCopy();
-    copy.assign(static_cast<const unsigned char*>(bytes), static_cast<const unsigned char*>(bytes) + size);
+    // The resource stays mapped as long as the module is loaded: the archive is read where it lies.
     // A malformed archive leaves no archive open; the layout then fails to load, which ends the
     // creation.
-    CResourceManagerUI::Shared().SetResourceZip(copy.data(), static_cast<unsigned>(copy.size()));
+    CResourceManagerUI::Shared().OpenResourceZipInPlace(bytes, static_cast<unsigned>(size));
     return true;
 }
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,4 +98,27 @@ TEST(CResourceManagerUI, LooseFilesComeThroughTheReaderOnly)
     EXPECT_EQ(resources.LoadLooseFile(L"hello.txt"), Bytes("hello"));
     EXPECT_FALSE(resources.LoadLooseFile(L"other.txt"));
     EXPECT_FALSE(resources.LoadLooseFile(L""));
+}
+
+TEST(CResourceManagerUI, AnArchiveOpenedInPlaceReadsTheBytesHandedIn)
+{
+    std::vector<uint8_t> zip = MakeZip({{"a.txt", Bytes("stored")}});
+    const std::vector<uint8_t> other = MakeZip({{"a.txt", Bytes("other")}});
+    CResourceManagerUI resources;
+    const uint8_t junk[] = {1, 2, 3};
+    EXPECT_FALSE(resources.OpenResourceZipInPlace(junk, sizeof junk));
+    EXPECT_FALSE(resources.OpenResourceZipInPlace(nullptr, 10));
+    ASSERT_TRUE(resources.OpenResourceZipInPlace(zip.data(), static_cast<unsigned>(zip.size())));
+    EXPECT_EQ(resources.LoadResourceFile(L"a.txt", 0, 10), Bytes("stored"));
+    // The first archive stays, copied or not.
+    EXPECT_TRUE(resources.SetResourceZip(other.data(), static_cast<unsigned>(other.size())));
+    EXPECT_TRUE(resources.OpenResourceZipInPlace(other.data(), static_cast<unsigned>(other.size())));
+    EXPECT_EQ(resources.LoadResourceFile(L"a.txt", 0, 10), Bytes("stored"));
+    // No copy: what is read is what lies in the buffer now (the stored entry's bytes, changed in place).
+    const auto at = std::search(zip.begin(), zip.end(), std::begin("stored"), std::end("stored") - 1);
+    ASSERT_NE(at, zip.end());
+    *at = 'S';
+    EXPECT_FALSE(resources.LoadResourceFile(L"a.txt", 0, 10));  // the CRC no longer matches
+    resources.Term();
+    EXPECT_EQ(resources.GetResourceZip(), nullptr);
 }

@@ -16,6 +16,16 @@ std::vector<uint8_t> Bytes(const std::string& text);
 
 // A PNG of the given RGBA pixels (0xAARRGGBB, row after row).
 std::vector<uint8_t> MakePng(int width, int height, const std::vector<uint32_t>& argb);
+// A PNG written chunk by chunk: rows of samples as the colour type and depth pack them (each row
+// starts on a byte), the rows filtered by the five filters in turn, a palette and a transparency
+// chunk when given (none when empty).
+struct RawPng {
+    int width = 0, height = 0;
+    uint8_t colourType = 6, depth = 8, interlace = 0;
+    std::vector<uint8_t> rows;  // packed, unfiltered, without filter bytes
+    std::vector<uint8_t> palette, transparency;
+};
+std::vector<uint8_t> WritePng(const RawPng& png);
 // A pixel as eight hex digits, for messages that name it.
 std::string Hex(uint32_t v);
 
