@@ -102,8 +102,8 @@ TEST(CResourceManagerUI, LooseFilesComeThroughTheReaderOnly)
 
 TEST(CResourceManagerUI, AnArchiveOpenedInPlaceReadsTheBytesHandedIn)
 {
-    std::vector<uint8_t> zip = MakeZip({{"a.txt", Bytes("stored")}});
-    const std::vector<uint8_t> other = MakeZip({{"a.txt", Bytes("other")}});
+    std::vector<uint8_t> zip = WriteStoredZip({{"a.txt", Bytes("stored")}});
+    const std::vector<uint8_t> other = WriteStoredZip({{"a.txt", Bytes("other")}});
     CResourceManagerUI resources;
     const uint8_t junk[] = {1, 2, 3};
     EXPECT_FALSE(resources.OpenResourceZipInPlace(junk, sizeof junk));

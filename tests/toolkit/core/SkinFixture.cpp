@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <zlib.h>
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #define STBI_WRITE_NO_STDIO
