@@ -96,15 +96,16 @@ TEST(Win32Handles, RegistryFindAndGdiOwners)
     }
     EXPECT_EQ(::GetObjectType(rawRegion), 0u);
 
-    HINTERNET rawSession = ::InternetOpenA("Win32HandlesTest", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
-    ASSERT_NE(rawSession, nullptr);
+    // WinINet gives no sure sign of a closed handle (Wine still accepts options on one): the owner
+    // is shown to hold a working session and to give it up; the fetch's tests close through it.
+    win32::UniqueInternetHandle session(
+        ::InternetOpenA("Win32HandlesTest", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
+    ASSERT_TRUE(session.IsValid());
     DWORD limit = 1000;
-    {
-        win32::UniqueInternetHandle session(rawSession);
-        EXPECT_TRUE(::InternetSetOptionA(session.Get(), INTERNET_OPTION_CONNECT_TIMEOUT, &limit, sizeof limit));
-    }
-    EXPECT_FALSE(::InternetSetOptionA(rawSession, INTERNET_OPTION_CONNECT_TIMEOUT, &limit, sizeof limit))
-        << "session still open after its owner went";
+    EXPECT_TRUE(::InternetSetOptionA(session.Get(), INTERNET_OPTION_CONNECT_TIMEOUT, &limit, sizeof limit));
+    HINTERNET released = session.Release();
+    EXPECT_FALSE(session.IsValid());
+    EXPECT_TRUE(::InternetCloseHandle(released));
 }
 
 TEST(Win32Handles, SelectedObjectPutsThePreviousOneBack)
