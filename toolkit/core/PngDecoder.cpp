@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <new>
 
 // stb_image allocates what the image keeps: with the C heap, which PixelsFree returns it to.
 #define STBI_MALLOC(size) std::malloc(size)
