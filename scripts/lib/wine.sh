@@ -46,14 +46,26 @@ wine_prefix_ready() {
   wine_locale
   if [ ! -f "$WINEPREFIX/.harness-ready" ]; then
     say "creating Wine prefix $WINEPREFIX"
-    rm -rf "$WINEPREFIX"
-    mkdir -p "$(dirname "$WINEPREFIX")"
-    wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot could not create $WINEPREFIX"
+    # A first boot has failed once for a reason that its silenced output did not keep: one more
+    # try in a clean folder, and Wine's own words and the free space if that fails too.
+    wine_prefix_boot || wine_prefix_boot || {
+      tail -n 30 "$WINEPREFIX.boot.log" >&2
+      df -h "$(dirname "$WINEPREFIX")" >&2
+      fail "wineboot could not create $WINEPREFIX (its output: $WINEPREFIX.boot.log)"
+    }
     wine_font_replacement
     wine_private_shell_folders
     wineserver -w
     touch "$WINEPREFIX/.harness-ready"
   fi
+}
+
+# wine_prefix_boot: a new prefix in an empty folder; wineboot's output goes to PREFIX.boot.log.
+wine_prefix_boot() {
+  wineserver -k >/dev/null 2>&1
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  wineboot -i </dev/null >"$WINEPREFIX.boot.log" 2>&1 && wineserver -w
 }
 
 # Wine links the user's desktop, documents and media folders to the Unix home folder. Tests and
