@@ -81,6 +81,18 @@ void UninstallLog::Begin()
 
 void UninstallLog::Open(bool besideRunningInstance)
 {
+    OpenJudged(JudgeFolder(), besideRunningInstance);
+}
+
+std::wstring UninstallLog::JudgeFolder()
+{
+    // A temporary folder that is a system folder, or cannot be judged, gets no log: the value
+    // is the user's to set, and the program runs with an administrator's rights.
+    return UsableTempFolder();
+}
+
+void UninstallLog::OpenJudged(const std::wstring& temp, bool besideRunningInstance)
+{
     LockOpening();
     OpeningLockRelease release;
     {
@@ -92,10 +104,6 @@ void UninstallLog::Open(bool besideRunningInstance)
         }
     }
 
-    // A temporary folder that is a system folder, or cannot be judged, gets no log: the value
-    // is the user's to set, and the program runs with an administrator's rights. Judged outside
-    // the lock: lines written meanwhile are kept.
-    const std::wstring temp = UsableTempFolder();
     std::lock_guard<std::mutex> hold(g_lock);
     std::string kept;
     kept.swap(g_kept);

@@ -18,6 +18,11 @@ public:
     // written once. Open releases the lock. Lines kept since Begin come first, with the times
     // they were written at.
     static void Open(bool besideRunningInstance);
+    // Open in two halves, for a window thread that must not wait while the folder is judged:
+    // JudgeFolder, on any thread, gives the usable temporary folder (empty for none), and
+    // OpenJudged opens the log in it as Open does, on the thread that holds the opening lock.
+    static std::wstring JudgeFolder();
+    static void OpenJudged(const std::wstring& folder, bool besideRunningInstance);
     // Starts a run's log ahead of Open, which takes a while (the temporary folder is judged
     // against every system folder): the calling thread becomes "window" and the clock starts, and
     // the lines written until Open are kept in memory. Close opens a log still kept so, so that

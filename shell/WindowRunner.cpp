@@ -9,7 +9,76 @@
 #include "offer/RemoteConfigFetch.h"
 #include "toolkit/win32/CWndShadow.h"
 #include "toolkit/win32/MessageLoop.h"
+#include "toolkit/win32/Win32Handles.h"
 #include "windows/MainFrameWindow.h"
+
+#include <memory>
+#include <new>
+#include <string>
+
+namespace {
+
+// Judging the log's folder against every system folder is the slowest step of the start: a few
+// hundred milliseconds, and seconds while the machine is busy. It runs on a thread of its own
+// once the first frame is up, so that the window answers meanwhile, and the log opens on the
+// window thread, which holds the opening lock, when the answer is back, or at the latest when
+// the loop has ended.
+class LogOpening {
+public:
+    explicit LogOpening(MainFrameWindow& frame) : m_state(std::make_shared<State>())
+    {
+        auto* job = new (std::nothrow) Job{m_state, &frame};
+        if (job != nullptr) {
+            m_thread.Reset(::CreateThread(nullptr, kJudgeStackReserve, &LogOpening::Judge, job,
+                                          STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+            if (!m_thread) delete job;
+        }
+        if (!m_thread) m_state->Open(UninstallLog::JudgeFolder());
+    }
+    ~LogOpening() { Finish(); }
+    LogOpening(const LogOpening&) = delete;
+    LogOpening& operator=(const LogOpening&) = delete;
+
+    // Waits for the answer and opens the log, unless its task has done so already.
+    void Finish()
+    {
+        if (m_thread) ::WaitForSingleObject(m_thread.Get(), INFINITE);
+        m_state->Open(m_state->folder);
+    }
+
+private:
+    // Shared with the task, which may outlive the window's loop. Only the window thread opens.
+    struct State {
+        std::wstring folder;
+        bool opened = false;
+        void Open(const std::wstring& judged)
+        {
+            if (opened) return;
+            opened = true;
+            UninstallLog::OpenJudged(judged, false);
+        }
+    };
+    struct Job {
+        std::shared_ptr<State> state;
+        MainFrameWindow* frame;
+    };
+    // Known-folder lookups and path checks, no deep recursion.
+    static const SIZE_T kJudgeStackReserve = 256 * 1024;
+
+    static DWORD WINAPI Judge(void* parameter)
+    {
+        std::unique_ptr<Job> job(static_cast<Job*>(parameter));
+        job->state->folder = UninstallLog::JudgeFolder();
+        std::shared_ptr<State> state = job->state;
+        job->frame->PostTask([state] { state->Open(state->folder); });
+        return 0;
+    }
+
+    std::shared_ptr<State> m_state;
+    win32::UniqueKernelHandle m_thread;
+};
+
+}  // namespace
 
 void WindowRunner::Run()
 {
@@ -31,13 +100,12 @@ void WindowRunner::Run()
         frame.HasLayoutFailed())
         EndRunWithoutLayout("main window");
     frame.CenterWindow();
-    // The first frame goes to the screen with the window; the log opens after it, as judging
-    // the temporary folder against the system's folders is the slowest step of the start and
-    // the window need not wait for it.
+    // The first frame goes to the screen with the window; the log opens after it.
     frame.GetWindowHost().Push();
     frame.ShowWindow(true, true);
-    UninstallLog::Open(false);
+    LogOpening logOpening(frame);
     win32::MessageLoop();
+    logOpening.Finish();
     // A quit posted by another program ends the loop even during the removal: the window and
     // everything the worker uses stay until it has finished.
     frame.WaitForUninstall();

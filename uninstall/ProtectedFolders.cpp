@@ -148,32 +148,38 @@ DWORD WINAPI GatherShareThread(void* share)
     return 0;
 }
 
-// Every folder of the system's known-folder list. The system answers for one folder at a time,
-// each answer read from the registry, and most of a gathering is spent waiting on those reads:
-// the list is gathered in shares on threads of their own, which under Wine takes about a third less
-// time. False when the list, or any share of it, cannot be read, so that nothing can be judged.
-bool AddKnownFolders(std::vector<std::wstring>& list)
+// The known-folder list is gathered in shares: the system answers for one folder at a time, each
+// answer read from the registry, and most of a gathering is spent waiting on those reads. In four
+// shares on threads of their own it takes about a third less time under Wine; each thread costs
+// its stack, apartment and folder manager, close to 1 MiB of memory in all.
+const UINT kThreadedShares = 4;
+
+// Every folder of the system's known-folder list, gathered in `shareCount` shares (1 to
+// kThreadedShares), all but the first on threads of their own. False when the list, or any share
+// of it, cannot be read, so that nothing can be judged.
+bool AddKnownFolders(std::vector<std::wstring>& list, UINT shareCount)
 {
-    const UINT kShares = 4;
+    if (shareCount < 1) shareCount = 1;
+    if (shareCount > kThreadedShares) shareCount = kThreadedShares;
     ComScope com;
     win32::UniqueHandle<ComTraits<IKnownFolderManager>> manager;
     KNOWNFOLDERID* ids = nullptr;
     UINT count = 0;
     if (!CreateFolderManager(manager) || FAILED(manager.Get()->GetFolderIds(&ids, &count)) || ids == nullptr)
         return false;
-    KnownFolderShare shares[kShares];
-    win32::UniqueKernelHandle threads[kShares];
-    for (UINT s = 0; s < kShares; ++s) {
+    KnownFolderShare shares[kThreadedShares];
+    win32::UniqueKernelHandle threads[kThreadedShares];
+    for (UINT s = 0; s < shareCount; ++s) {
         shares[s].ids = ids;
         shares[s].count = count;
         shares[s].first = s;
-        shares[s].step = kShares;
+        shares[s].step = shareCount;
         if (s > 0) threads[s].Reset(CreateThread(nullptr, 0, GatherShareThread, &shares[s], 0, nullptr));
     }
     // This thread's own share, and any share that found no thread to run on.
     GatherShare(manager.Get(), shares[0]);
     bool complete = true;
-    for (UINT s = 0; s < kShares; ++s) {
+    for (UINT s = 0; s < shareCount; ++s) {
         if (threads[s]) {
             WaitForSingleObject(threads[s].Get(), INFINITE);
         } else if (s > 0) {
@@ -282,19 +288,24 @@ std::vector<std::wstring> ComputerNames()
     return names;
 }
 
-}  // namespace
-
-ProtectedFolders GatherSystemFolders()
+ProtectedFolders SystemFoldersInShares(UINT shareCount)
 {
     ProtectedFolders guarded;
     guarded.computerNames = ComputerNames();
     // Without the system's own list nothing can be judged.
-    if (!AddKnownFolders(guarded.folders)) guarded.everything = true;
+    if (!AddKnownFolders(guarded.folders, shareCount)) guarded.everything = true;
     AddProgramFolders(guarded.folders);
     AddProfiles(guarded.folders);
     // Nothing inside the Windows folder belongs to an installation.
     AddWindowsTrees(guarded.trees);
     return guarded;
+}
+
+}  // namespace
+
+ProtectedFolders GatherSystemFolders()
+{
+    return SystemFoldersInShares(kThreadedShares);
 }
 
 ProtectedFolders GatherProtectedFolders()
@@ -323,7 +334,9 @@ std::wstring UsableTempFolder()
     wchar_t temp[MAX_PATH] = {};
     const DWORD length = GetTempPathW(MAX_PATH, temp);
     if (length == 0 || length >= MAX_PATH) return std::wstring();
-    const ProtectedFolders guarded = GatherSystemFolders();
+    // Judged once, for the log, in the background while the window is up: in one share, as the
+    // memory of more threads would outlast the little time they save there.
+    const ProtectedFolders guarded = SystemFoldersInShares(1);
     if (IsProtectedFolder(temp, guarded)) return std::wstring();
     // Where it really leads, links followed: that is where our files would land.
     const std::wstring verbatim = FullVerbatimPath(temp);
