@@ -29,8 +29,7 @@ public:
     {
         auto* job = new (std::nothrow) Job{m_state, &frame};
         if (job != nullptr) {
-            m_thread.Reset(::CreateThread(nullptr, kJudgeStackReserve, &LogOpening::Judge, job,
-                                          STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+            m_thread.Reset(::CreateThread(nullptr, 0, &LogOpening::Judge, job, 0, nullptr));
             if (!m_thread) delete job;
         }
         if (!m_thread) m_state->Open(UninstallLog::JudgeFolder());
@@ -62,8 +61,6 @@ private:
         std::shared_ptr<State> state;
         MainFrameWindow* frame;
     };
-    // Known-folder lookups and path checks, no deep recursion.
-    static const SIZE_T kJudgeStackReserve = 256 * 1024;
 
     static DWORD WINAPI Judge(void* parameter)
     {

@@ -150,8 +150,8 @@ DWORD WINAPI GatherShareThread(void* share)
 
 // The known-folder list is gathered in shares: the system answers for one folder at a time, each
 // answer read from the registry, and most of a gathering is spent waiting on those reads. In four
-// shares on threads of their own it takes about a third less time under Wine; each thread costs
-// its stack, apartment and folder manager, close to 1 MiB of memory in all.
+// shares on threads of their own it takes about a third less time under Wine; each thread holds
+// about 1 MiB of memory while it runs (its stack, apartment and folder manager).
 const UINT kThreadedShares = 4;
 
 // Every folder of the system's known-folder list, gathered in `shareCount` shares (1 to
