@@ -351,6 +351,8 @@ Backdrop::Backdrop(unsigned rgb)
             return Run({"xdotool", "search", "--onlyvisible", "--name", "^ImageMagick"}).exitCode == 0;
         },
         10s, 100ms);
+    // Mapped is not yet drawn: a screenshot taken before the picture is in would miss it.
+    WaitUntil([rgb] { return TakeScreenshot().Pixel(0, 0) == (rgb & 0xFFFFFF); }, 10s, 100ms);
 }
 
 Backdrop::~Backdrop()
