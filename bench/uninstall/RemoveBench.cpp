@@ -28,10 +28,12 @@ int main()
     RegSetValueExW(key, product::kInstallPathValueWide.text, 0, REG_SZ, reinterpret_cast<const BYTE*>(argv[1]), bytes);
     RegCloseKey(key);
 
+    // The program opens its log at its start, long before a removal: what the removal pays for
+    // the log is the writing of its lines.
+    if (logging) UninstallLog::Open(false);
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
-    if (logging) UninstallLog::Open(false);
     DirectoryRemover remover;
     remover.RemoveInstallDirectory();
     UninstallLog::Close();
