@@ -121,6 +121,10 @@ protected:
         }
     }
 
+    // Before a start whose log WaitForTheWalk reads: a run's log appears only once its folder has
+    // been judged, a while after the window, and the log of the run before must not answer for it.
+    static void DropTheLastLog() { std::remove(UninstallLog().c_str()); }
+
     // Once the uninstall has been started: true when the walk over the installation folder has
     // begun, as the log tells.
     static bool WaitForTheWalk()
@@ -442,6 +446,7 @@ TEST_F(FlowTest, TheRemovalRunsToItsEndWhateverAsksTheProgramToEnd)
         InstallMendara();
         // The walk over the files takes more than a second under Wine, long after the request.
         AddBulkFiles();
+        DropTheLastLog();
         Start();  // no server: no offer
         ClickMain(255, 403);
         ASSERT_TRUE(WaitForTheWalk()) << ReadFile(UninstallLog());
@@ -482,6 +487,7 @@ TEST_F(FlowTest, WineCannotEndTheSessionDuringTheRemoval)
     // Wine's own end of the session, as at a log-off: it asks every window first, and gives up
     // when one asks to wait.
     AddBulkFiles();
+    DropTheLastLog();
     Start();  // no server: no offer
     ClickMain(255, 403);
     ASSERT_TRUE(WaitForTheWalk()) << ReadFile(UninstallLog());
