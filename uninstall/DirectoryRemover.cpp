@@ -41,12 +41,6 @@ bool Exists(const std::wstring& path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::wstring WithoutFinalBackslash(std::wstring path)
-{
-    while (path.size() > 1 && path.back() == L'\\') path.pop_back();
-    return path;
-}
-
 }  // namespace
 
 void DirectoryRemover::DeleteDirectoryTree(const char* folder)
@@ -59,11 +53,13 @@ void DirectoryRemover::DeleteDirectoryTree(const char* folder)
 void DirectoryRemover::DeleteDirectoryTree(const wchar_t* folder)
 {
     if (folder == nullptr) return;
-    const std::wstring full = FullVerbatimPath(folder);
-    if (full.empty()) return;
-    // Links in the parent path are resolved once here; below, every entry is judged on its own.
-    const std::wstring real = RealLocationOf(full);
-    RemoveFolder(real.empty() ? WithoutFinalBackslash(full) : real);
+    HeldTop top = HoldTreeTop(folder);
+    if (!top.path.empty()) DeleteHeldTree(top);
+}
+
+void DirectoryRemover::DeleteHeldTree(HeldTop& top)
+{
+    RemoveJudged(top.handle, top.canDelete, top.kind, top.path);
 }
 
 // One folder on the walk's stack, held open from its judgment until it is removed or left: its
@@ -85,15 +81,6 @@ struct DirectoryRemover::WalkFolder {
     // for such a folder, through a handle held since an earlier pass, and then leave it).
     Outcome worst;
 };
-
-void DirectoryRemover::RemoveFolder(const std::wstring& folder)
-{
-    // The top of a walk is judged by where its handle really is: a link in its place goes as a link.
-    bool canDelete = false;
-    win32::UniqueFileHandle top = OpenToJudge(folder, canDelete);
-    const EntryKind kind = JudgeEntry(top.Get(), folder);
-    RemoveJudged(top, canDelete, kind, folder);
-}
 
 void DirectoryRemover::RemoveJudged(win32::UniqueFileHandle& top, bool canDelete, EntryKind kind,
                                     const std::wstring& path)

@@ -26,6 +26,10 @@ public:
     // is in the ANSI code page.
     void DeleteDirectoryTree(const char* folder);
     void DeleteDirectoryTree(const wchar_t* folder);
+    // The same for a tree whose top its caller judged and has held since (see HoldTreeTop): the
+    // walk starts from that handle, so that nothing renamed or linked above it since can change
+    // what goes.
+    void DeleteHeldTree(HeldTop& top);
 
     // Stops the product, then removes the folder named by the registry value "Path" in four
     // passes, moving files still in use into a folder only administrators can change between the
@@ -63,7 +67,6 @@ private:
         Stays
     };
 
-    void RemoveFolder(const std::wstring& folder);
     void RemoveJudged(win32::UniqueFileHandle& top, bool canDelete, EntryKind kind, const std::wstring& path);
     bool EnterFolder(std::vector<WalkFolder>& stack, HANDLE folder, win32::UniqueFileHandle owned, bool canDelete);
     void LeaveFolder(std::vector<WalkFolder>& stack);

@@ -301,3 +301,18 @@ std::wstring RealLocationOf(const std::wstring& verbatimPath)
     if (real.back() != L'\\') real += L'\\';
     return real + name;
 }
+
+HeldTop HoldTreeTop(const std::wstring& path)
+{
+    HeldTop top;
+    std::wstring full = FullVerbatimPath(path);
+    if (full.empty()) return top;
+    top.path = RealLocationOf(full);
+    if (top.path.empty()) {
+        while (full.size() > wcslen(kVerbatim) && full.back() == L'\\') full.pop_back();
+        top.path = full;
+    }
+    top.handle = OpenToJudge(top.path, top.canDelete);
+    top.kind = JudgeEntry(top.handle.Get(), top.path);
+    return top;
+}

@@ -47,6 +47,21 @@ enum class EntryKind {
 // only when the handle is a plain folder whose real location is `expected` itself. Anything that
 // resolves elsewhere is a link, whatever the system reports of it.
 EntryKind JudgeEntry(HANDLE handle, const std::wstring& expected);
+// The top of a tree to be removed, opened as OpenToJudge opens it, judged through that handle and
+// held from then on: a walk that starts from it removes what was judged, whatever the path leads
+// to by then.
+struct HeldTop {
+    win32::UniqueFileHandle handle;
+    bool canDelete = false;
+    EntryKind kind = EntryKind::Unknown;
+    // Verbatim, with the links above it resolved when it was judged; empty when the path could
+    // not be made absolute.
+    std::wstring path;
+};
+// Opens and judges the top of the tree that `path` names (absolute, or relative to the current
+// folder): links in the path above it are resolved once here, a link in its own place is judged
+// as the link.
+HeldTop HoldTreeTop(const std::wstring& path);
 // Judges the entry open as `handle` against what its folder's listing said of it: a folder only
 // when it is a plain folder, the very object listed (same file identity) and where the system
 // says `expectedObject` is (see IsObjectAt). An entry swapped for a link after the listing

@@ -4,7 +4,7 @@
 
 #include "uninstall/DirectoryRemover.h"
 #include "uninstall/ProtectedFolders.h"
-#include "uninstall/RealPath.h"
+#include "uninstall/StartMenuFolderCheck.h"
 #include "shell/ProductFacts.h"
 #include "shell/SystemHelpers.h"
 #include "shell/UninstallLog.h"
@@ -25,33 +25,28 @@ const wchar_t* const kDesktopShortcut = product::kDesktopShortcutWide.text;
 const wchar_t* const kStartMenuFolder = product::kStartMenuFolderWide.text;
 const int kLastRunPauseMs = 10;
 
-bool EndsWithName(const std::wstring& path, const wchar_t* name)
+// The product's folder in the user's Start menu. The held folder is let go on the way out: the
+// installation folder, which the user may have made hold it, comes next.
+void RemoveStartMenuFolder(DirectoryRemover& remover, const ProtectedFolders& guarded)
 {
-    const size_t length = wcslen(name);
-    return path.size() > length && path[path.size() - length - 1] == L'\\' &&
-           SameTextIgnoringCase(path.c_str() + path.size() - length, name, length);
-}
-
-// Why the product's folder in the Start menu may not be removed, or null when it may: neither
-// its text nor its real location (links followed) is, holds or lies in a protected folder, and
-// the real location is itself a folder of the product's name.
-const char* StartMenuFolderRefusal(const std::wstring& folder, const ProtectedFolders& guarded)
-{
-    if (IsProtectedFolder(folder, guarded)) return "the path is not absolute, or names a protected folder";
-    std::wstring verbatim = FullVerbatimPath(folder);
-    while (!verbatim.empty() && verbatim.back() == L'\\') verbatim.pop_back();
-    if (verbatim.empty()) return "the path cannot be judged";
-    win32::UniqueFileHandle opened(CreateFileW(verbatim.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    // A folder that is not there is judged where it would be: below its parent's real location.
-    const std::wstring real = PlainPath(opened ? FinalPathOf(opened.Get()) : RealLocationOf(verbatim));
-    if (real.empty()) return "its real location cannot be found";
-    static const std::string notTheFolder =
-        std::string("its real location is not a folder named ") + product::kStartMenuFolder;
-    if (!EndsWithName(real, kStartMenuFolder)) return notTheFolder.c_str();
-    if (IsProtectedFolder(real, guarded)) return "its real location is a protected folder";
-    return nullptr;
+    wchar_t startMenu[MAX_PATH] = {};
+    const bool startMenuKnown = SHGetSpecialFolderPathW(nullptr, startMenu, CSIDL_STARTMENU, FALSE) &&
+                                startMenu[0] != L'\0' && PathAppendW(startMenu, kStartMenuFolder) &&
+                                PathAddBackslashW(startMenu) != nullptr;
+    HeldTop top;
+    const char* refusal = startMenuKnown ? StartMenuFolderRefusal(startMenu, guarded, top) : nullptr;
+    if (!startMenuKnown) {
+        UninstallLog::Write("removal: Start-menu folder skipped, the Start menu's folder is unknown");
+    } else if (refusal != nullptr) {
+        UninstallLog::Write("removal: Start-menu folder \"%s\": refused, %s", LogText(startMenu).c_str(), refusal);
+    } else {
+        const bool present = PathFileExistsW(startMenu) != FALSE;
+        remover.DeleteHeldTree(top);
+        const char* outcome = !present                     ? "not present"
+                              : PathFileExistsW(startMenu) ? "still there, left to the system for the next restart"
+                                                           : "removed";
+        UninstallLog::Write("removal: Start-menu folder \"%s\": %s", LogText(startMenu).c_str(), outcome);
+    }
 }
 
 }  // namespace
@@ -85,26 +80,11 @@ DWORD RunUninstall(IUninstallSite& ui, DirectoryRemover& remover)
 
     // 4. The Start-menu folder, skipped likewise. It stays in UTF-16: a profile path that the
     //    ANSI code page cannot spell would come back from it as another path. The Start menu's
-    //    place is a value the user may set: the folder must be judged before it goes. The
-    //    protected folders are gathered once, for it and for the installation folder.
+    //    place is a value the user may set: the folder must be judged before it goes, and what
+    //    goes is the folder that was judged. The protected folders are gathered once, for it and
+    //    for the installation folder.
     const ProtectedFolders guarded = GatherProtectedFolders();
-    wchar_t startMenu[MAX_PATH] = {};
-    const bool startMenuKnown = SHGetSpecialFolderPathW(nullptr, startMenu, CSIDL_STARTMENU, FALSE) &&
-                                startMenu[0] != L'\0' && PathAppendW(startMenu, kStartMenuFolder) &&
-                                PathAddBackslashW(startMenu) != nullptr;
-    const char* refusal = startMenuKnown ? StartMenuFolderRefusal(startMenu, guarded) : nullptr;
-    if (!startMenuKnown) {
-        UninstallLog::Write("removal: Start-menu folder skipped, the Start menu's folder is unknown");
-    } else if (refusal != nullptr) {
-        UninstallLog::Write("removal: Start-menu folder \"%s\": refused, %s", LogText(startMenu).c_str(), refusal);
-    } else {
-        const bool present = PathFileExistsW(startMenu) != FALSE;
-        remover.DeleteDirectoryTree(startMenu);
-        const char* outcome = !present                     ? "not present"
-                              : PathFileExistsW(startMenu) ? "still there, left to the system for the next restart"
-                                                           : "removed";
-        UninstallLog::Write("removal: Start-menu folder \"%s\": %s", LogText(startMenu).c_str(), outcome);
-    }
+    RemoveStartMenuFolder(remover, guarded);
 
     // 5. The installation folder; nearly all of the time goes here.
     ui.SetProgress(20);
