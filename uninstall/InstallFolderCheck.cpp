@@ -29,9 +29,7 @@ std::wstring RunningProgramPath()
         buffer.resize(buffer.size() * 2);
     }
     const std::wstring path = FullVerbatimPath(std::wstring(buffer.data(), length));
-    win32::UniqueFileHandle opened(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    win32::UniqueFileHandle opened = OpenToFollow(path);
     return opened ? FinalPathOf(opened.Get()) : std::wstring();
 }
 

@@ -65,9 +65,7 @@ void AddBothForms(std::vector<std::wstring>& list, const std::wstring& folder)
     list.push_back(LongPathOf(folder));
     std::wstring verbatim = FullVerbatimPath(folder);
     if (verbatim.empty()) return;
-    win32::UniqueFileHandle opened(CreateFileW(verbatim.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    win32::UniqueFileHandle opened = OpenToFollow(verbatim);
     if (!opened) return;
     std::wstring real = PlainPath(FinalPathOf(opened.Get()));
     if (!real.empty() && !SamePath(real, list.back())) list.push_back(real);
@@ -341,9 +339,7 @@ std::wstring UsableTempFolder()
     // Where it really leads, links followed: that is where our files would land.
     const std::wstring verbatim = FullVerbatimPath(temp);
     if (verbatim.empty()) return std::wstring();
-    win32::UniqueFileHandle opened(CreateFileW(verbatim.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    win32::UniqueFileHandle opened = OpenToFollow(verbatim);
     FILE_BASIC_INFO basic = {};
     if (!opened || !GetFileInformationByHandleEx(opened.Get(), FileBasicInfo, &basic, sizeof basic) ||
         !(basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY))

@@ -214,6 +214,13 @@ win32::UniqueFileHandle OpenToLook(const std::wstring& verbatimPath)
                                                nullptr));
 }
 
+win32::UniqueFileHandle OpenToFollow(const std::wstring& verbatimPath)
+{
+    return win32::UniqueFileHandle(CreateFileW(verbatimPath.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
 std::wstring ObjectPathOf(HANDLE handle)
 {
     // The name comes after its UNICODE_STRING header; a first buffer that fits most paths, then
@@ -292,9 +299,7 @@ std::wstring RealLocationOf(const std::wstring& verbatimPath)
     std::wstring parent = path.substr(0, slash);
     // The root of a drive opens only with its backslash.
     if (parent.size() == wcslen(kVerbatim) + 2 && parent.back() == L':') parent += L'\\';
-    win32::UniqueFileHandle opened(CreateFileW(parent.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    win32::UniqueFileHandle opened = OpenToFollow(parent);
     if (!opened) return std::wstring();
     std::wstring real = FinalPathOf(opened.Get());
     if (real.empty() || name.empty()) return std::wstring();

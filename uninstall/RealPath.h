@@ -84,6 +84,8 @@ win32::UniqueFileHandle OpenFolderEntry(HANDLE folder, const wchar_t* name, size
                                         DWORD& error);
 // Opens a folder or file by its path only to look at it: attributes, identity and location.
 win32::UniqueFileHandle OpenToLook(const std::wstring& verbatimPath);
+// The same with every link on the way followed, the last one too: to learn where a path leads.
+win32::UniqueFileHandle OpenToFollow(const std::wstring& verbatimPath);
 // Where the system says the open entry is, in its own form ("\??\C:\..." under Wine,
 // "\Device\HarddiskVolume1\..." on Windows), at any length; empty when it cannot tell.
 std::wstring ObjectPathOf(HANDLE handle);

@@ -26,9 +26,7 @@ bool EndsWithName(const std::wstring& path, const wchar_t* name)
 std::wstring RealLocationOfTop(const HeldTop& top)
 {
     if (top.kind != EntryKind::Link) return top.handle ? FinalPathOf(top.handle.Get()) : top.path;
-    win32::UniqueFileHandle target(CreateFileW(top.path.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const win32::UniqueFileHandle target = OpenToFollow(top.path);
     return target ? FinalPathOf(target.Get()) : std::wstring();
 }
 

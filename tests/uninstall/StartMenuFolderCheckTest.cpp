@@ -53,8 +53,12 @@ TEST(StartMenuFolderCheck, WhatGoesIsTheFolderThatWasJudged)
         remover.DeleteHeldTree(top);
 
         // Windows itself refuses to rename a folder above one that is held open.
-        if (c.fromUnix) EXPECT_TRUE(renamed);
-        if (!renamed) EXPECT_FALSE(Exists(menu + L"\\Mendara"));
+        if (c.fromUnix) {
+            EXPECT_TRUE(renamed);
+        }
+        if (!renamed) {
+            EXPECT_FALSE(Exists(menu + L"\\Mendara"));
+        }
         const std::wstring replacement = renamed ? menu : other;
         EXPECT_EQ(ReadTextFile(replacement + L"\\Mendara\\Mendara.lnk"), "precious");
         EXPECT_EQ(ReadTextFile(replacement + L"\\Mendara\\precious.txt"), "precious");
