@@ -381,8 +381,6 @@ void SaveScreenshot(const std::string& name)
     Run({"import", "-window", "root", ShotsFolder() + "/" + name + ".png"});
 }
 
-namespace {
-
 std::vector<WindowGeometry> WindowsTitled(const std::string& title)
 {
     std::vector<WindowGeometry> found;
@@ -405,8 +403,6 @@ std::vector<WindowGeometry> WindowsTitled(const std::string& title)
     }
     return found;
 }
-
-}  // namespace
 
 std::optional<WindowGeometry> FindWindow(const std::string& title)
 {
