@@ -6,7 +6,7 @@
 #include "windows/UninstallFlow.h"
 #include "offer/RemoteConfigFetch.h"
 #include "uninstall/UninstallWorker.h"
-#include "toolkit/win32/Win32Handles.h"
+#include "base/Win32Handles.h"
 
 #include <memory>
 
