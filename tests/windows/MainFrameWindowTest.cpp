@@ -23,7 +23,6 @@
 
 namespace {
 
-
 // The main window as the program opens it, closed again at the end of its scope.
 class OpenFrame {
 public:
