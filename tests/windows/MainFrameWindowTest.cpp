@@ -4,7 +4,7 @@
 #include "windows/WelcomeWindow.h"
 
 #include "bus/Messages.h"
-#include "shell/ProductFacts.h"
+#include "base/ProductFacts.h"
 #include "toolkit/core/CControlUI.h"
 #include "toolkit/core/CLabelUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
