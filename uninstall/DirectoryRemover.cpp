@@ -374,9 +374,9 @@ void DirectoryRemover::RemoveInstallDirectory()
 void DirectoryRemover::RemoveInstallDirectory(const ProtectedFolders& guarded)
 {
     m_report = RemovalReport();
-    // 1. Stop the product once more, without waiting for the tool.
+    // 1. Stop the product, now that the user has chosen to remove it, without waiting for the tool.
     const bool stopping = StopRunningProduct();
-    UninstallLog::Write("removal: stopping tool %s again", stopping ? "started" : "could not be started");
+    UninstallLog::Write("removal: stopping tool %s", stopping ? "started" : "could not be started");
 
     // 2. The installation folder, once it has shown that it is the product's; held from here to
     //    the end of the last pass, so that nothing can be renamed into its place.

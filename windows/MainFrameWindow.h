@@ -9,6 +9,7 @@
 #include "bus/UIAdapter.h"
 #include "toolkit/win32/WindowImplBase.h"
 
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -18,6 +19,9 @@ class WelcomeWindow;
 
 class MainFrameWindow : public WindowImplBase, public HandleMessage, public UIAdapter {
 public:
+    // The window class, by which a second start finds the running one.
+    static constexpr const wchar_t* kClassName = L"Main";
+
     MainFrameWindow() = default;
     // Waits for an uninstall worker that still runs (it reaches the frame through the bus to its
     // last step), then frees the text copies of bus messages that were posted but never handled.
@@ -36,7 +40,8 @@ public:
     // The panes "SystemWindow" and "WelcomeWindow" (names compared with case).
     CControlUI* CreateControl(LPCTSTR pstrClass) override;
     // Re-posts the message to the frame's window with a copy of its text, from any thread.
-    // MsgUninstallStarted sent on the window's own thread also enters the busy state at once.
+    // MsgUninstallStarted and MsgUninstallFinished sent on the window's own thread take effect at
+    // once instead (the busy state entered, or left once the worker's thread has ended).
     void OnMessage(int message, const char* text) override;
 
     bool IsUninstalling() const { return m_bUninstalling; }
@@ -46,6 +51,9 @@ public:
     // window alive and its messages handled meanwhile. A quit from another program ends the
     // message loop whatever the frame says; the removal still finishes before anything goes.
     void WaitForUninstall();
+    // What ends the run when Windows ends the session (the log's last line, the log closed),
+    // called once the run has said what it has to say, before the frame answers.
+    void SetSessionEnd(std::function<void()> sessionEnd) { m_sessionEnd = std::move(sessionEnd); }
     // The window whose layout could not be built while the program ran ("offer window"), or null.
     const char* FailedLayout() const;
 
@@ -53,6 +61,9 @@ private:
     // The busy state, with the reason Windows shows should the session end meanwhile.
     void EnterUninstall();
     void LeaveUninstall();
+    // The uninstall has ended (its thread is gone): the busy state ends, and a request to end the
+    // program that came meanwhile is carried out.
+    void EndOfUninstall();
     // Remembers a request to end the program that came during the uninstall (`what` for the log).
     void EndAfterUninstall(const char* what);
     // Takes back a copy that OnMessage posted; false for anything else in wParam, such as a
@@ -61,6 +72,7 @@ private:
 
     SystemWindow* m_pSystemWindow = nullptr;
     WelcomeWindow* m_pWelcomeWindow = nullptr;
+    std::function<void()> m_sessionEnd;
     bool m_bUninstalling = false;
     bool m_bEndAfterUninstall = false;
     // The text copies posted and not yet handled; OnMessage runs on the worker's thread too.
