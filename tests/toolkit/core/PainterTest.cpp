@@ -7,6 +7,7 @@
 #include "toolkit/core/CProgressUI.h"
 #include "toolkit/core/CSliderUI.h"
 #include "toolkit/core/Painter.h"
+#include "toolkit/core/PngDecoder.h"
 #include "skin/ShippedLayouts.h"  // generated from skin/ by tools/skin-kit
 #include "tests/toolkit/core/SkinFixture.h"
 #include "toolkit/core/TextCodec.h"
