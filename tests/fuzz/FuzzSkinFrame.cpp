@@ -4,6 +4,7 @@
 // 100 %, 150 % or 200 % as the input's length picks, so the filtered pictures are fuzzed too.
 #include "toolkit/core/COffscreenHostUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/CResourceManagerUI.h"
 #include "toolkit/core/PixelBuffer.h"
 #include "toolkit/core/ZipArchive.h"
 #include "tools/skin-kit/PaneRows.h"
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CPaintManagerUI::Term();
     if (!CPaintManagerUI::SetResourceZip(data, static_cast<unsigned>(size))) return 0;
-    const ZipArchive* zip = CPaintManagerUI::GetResourceZip();
+    const ZipArchive* zip = CResourceManagerUI::Shared().GetResourceZip();
     size_t built = 0;
     for (size_t i = 0; i < zip->GetEntryCount() && built < kMaxLayoutsPerInput; ++i) {
         const std::string_view name = zip->GetEntryName(i);

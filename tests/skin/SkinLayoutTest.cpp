@@ -7,6 +7,7 @@
 #include "toolkit/core/CDialogBuilder.h"
 #include "toolkit/core/CLabelUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/CResourceManagerUI.h"
 #include "toolkit/core/CProgressUI.h"
 #include "toolkit/core/ImageString.h"
 #include "toolkit/core/Painter.h"
@@ -26,7 +27,7 @@ namespace {
 void UseShippedSkin()
 {
     static std::vector<uint8_t> zip;
-    if (CPaintManagerUI::GetResourceZip() != nullptr) return;
+    if (CResourceManagerUI::Shared().GetResourceZip() != nullptr) return;
     std::ifstream in(SKIN_ZIP, std::ios::binary);
     zip.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     ASSERT_TRUE(CPaintManagerUI::SetResourceZip(zip.data(), static_cast<unsigned>(zip.size())));

@@ -5,6 +5,7 @@
 #include "toolkit/core/CHorizontalLayoutUI.h"
 #include "toolkit/core/CProgressUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/CResourceManagerUI.h"
 #include "toolkit/core/Painter.h"
 #include "skin/ShippedLayouts.h"  // generated from skin/ by tools/skin-kit
 #include "tests/toolkit/core/SkinFixture.h"
@@ -314,7 +315,7 @@ TEST(CPaintManagerUI, ImagesLoadOnceAndFailuresAreNotRetried)
 {
     ScopedSkin skin(
         {{"Packed.png", MakePng(3, 2, std::vector<uint32_t>(6, 0x80FFFFFF))}, {"broken.png", Bytes("not a png")}});
-    CPaintManagerUI::SetLooseFileReader(&LooseReader);
+    CResourceManagerUI::Shared().SetLooseFileReader(&LooseReader);
     g_looseReads = 0;
     CPaintManagerUI manager;
     struct Case {
@@ -340,7 +341,7 @@ TEST(CPaintManagerUI, ImagesLoadOnceAndFailuresAreNotRetried)
         EXPECT_EQ(g_looseReads, c.looseReads) << name;
     }
     EXPECT_EQ(manager.GetImage(L"packed.png"), manager.GetImage(L"packed.png"));
-    CPaintManagerUI::SetLooseFileReader(nullptr);
+    CResourceManagerUI::Shared().SetLooseFileReader(nullptr);
 }
 
 TEST(CPaintManagerUI, DeletedControlsAreForgotten)
