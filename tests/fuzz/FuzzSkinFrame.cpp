@@ -7,7 +7,7 @@
 #include "toolkit/core/CResourceManagerUI.h"
 #include "toolkit/core/PixelBuffer.h"
 #include "toolkit/core/ZipArchive.h"
-#include "tools/skin-kit/PaneRows.h"
+#include "toolkit/core/PaneAssembly.h"
 #include "tools/skin-kit/ZipWriter.h"
 
 #include <algorithm>
@@ -58,9 +58,9 @@ void RenderWindow(std::string_view file, unsigned dpi)
     manager.Init(&host);
     manager.SetScale(DisplayScale(dpi));
     // Unknown elements become panes that load the file of their own name, as the main frame's do.
-    PaneRows panes = PaneRows::ForEveryElement();
+    PaneAssembly panes = PaneAssembly::ForEveryElement();
     const std::wstring name(file.begin(), file.end());
-    if (BuildWithPaneRows(manager, name.c_str(), panes) == nullptr) return;
+    if (BuildWithPanes(manager, name.c_str(), panes) == nullptr) return;
     Size size = manager.GetDeviceClientSize();
     size.cx = std::min(std::max(size.cx, 0), kMaxClientSide);
     size.cy = std::min(std::max(size.cy, 0), kMaxClientSide);

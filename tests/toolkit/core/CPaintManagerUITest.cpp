@@ -7,9 +7,10 @@
 #include "toolkit/core/CPaintManagerUI.h"
 #include "toolkit/core/CResourceManagerUI.h"
 #include "toolkit/core/Painter.h"
-#include "skin/ShippedLayouts.h"  // generated from skin/ by tools/skin-kit
+#include "skin/ShippedLayouts.h"  // generated from skin/ by tests/support
 #include "tests/toolkit/core/SkinFixture.h"
-#include "tools/skin-kit/PaneRows.h"
+#include "toolkit/core/PaneAssembly.h"
+#include "windows/MainFramePanes.h"
 
 #include <gtest/gtest.h>
 
@@ -233,8 +234,8 @@ TEST(CPaintManagerUI, HitTestsCursorAndCaption)
         CPaintManagerUI manager;
         TestHost host(&manager);
         manager.Init(&host);
-        PaneRows panes;
-        CControlUI* root = BuildWithPaneRows(manager, c.file, panes);
+        PaneAssembly panes(MainFramePanes());
+        CControlUI* root = BuildWithPanes(manager, c.file, panes);
         ASSERT_NE(root, nullptr) << where;
         ASSERT_TRUE(panes.GetEmptyPanes().empty()) << where;
         if (CControlUI* page = manager.FindControl(L"finish")) page->SetVisible(false);

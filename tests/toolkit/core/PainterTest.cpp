@@ -8,7 +8,7 @@
 #include "toolkit/core/CSliderUI.h"
 #include "toolkit/core/Painter.h"
 #include "toolkit/core/PngDecoder.h"
-#include "skin/ShippedLayouts.h"  // generated from skin/ by tools/skin-kit
+#include "skin/ShippedLayouts.h"  // generated from skin/ by tests/support
 #include "tests/toolkit/core/SkinFixture.h"
 #include "toolkit/core/TextCodec.h"
 
