@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "offer/RemoteConfig.h"
-#include "toolkit/win32/Win32Handles.h"
+#include "base/Win32Handles.h"
 
 #ifndef CONFIG_SERVER_HOST
 #error "CONFIG_SERVER_HOST is set by the build from the ConfigServerHost setting"

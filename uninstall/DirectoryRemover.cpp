@@ -3,12 +3,13 @@
 #include "uninstall/DirectoryRemover.h"
 
 #include "uninstall/InstallFolderCheck.h"
+#include "uninstall/ProductStop.h"
 #include "uninstall/ProtectedFolders.h"
 #include "uninstall/RealPath.h"
-#include "shell/ProductFacts.h"
-#include "shell/SystemHelpers.h"
-#include "shell/UninstallLog.h"
-#include "toolkit/win32/Win32Handles.h"
+#include "base/ProductFacts.h"
+#include "base/SystemHelpers.h"
+#include "base/UninstallLog.h"
+#include "base/Win32Handles.h"
 
 #include <algorithm>
 #include <cstdio>

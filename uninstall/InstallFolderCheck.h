@@ -5,7 +5,7 @@
 
 #include "uninstall/ProtectedFolderRule.h"
 #include "uninstall/RemovalReport.h"
-#include "toolkit/win32/Win32Handles.h"
+#include "base/Win32Handles.h"
 
 #include <string>
 

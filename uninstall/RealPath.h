@@ -3,7 +3,7 @@
 // a folder's handle that a walk of a tree is made of.
 #pragma once
 
-#include "toolkit/win32/Win32Handles.h"
+#include "base/Win32Handles.h"
 
 #include <windows.h>
 

@@ -2,8 +2,8 @@
 #include "uninstall/StartMenuFolderCheck.h"
 
 #include "uninstall/ProtectedFolders.h"
-#include "shell/ProductFacts.h"
-#include "toolkit/win32/Win32Handles.h"
+#include "base/ProductFacts.h"
+#include "base/Win32Handles.h"
 
 #include <windows.h>
 

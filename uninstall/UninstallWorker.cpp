@@ -5,10 +5,10 @@
 #include "uninstall/DirectoryRemover.h"
 #include "uninstall/ProtectedFolders.h"
 #include "uninstall/StartMenuFolderCheck.h"
-#include "shell/ProductFacts.h"
-#include "shell/SystemHelpers.h"
-#include "shell/UninstallLog.h"
-#include "toolkit/win32/Win32Handles.h"
+#include "base/ProductFacts.h"
+#include "base/SystemHelpers.h"
+#include "base/UninstallLog.h"
+#include "base/Win32Handles.h"
 
 #include <shlobj.h>
 #include <shlwapi.h>

@@ -5,7 +5,7 @@
 #include "windows/ChildWindow.h"
 #include "offer/RemoteConfigFetch.h"
 #include "uninstall/UninstallWorker.h"
-#include "toolkit/win32/Win32Handles.h"
+#include "base/Win32Handles.h"
 
 #include <memory>
 

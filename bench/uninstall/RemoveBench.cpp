@@ -2,8 +2,9 @@
 // prints the elapsed milliseconds; with "--log", with the uninstall log open as the program has
 // it. Used by scripts/bench-uninstall.
 #include "uninstall/DirectoryRemover.h"
-#include "shell/ProductFacts.h"
-#include "shell/UninstallLog.h"
+#include "base/ProductFacts.h"
+#include "base/UninstallLog.h"
+#include "uninstall/ProtectedFolders.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -30,7 +31,7 @@ int main()
 
     // The program opens its log at its start, long before a removal: what the removal pays for
     // the log is the writing of its lines.
-    if (logging) UninstallLog::Open(false);
+    if (logging) UninstallLog::Open(UsableTempFolder(), false);
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);

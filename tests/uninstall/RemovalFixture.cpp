@@ -2,7 +2,8 @@
 #include "tests/uninstall/RemovalFixture.h"
 
 #include "uninstall/RealPath.h"
-#include "shell/UninstallLog.h"
+#include "base/UninstallLog.h"
+#include "uninstall/ProtectedFolders.h"
 
 #include <sstream>
 
@@ -121,7 +122,7 @@ void RemoveInstallDirectoryTest::PointInstallPathAt(const std::wstring& folder)
 
 std::string RemoveInstallDirectoryTest::RemoveLogged()
 {
-    UninstallLog::Open(false);
+    UninstallLog::Open(UsableTempFolder(), false);
     m_remover.RemoveInstallDirectory();
     UninstallLog::Close();
     return ReadTextFile(TempFolder() + L"Mendara-uninstall.log");

@@ -2,7 +2,7 @@
 #include "uninstall/DirectoryRemover.h"
 #include "tests/uninstall/UninstallTestSupport.h"
 #include "uninstall/UninstallWorker.h"
-#include "shell/ProductFacts.h"
+#include "base/ProductFacts.h"
 
 #include <gtest/gtest.h>
 
