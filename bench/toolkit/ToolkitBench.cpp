@@ -10,7 +10,7 @@
 #include "toolkit/core/CLabelUI.h"
 #include "toolkit/core/COffscreenHostUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
-#include "toolkit/core/TextCodec.h"
+#include "base/TextCodec.h"
 #include "toolkit/core/XmlReader.h"
 #include "tools/skin-kit/FileBytes.h"
 #include "toolkit/core/PaneAssembly.h"

@@ -7,7 +7,7 @@
 #include "toolkit/core/FocusOrder.h"
 #include "toolkit/core/ImageString.h"
 #include "toolkit/core/Painter.h"
-#include "toolkit/core/TextCodec.h"
+#include "base/TextCodec.h"
 #include "toolkit/core/UIAttributes.h"
 #include "toolkit/core/WindowHost.h"
 

@@ -5,7 +5,7 @@
 // --scale draws at a display scale (150, 200), as on a screen of that many DPI times 96 / 100.
 #include "toolkit/core/COffscreenHostUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
-#include "toolkit/core/TextCodec.h"
+#include "base/TextCodec.h"
 #include "tools/skin-kit/FileBytes.h"
 #include "toolkit/core/PaneAssembly.h"
 #include "windows/MainFramePanes.h"

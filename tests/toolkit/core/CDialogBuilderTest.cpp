@@ -9,7 +9,7 @@
 #include "toolkit/core/CProgressUI.h"
 #include "tests/toolkit/core/SkinFixture.h"
 #include "tools/skin-kit/ZipWriter.h"
-#include "toolkit/core/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "toolkit/core/CVerticalLayoutUI.h"
 #include "skin/ShippedLayouts.h"  // generated from skin/ by tests/support
 #include "tests/toolkit/core/SkinFixture.h"
-#include "toolkit/core/TextCodec.h"
+#include "base/TextCodec.h"
 #include "toolkit/core/PaneAssembly.h"
 #include "windows/MainFramePanes.h"
 

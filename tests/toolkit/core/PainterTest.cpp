@@ -10,7 +10,7 @@
 #include "toolkit/core/PngDecoder.h"
 #include "skin/ShippedLayouts.h"  // generated from skin/ by tests/support
 #include "tests/toolkit/core/SkinFixture.h"
-#include "toolkit/core/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <gtest/gtest.h>
 
