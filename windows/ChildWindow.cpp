@@ -1,4 +1,4 @@
-// The panes' common part: loading a layout file into the pane, and the pane factory.
+// The panes' common part: taking up the pane's layout, and the pane factory.
 #include "windows/ChildWindow.h"
 
 #include "windows/SystemWindow.h"
@@ -10,12 +10,8 @@ ChildWindow::ChildWindow(CPaintManagerUI* paintManager) : m_pPaintManager(paintM
 
 ChildWindow::~ChildWindow() = default;
 
-void ChildWindow::LoadLayout(const wchar_t* file)
+void ChildWindow::OnLayoutLoaded()
 {
-    CDialogBuilder builder;
-    CControlUI* root = builder.Create(file, nullptr, nullptr, m_pPaintManager, nullptr);
-    if (root == nullptr) return;
-    Add(root);
     m_pPaintManager->AddNotifier(this);
     InitChild();
 }

@@ -7,6 +7,7 @@
 
 #include "bus/HandleMessage.h"
 #include "bus/UIAdapter.h"
+#include "toolkit/core/PaneAssembly.h"
 #include "toolkit/win32/WindowImplBase.h"
 
 #include <functional>
@@ -17,12 +18,12 @@
 class SystemWindow;
 class WelcomeWindow;
 
-class MainFrameWindow : public WindowImplBase, public HandleMessage, public UIAdapter {
+class MainFrameWindow : public WindowImplBase, public HandleMessage, public UIAdapter, public IPaneMakerUI {
 public:
     // The window class, by which a second start finds the running one.
     static constexpr const wchar_t* kClassName = L"Main";
 
-    MainFrameWindow() = default;
+    MainFrameWindow();
     // Waits for an uninstall worker that still runs (it reaches the frame through the bus to its
     // last step), then frees the text copies of bus messages that were posted but never handled.
     ~MainFrameWindow() override;
@@ -37,8 +38,11 @@ public:
 
     // The frame ignores every toolkit notification.
     void Notify(TNotifyUI& msg) override {}
-    // The panes "SystemWindow" and "WelcomeWindow" (names compared with case).
+    // The panes "SystemWindow" and "WelcomeWindow" (names compared with case), through the pane
+    // assembly.
     CControlUI* CreateControl(LPCTSTR pstrClass) override;
+    CHorizontalLayoutUI* MakePane(const std::wstring& element) override;
+    void OnPaneLoaded(CHorizontalLayoutUI* pane) override;
     // Re-posts the message to the frame's window with a copy of its text, from any thread.
     // MsgUninstallStarted and MsgUninstallFinished sent on the window's own thread take effect at
     // once instead (the busy state entered, or left once the worker's thread has ended).
@@ -70,6 +74,7 @@ private:
     // message with a bus number sent from outside the program.
     bool TakeBackCopy(std::string* copy);
 
+    PaneAssembly m_panes;
     SystemWindow* m_pSystemWindow = nullptr;
     WelcomeWindow* m_pWelcomeWindow = nullptr;
     std::function<void()> m_sessionEnd;

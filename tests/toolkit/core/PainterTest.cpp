@@ -7,9 +7,10 @@
 #include "toolkit/core/CProgressUI.h"
 #include "toolkit/core/CSliderUI.h"
 #include "toolkit/core/Painter.h"
-#include "skin/ShippedLayouts.h"  // generated from skin/ by tools/skin-kit
+#include "toolkit/core/PngDecoder.h"
+#include "skin/ShippedLayouts.h"  // generated from skin/ by tests/support
 #include "tests/toolkit/core/SkinFixture.h"
-#include "toolkit/core/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <gtest/gtest.h>
 
