@@ -135,19 +135,19 @@ void MainFrameWindow::EndAfterUninstall(const char* what)
 
 void MainFrameWindow::OnMessage(int message, const char* text)
 {
+    const bool windowThread = ::GetWindowThreadProcessId(m_hWnd, nullptr) == ::GetCurrentThreadId();
     // Sent by the welcome pane just before it starts the worker: from here on no close request
-    // may end the program, not even one already waiting in the queue. Sent by the pane once the
-    // worker's thread has ended: the busy state ends at once, whatever the queue holds. Either
-    // takes effect here, so that no copy of it can come later and undo the other.
-    if (::GetWindowThreadProcessId(m_hWnd, nullptr) == ::GetCurrentThreadId()) {
-        if (message == MsgUninstallStarted) {
-            EnterUninstall();
-            return;
-        }
-        if (message == MsgUninstallFinished) {
-            EndOfUninstall();
-            return;
-        }
+    // may end the program, not even one already waiting in the queue.
+    if (windowThread && message == MsgUninstallStarted) {
+        EnterUninstall();
+        return;
+    }
+    // Sent by the pane once the worker's thread has ended: the busy state ends at once unless bus
+    // messages sent before it still wait, which it must not overtake (a quit refused during the
+    // removal stays refused).
+    if (windowThread && message == MsgUninstallFinished && !CopiesPending()) {
+        EndOfUninstall();
+        return;
     }
 
     std::string* copy = new (std::nothrow) std::string(text != nullptr ? text : "");
@@ -156,8 +156,17 @@ void MainFrameWindow::OnMessage(int message, const char* text)
         std::lock_guard<std::mutex> hold(m_copiesLock);
         m_pendingCopies.insert(copy);
     }
-    // Without a window to receive it, nobody else would free the copy.
-    if (!PostMessageW(static_cast<UINT>(message), reinterpret_cast<WPARAM>(copy), 0) && TakeBackCopy(copy)) delete copy;
+    if (PostMessageW(static_cast<UINT>(message), reinterpret_cast<WPARAM>(copy), 0)) return;
+    // Without a window to receive it, or with a queue that takes no more, nobody else would free
+    // the copy; the end of the uninstall then takes effect at once rather than never.
+    if (TakeBackCopy(copy)) delete copy;
+    if (windowThread && message == MsgUninstallFinished) EndOfUninstall();
+}
+
+bool MainFrameWindow::CopiesPending()
+{
+    std::lock_guard<std::mutex> hold(m_copiesLock);
+    return !m_pendingCopies.empty();
 }
 
 bool MainFrameWindow::TakeBackCopy(std::string* copy)

@@ -44,8 +44,9 @@ public:
     CHorizontalLayoutUI* MakePane(const std::wstring& element) override;
     void OnPaneLoaded(CHorizontalLayoutUI* pane) override;
     // Re-posts the message to the frame's window with a copy of its text, from any thread.
-    // MsgUninstallStarted and MsgUninstallFinished sent on the window's own thread take effect at
-    // once instead (the busy state entered, or left once the worker's thread has ended).
+    // MsgUninstallStarted sent on the window's own thread takes effect at once instead, and so
+    // does MsgUninstallFinished when no bus message waits before it (the busy state left once the
+    // worker's thread has ended).
     void OnMessage(int message, const char* text) override;
 
     bool IsUninstalling() const { return m_bUninstalling; }
@@ -73,6 +74,8 @@ private:
     // Takes back a copy that OnMessage posted; false for anything else in wParam, such as a
     // message with a bus number sent from outside the program.
     bool TakeBackCopy(std::string* copy);
+    // True while a bus message posted to the frame waits to be handled.
+    bool CopiesPending();
 
     PaneAssembly m_panes;
     SystemWindow* m_pSystemWindow = nullptr;
