@@ -119,7 +119,11 @@ TEST_F(ForeignMessagesTest, TheSystemsOwnMessagesFromAnotherProgramDoNothing)
         InstallMendara();
         if (c.stage == Stage::Removal) AddBulkFiles();
         std::remove(UninstallLog().c_str());
-        Serve(c.stage == Stage::Offer ? kOfferOn : kOfferOff);
+        // No server but for the offer: no offer.
+        if (c.stage == Stage::Offer)
+            Serve(kOfferOn);
+        else
+            m_server.reset();
         m_program = StartUninstaller();
         WindowGeometry main;
         ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 730, 500, 30s, &main)) << "the main window did not appear";
