@@ -1,4 +1,5 @@
 // The uninstaller's entry point: one instance at a time, then the application's run.
+#include "base/SystemLibrary.h"
 #include "shell/Application.h"
 #include "shell/ProgramEnd.h"
 #include "base/UninstallLog.h"
@@ -18,6 +19,9 @@ const wchar_t kInstanceEventName[] = L"LumFixora_UNINSTALL_20240201";
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
 {
+    // Before anything can load a library: none may come from the program's folder, where a user
+    // may have put a copy of the program beside a DLL of the system's name.
+    RestrictDllSearchToSystemFolder();
     // From before the instance check until the log is open: a start refused beside this one
     // appends to the log this run opens, never to the one it moves aside.
     UninstallLog::LockOpening();
