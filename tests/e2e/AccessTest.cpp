@@ -334,7 +334,8 @@ TEST_F(AccessTest, AReaderSeesTheOfferHearsItsCountdownSeldomAndAnswersIt)
                           });
         ASSERT_EQ(nodes.size(), 10u);
         EXPECT_EQ(nodes[4].name.size(), 2u);  // hours, two digits
-        EXPECT_EQ(nodes[7].name.rfind("    【温馨提示】\r\n   活动仅限48小时\r\n", 0), 0u);
+        // The notice as written, without the indents and line breaks of its layout.
+        EXPECT_EQ(nodes[7].name, "【温馨提示】活动仅限48小时全网最低价出售永久技术支持修复失败退款");
         EXPECT_EQ(nodes[0].x, coupon.x);
         EXPECT_EQ(nodes[0].y, coupon.y);
 
