@@ -8,6 +8,7 @@
 #include "base/SystemHelpers.h"
 #include "base/UninstallLog.h"
 #include "uninstall/DirectoryRemover.h"
+#include "toolkit/win32/MessageLoop.h"
 #include "toolkit/win32/Win32WindowHost.h"
 
 #include <cstdio>
@@ -205,8 +206,7 @@ void WelcomeWindow::WaitForUninstall()
                 quitCode = msg.wParam;
                 continue;
             }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
+            win32::DispatchQueued(msg);
         }
         if (woke == WAIT_OBJECT_0) break;
         if (woke != WAIT_OBJECT_0 + 1) {
