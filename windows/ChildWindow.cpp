@@ -8,7 +8,11 @@
 
 ChildWindow::ChildWindow(CPaintManagerUI* paintManager) : m_pPaintManager(paintManager) {}
 
-ChildWindow::~ChildWindow() = default;
+ChildWindow::~ChildWindow()
+{
+    // A pane deleted with a tree that is replaced must not hear the window's next notification.
+    m_pPaintManager->RemoveNotifier(this);
+}
 
 void ChildWindow::OnLayoutLoaded()
 {

@@ -8,6 +8,7 @@
 #include "base/SystemHelpers.h"
 #include "base/UninstallLog.h"
 #include "uninstall/DirectoryRemover.h"
+#include "toolkit/win32/MessageLoop.h"
 #include "toolkit/win32/Win32WindowHost.h"
 
 #include <tlhelp32.h>
@@ -70,8 +71,9 @@ void WelcomeWindow::InitChild()
     Show(m_pNormal, true);
     Show(m_pUninstall, false);
     Show(m_pFinish, false);
-    // The first Tab of a page meets the choice that removes nothing, and at the end the goodbye.
-    m_pPaintManager->AddFirstTabTarget(m_pPaintManager->FindControl(L"welcome_normal_giveup"));
+    // Tab follows the reading order: the first Tab of a page meets its first choice ("卸载",
+    // then "再想想" and the close button), and at the end the goodbye.
+    m_pPaintManager->AddFirstTabTarget(m_pPaintManager->FindControl(L"welcome_normal_uninst"));
     m_pPaintManager->AddFirstTabTarget(m_pPaintManager->FindControl(L"welcome_finish_bye"));
 
     m_pPaintManager->SetTimer(this, kConfigTimerId, kConfigPollMs);
@@ -269,8 +271,7 @@ void WelcomeWindow::WaitForUninstall()
                 quitCode = msg.wParam;
                 continue;
             }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
+            win32::DispatchQueued(msg);
         }
         if (woke == WAIT_OBJECT_0) break;
         if (woke != WAIT_OBJECT_0 + 1) {
