@@ -28,15 +28,13 @@ std::wstring RunningProgramPath()
         if (length < buffer.size()) break;
         buffer.resize(buffer.size() * 2);
     }
-    const std::wstring path = FullVerbatimPath(std::wstring(buffer.data(), length));
-    win32::UniqueFileHandle opened = OpenToFollow(path);
-    return opened ? FinalPathOf(opened.Get()) : std::wstring();
+    return RealLocationFollowing(FullVerbatimPath(std::wstring(buffer.data(), length)));
 }
 
-InstallFolderCheck Refused(InstallFolderCheck check, const char* reason)
+JudgedFolder Refused(JudgedFolder check, const char* reason)
 {
-    check.accepted = false;
     check.refusal = reason;
+    check.held = HeldEntry();
     return check;
 }
 
@@ -59,42 +57,33 @@ std::wstring ReadInstallPath()
     return AnsiToWide(narrow.c_str());
 }
 
-InstallFolderCheck CheckInstallFolder(const std::wstring& value)
+JudgedFolder CheckInstallFolder(const std::wstring& value, const ProtectedFolders& guarded)
 {
-    win32::UniqueFileHandle folder;
-    return CheckInstallFolder(value, GatherProtectedFolders(), folder);
-}
-
-InstallFolderCheck CheckInstallFolder(const std::wstring& value, const ProtectedFolders& guarded,
-                                      win32::UniqueFileHandle& folder)
-{
-    folder.Reset();
-    InstallFolderCheck check;
+    JudgedFolder check;
     check.value = value;
-    if (value.empty()) return Refused(check, "no installation folder is registered");
+    check.missing = true;
+    if (value.empty()) return Refused(std::move(check), "no installation folder is registered");
     if (GetFileAttributesW(value.c_str()) == INVALID_FILE_ATTRIBUTES)
-        return Refused(check, "the folder does not exist");
+        return Refused(std::move(check), "the folder does not exist");
+    check.missing = false;
 
     // 1. The text: an absolute folder path that names no protected folder.
     if (IsProtectedFolder(value, guarded))
-        return Refused(check, "the path is not absolute, or names a protected folder");
+        return Refused(std::move(check), "the path is not absolute, or names a protected folder");
 
     // 2. The real location, with every link in the parent path resolved, and the folder itself
     //    judged by its handle: a link in its place is not an installation of ours.
     const std::wstring real = RealLocationOf(FullVerbatimPath(value));
-    if (real.empty()) return Refused(check, "the folder's real location cannot be found");
+    if (real.empty()) return Refused(std::move(check), "the folder's real location cannot be found");
     check.realPath = PlainPath(real);
-    bool canDelete = false;
-    folder = OpenToJudge(real, canDelete);
-    switch (JudgeEntry(folder.Get(), real)) {
+    check.held = HeldEntry::Open(real);
+    switch (check.held.Kind()) {
     case EntryKind::Folder: break;
-    case EntryKind::Link: folder.Reset(); return Refused(check, "the folder is a link");
-    default: folder.Reset(); return Refused(check, "the folder cannot be opened as a folder");
+    case EntryKind::Link: return Refused(std::move(check), "the folder is a link");
+    default: return Refused(std::move(check), "the folder cannot be opened as a folder");
     }
-    if (IsProtectedFolder(check.realPath, guarded)) {
-        folder.Reset();
-        return Refused(check, "the folder's real location is a protected folder");
-    }
+    if (IsProtectedFolder(check.realPath, guarded))
+        return Refused(std::move(check), "the folder's real location is a protected folder");
 
     // 3. It shows that it is the product's installation, in itself: the product's program or the
     //    running program directly inside it. A folder further up proves nothing of what else it
@@ -106,11 +95,9 @@ InstallFolderCheck CheckInstallFolder(const std::wstring& value, const Protected
     const size_t programName = program.rfind(L'\\');
     const bool holdsProgram = programName != std::wstring::npos && SamePath(program.substr(0, programName), real);
     if (!holdsProduct && !holdsProgram) {
-        folder.Reset();
         static const std::string notTheProducts =
             std::string("the folder holds neither ") + product::kProgram + " nor the running uninstaller";
-        return Refused(check, notTheProducts.c_str());
+        return Refused(std::move(check), notTheProducts.c_str());
     }
-    check.accepted = true;
     return check;
 }

@@ -65,9 +65,7 @@ void AddBothForms(std::vector<std::wstring>& list, const std::wstring& folder)
     list.push_back(LongPathOf(folder));
     std::wstring verbatim = FullVerbatimPath(folder);
     if (verbatim.empty()) return;
-    win32::UniqueFileHandle opened = OpenToFollow(verbatim);
-    if (!opened) return;
-    std::wstring real = PlainPath(FinalPathOf(opened.Get()));
+    const std::wstring real = PlainPath(RealLocationFollowing(verbatim));
     if (!real.empty() && !SamePath(real, list.back())) list.push_back(real);
 }
 

@@ -8,7 +8,6 @@
 #include "shell/ProgramEnd.h"
 #include "shell/SystemHelpers.h"
 #include "shell/UninstallLog.h"
-#include "uninstall/DirectoryRemover.h"
 #include "toolkit/win32/Win32WindowHost.h"
 
 #include <cstdio>
@@ -26,10 +25,7 @@ const char kProgressFormat[] = "\xD5\xFD\xD4\xDA\xD0\xB6\xD4\xD8\xD6\xD0 %d%%...
 
 }  // namespace
 
-WelcomeWindow::WelcomeWindow(CPaintManagerUI* paintManager)
-    : ChildWindow(paintManager), m_pRemover(std::make_unique<DirectoryRemover>())
-{
-}
+WelcomeWindow::WelcomeWindow(CPaintManagerUI* paintManager) : ChildWindow(paintManager) {}
 
 WelcomeWindow::~WelcomeWindow() = default;
 
@@ -168,7 +164,7 @@ bool WelcomeWindow::StartUninstall()
     Show(m_pUninstall, true);
     Send(MsgUninstallStarted, "");
     m_job.ui = this;
-    m_job.remover = m_pRemover.get();
+    m_job.record = &m_record;
     m_worker.Reset(CreateThread(nullptr, 0, UninstallWorker, &m_job, 0, nullptr));
     if (m_worker) return true;
     UninstallLog::Write("removal: the worker could not be started, error %lu", GetLastError());

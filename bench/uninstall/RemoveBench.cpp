@@ -1,7 +1,9 @@
-// Times RemoveInstallDirectory on one folder: points the product's "Path" at it, removes it and
-// prints the elapsed milliseconds; with "--log", with the uninstall log open as the program has
-// it. Used by scripts/bench-uninstall.
-#include "uninstall/DirectoryRemover.h"
+// Times the uninstall on one folder: points the product's "Path" at it, runs the uninstall as the
+// program runs it and prints the milliseconds until the folder's removal has ended (the run's
+// closing reports, paced for the eye, come after); with "--log", with the uninstall log open as
+// the program has it. Used by scripts/bench-uninstall.
+#include "uninstall/RemovalLog.h"
+#include "uninstall/UninstallWorker.h"
 #include "shell/ProductFacts.h"
 #include "shell/UninstallLog.h"
 
@@ -10,6 +12,43 @@
 
 #include <cstdio>
 #include <cwchar>
+
+namespace {
+
+// The removal has ended at the second report of 20 %: the first comes before the installation
+// folder's walk, the second opens the closing run.
+class TimingSite final : public IUninstallSite {
+public:
+    void SetProgress(int percent) override
+    {
+        if (percent == 20 && ++m_twenties == 2) QueryPerformanceCounter(&end);
+    }
+    void ShowFinishPage() override {}
+    void SendUninstallFinished() override {}
+
+    LARGE_INTEGER end = {};
+
+private:
+    int m_twenties = 0;
+};
+
+// Counts the passes, and passes every event on to the log when it is open.
+class PassCounter final : public IRemovalSink {
+public:
+    explicit PassCounter(IRemovalSink* log) : m_pLog(log) {}
+    void Record(const RemovalFact& fact) override
+    {
+        if (fact.event == RemovalEvent::PassDone) ++passes;
+        if (m_pLog != nullptr) m_pLog->Record(fact);
+    }
+
+    int passes = 0;
+
+private:
+    IRemovalSink* m_pLog;
+};
+
+}  // namespace
 
 int main()
 {
@@ -31,16 +70,17 @@ int main()
     // The program opens its log at its start, long before a removal: what the removal pays for
     // the log is the writing of its lines.
     if (logging) UninstallLog::Open(false);
-    LARGE_INTEGER frequency, start, end;
+    RemovalLog log;
+    PassCounter record(logging ? &log : nullptr);
+    TimingSite site;
+    LARGE_INTEGER frequency, start;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
-    DirectoryRemover remover;
-    remover.RemoveInstallDirectory();
+    RunUninstall(site, record);
     UninstallLog::Close();
-    QueryPerformanceCounter(&end);
 
     const double ms =
-        1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+        1000.0 * static_cast<double>(site.end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
     std::printf("%.1f\n", ms);
-    return remover.PassCount() == 4 ? 0 : 1;
+    return record.passes == 4 ? 0 : 1;
 }

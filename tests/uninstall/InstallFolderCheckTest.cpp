@@ -1,7 +1,7 @@
 // The check before the installation folder is removed: it must show that it is the product's, and
 // neither its text nor its real location may be protected; and runs cut short at any moment.
-#include "uninstall/DirectoryRemover.h"
 #include "uninstall/InstallFolderCheck.h"
+#include "uninstall/ProtectedFolders.h"
 #include "tests/uninstall/RemovalFixture.h"
 
 #include <gtest/gtest.h>
@@ -36,16 +36,16 @@ TEST_F(RemoveInstallDirectoryTest, OnlyAFolderThatShowsItIsTheProductsIsRemoved)
         for (const wchar_t* folder : c.folders) MakeFolders(install + folder);
         PointInstallPathAt(install);
 
-        m_remover.RemoveInstallDirectory();
+        RunRemoval();
 
-        const InstallFolderCheck& check = m_remover.Report().folder;
+        const FolderJudgment& check = m_report.folder;
         EXPECT_EQ(check.accepted, c.accepted) << check.refusal;
         EXPECT_EQ(check.value, install);
         EXPECT_EQ(check.realPath + L"\\", install);
         EXPECT_EQ(Exists(install), !c.accepted);
         if (!c.accepted) {
             EXPECT_FALSE(check.refusal.empty());
-            EXPECT_EQ(m_remover.PassCount(), 0);
+            EXPECT_EQ(m_report.PassCount(), 0);
             EXPECT_TRUE(PendingOperations().empty());
             for (const wchar_t* file : c.files) EXPECT_EQ(ReadTextFile(install + file), "content") << Narrow(file);
         }
@@ -94,7 +94,7 @@ TEST_F(RemoveInstallDirectoryTest, OnlyTheFolderThatHoldsTheRunningProgramItself
     // The same folder checked from a program outside it: nothing shows it is the product's.
     const std::wstring install = m_root + L"\x5B89\x88C5\\";
     WriteTextFile(install + L"data\\settings.ini", "settings");
-    EXPECT_FALSE(CheckInstallFolder(install).accepted);
+    EXPECT_FALSE(CheckInstallFolder(install, GatherProtectedFolders()).Accepted());
 }
 
 TEST_F(RemoveInstallDirectoryTest, AKnownFolderOrProfileWithAPlantedProductIsRefused)
@@ -134,10 +134,10 @@ TEST_F(RemoveInstallDirectoryTest, AKnownFolderOrProfileWithAPlantedProductIsRef
         WriteTextFile(c.folder + L"\\mendara-precious.txt", "precious");
         SetInstallPathWide(c.value);
 
-        m_remover.RemoveInstallDirectory();
+        RunRemoval();
 
-        EXPECT_FALSE(m_remover.Report().folder.accepted);
-        EXPECT_EQ(m_remover.PassCount(), 0);
+        EXPECT_FALSE(m_report.folder.accepted);
+        EXPECT_EQ(m_report.PassCount(), 0);
         EXPECT_TRUE(PendingOperations().empty());
         EXPECT_TRUE(Exists(c.folder + L"\\Fixora.exe"));
         EXPECT_EQ(ReadTextFile(c.folder + L"\\mendara-precious.txt"), "precious");
@@ -202,9 +202,9 @@ TEST_F(RemoveInstallDirectoryTest, RealLocationOfTheFolderIsCheckedAsWellAsItsTe
         ASSERT_EQ(RunUnix("ln -s '" + UnixPath(c.linkTarget) + "' '" + UnixPath(m_root) + "/via'"), 0u);
         PointInstallPathAt(link + L"\\" + c.below);
 
-        m_remover.RemoveInstallDirectory();
+        RunRemoval();
 
-        EXPECT_EQ(m_remover.Report().folder.accepted, c.accepted) << m_remover.Report().folder.refusal;
+        EXPECT_EQ(m_report.folder.accepted, c.accepted) << m_report.folder.refusal;
         if (!c.accepted) {
             EXPECT_TRUE(PendingOperations().empty());
         }
@@ -236,10 +236,10 @@ TEST_F(RemoveInstallDirectoryTest, RunCutShortAtAnyMomentIsFinishedByTheNextAndN
 
         RunRemovalAndKill(delay);
         const bool stillTheProducts = Exists(install + L"Fixora.exe");
-        m_remover.RemoveInstallDirectory();
+        RunRemoval();
 
         EXPECT_EQ(ReadTextFile(m_root + L"victim\\precious.txt"), "precious");
-        EXPECT_EQ(m_remover.Report().folder.accepted, stillTheProducts);
+        EXPECT_EQ(m_report.folder.accepted, stillTheProducts);
         // While the folder still shows it is the product's, the second run finishes the job; the
         // link to the victim, which Wine will not remove as a link, is all that may stay.
         if (stillTheProducts) {

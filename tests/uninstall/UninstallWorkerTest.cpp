@@ -1,7 +1,7 @@
 // The worker sequence: its reports and removals in order, and real runs against the prefix.
-#include "uninstall/DirectoryRemover.h"
-#include "tests/uninstall/UninstallTestSupport.h"
 #include "uninstall/UninstallWorker.h"
+#include "tests/uninstall/RemovalReport.h"
+#include "tests/uninstall/UninstallTestSupport.h"
 #include "shell/ProductFacts.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,8 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,8 +29,8 @@ using product::kVersionValue;
 // since the one before: the Start-menu folder `watched` gone, the installation folder checked.
 class RecordingSite : public IUninstallSite {
 public:
-    explicit RecordingSite(const DirectoryRemover& remover, std::wstring watched = std::wstring())
-        : m_remover(remover), m_watched(std::move(watched))
+    explicit RecordingSite(const RemovalReport& report, std::wstring watched = std::wstring())
+        : m_report(report), m_watched(std::move(watched))
     {
     }
     void SetProgress(int percent) override { Record("progress " + std::to_string(percent)); }
@@ -46,7 +48,7 @@ private:
             goneFolders.push_back(m_watched);
             events.push_back("tree " + Narrow(m_watched) + " gone");
         }
-        const InstallFolderCheck& check = m_remover.Report().folder;
+        const FolderJudgment& check = m_report.folder;
         if (!m_bChecked && (check.accepted || !check.refusal.empty())) {
             m_bChecked = true;
             events.push_back("install folder checked");
@@ -54,7 +56,7 @@ private:
         events.push_back(report);
     }
 
-    const DirectoryRemover& m_remover;
+    const RemovalReport& m_report;
     const std::wstring m_watched;
     bool m_bChecked = false;
 };
@@ -79,8 +81,8 @@ std::vector<std::string> ExpectedEvents()
     std::vector<std::string> events = {
         "progress 10",
         "tree " + Narrow(ExpectedStartMenuFolder()) + " gone",
-        "progress 20",
         "install folder checked",
+        "progress 20",
     };
     for (int p = 20; p <= 100; ++p) events.push_back("progress " + std::to_string(p));
     events.push_back("finish page");
@@ -88,17 +90,18 @@ std::vector<std::string> ExpectedEvents()
     return events;
 }
 
-DWORD RunDirectly(IUninstallSite& site, DirectoryRemover& remover)
+DWORD RunDirectly(IUninstallSite& site, IRemovalSink& record)
 {
-    return RunUninstall(site, remover);
+    RunUninstall(site, record);
+    return 1;
 }
 
-// As the pane does it: a thread whose argument is the job of the pane and its remover.
-DWORD RunOnThread(IUninstallSite& site, DirectoryRemover& remover)
+// As the pane does it: a thread whose argument is the job of the pane and its record.
+DWORD RunOnThread(IUninstallSite& site, IRemovalSink& record)
 {
     UninstallJob job;
     job.ui = &site;
-    job.remover = &remover;
+    job.record = &record;
     HANDLE thread = CreateThread(nullptr, 0, UninstallWorker, &job, 0, nullptr);
     if (thread == nullptr) return 0;
     WaitForSingleObject(thread, 60000);
@@ -151,17 +154,25 @@ TEST(UninstallWorker, ReportsAndCallsInOrder)
 {
     struct Case {
         const char* how;
-        DWORD (*run)(IUninstallSite&, DirectoryRemover&);
+        DWORD (*run)(IUninstallSite&, IRemovalSink&);
     } cases[] = {{"called directly", RunDirectly}, {"on its own thread", RunOnThread}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         // No installation registered: the installation folder is checked and refused.
         ResetProductRegistry();
         WriteTextFile(ExpectedStartMenuFolder() + L"Mendara.lnk", "start");
-        DirectoryRemover remover;
-        RecordingSite site(remover, ExpectedStartMenuFolder());
-        EXPECT_EQ(c.run(site, remover), 1u);
+        RemovalReport report;
+        RecordingSite site(report, ExpectedStartMenuFolder());
+        EXPECT_EQ(c.run(site, report), 1u);
         EXPECT_EQ(site.events, ExpectedEvents());
+        // The installation folder is judged before anything goes; with none registered, the
+        // uninstall entry goes, and the Start-menu folder after it.
+        const auto at = [&report](RemovalEvent event) {
+            return std::find(report.events.begin(), report.events.end(), event) - report.events.begin();
+        };
+        EXPECT_LT(at(RemovalEvent::FolderRefused), at(RemovalEvent::UninstallEntry));
+        EXPECT_LT(at(RemovalEvent::UninstallEntry), at(RemovalEvent::StartMenuRemoved));
+        EXPECT_LT(at(RemovalEvent::StartMenuRemoved), static_cast<std::ptrdiff_t>(report.events.size()));
         int reports = 0;
         for (const std::string& event : site.events) reports += event.compare(0, 9, "progress ") == 0;
         EXPECT_EQ(reports, 83);
@@ -210,10 +221,10 @@ TEST(UninstallWorker, RealRunRemovesTheProductAndNothingElse)
             WriteTextFile(install + L"Fixora.exe", "program");
             WriteTextFile(install + L"skin\\a.png", "image");
         }
-        DirectoryRemover remover;
-        RecordingSite site(remover);
+        RemovalReport report;
+        RecordingSite site(report);
 
-        EXPECT_EQ(RunOnThread(site, remover), 1u);
+        EXPECT_EQ(RunOnThread(site, report), 1u);
 
         int reports = 0;
         for (const std::string& event : site.events) reports += event.compare(0, 9, "progress ") == 0;
@@ -254,12 +265,12 @@ TEST(UninstallWorker, StartMenuFolderReachesTheRemovalInItsOwnText)
     WriteTextFile(startMenu + L"\\Mendara\\Mendara.lnk", "start");
     WriteTextFile(root + L"Zoe E\\Start Menu\\Mendara\\Mendara.lnk", "look-alike");
     ResetProductRegistry();
-    DirectoryRemover remover;
-    RecordingSite site(remover, startMenu + L"\\Mendara\\");
+    RemovalReport report;
+    RecordingSite site(report, startMenu + L"\\Mendara\\");
     {
         ShellFolderRedirected redirected(L"Start Menu", startMenu);
 
-        RunUninstall(site, remover);
+        RunUninstall(site, report);
     }
 
     EXPECT_EQ(site.goneFolders, std::vector<std::wstring>(1, startMenu + L"\\Mendara\\"));
@@ -296,11 +307,11 @@ TEST(UninstallWorker, AStartMenuThatLeadsIntoAProtectedFolderIsNotRemoved)
         SCOPED_TRACE(c.what);
         ResetProductRegistry();
         WriteTextFile(c.folder + L"\\Mendara.lnk", "start");
-        DirectoryRemover remover;
-        RecordingSite site(remover);
+        RemovalReport report;
+        RecordingSite site(report);
         {
             ShellFolderRedirected redirected(L"Start Menu", c.startMenu);
-            RunUninstall(site, remover);
+            RunUninstall(site, report);
         }
         EXPECT_EQ(!Exists(c.folder + L"\\Mendara.lnk"), c.removed);
         if (!c.removed) RemoveTree(c.folder + L"\\Mendara.lnk");
