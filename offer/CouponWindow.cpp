@@ -6,7 +6,7 @@
 
 #include "toolkit/core/CLabelUI.h"
 #include "offer/Countdown.h"
-#include "shell/SystemHelpers.h"
+#include "base/SystemHelpers.h"
 
 namespace {
 

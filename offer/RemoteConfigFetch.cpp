@@ -2,6 +2,8 @@
 // Content-Length and read in pieces of at most 1024 bytes, all within a fixed time budget.
 #include "offer/RemoteConfigFetch.h"
 
+#include "base/WinInetLibrary.h"
+
 #include <windows.h>
 #include <wininet.h>
 
@@ -13,7 +15,7 @@
 #include <vector>
 
 #include "offer/RemoteConfig.h"
-#include "toolkit/win32/Win32Handles.h"
+#include "base/Win32Handles.h"
 
 #ifndef CONFIG_SERVER_HOST
 #error "CONFIG_SERVER_HOST is set by the build from the ConfigServerHost setting"
@@ -71,7 +73,8 @@ private:
     void Run()
     {
         // 1. The session; every step of WinINet's own gets the budget as its limit.
-        HINTERNET opened = ::InternetOpenA("ZazDownload/1.0", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+        HINTERNET opened =
+            WinInetLibrary::InternetOpenA("ZazDownload/1.0", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
         if (!Keep(m_hSession, opened)) return;
         if (!opened) return End(ConfigFetchEnd::NoSession);
         for (DWORD option :
@@ -79,13 +82,13 @@ private:
             HINTERNET session = Take(m_hSession);
             if (!session) return;
             DWORD limit = m_dwBudgetMs;
-            ::InternetSetOptionA(session, option, &limit, sizeof(limit));
+            WinInetLibrary::InternetSetOptionA(session, option, &limit, sizeof(limit));
         }
 
         // 2. The request; the answer's headers have come once it returns.
         HINTERNET session = Take(m_hSession);
         if (!session) return;
-        opened = ::InternetOpenUrlA(session, m_outcome.url.c_str(), nullptr, 0, kOpenUrlFlags, 0);
+        opened = WinInetLibrary::InternetOpenUrlA(session, m_outcome.url.c_str(), nullptr, 0, kOpenUrlFlags, 0);
         if (!Keep(m_hRequest, opened)) return;
         if (!opened) return End(ConfigFetchEnd::NotOpened);
 
@@ -95,8 +98,8 @@ private:
         DWORD status = 0;
         DWORD size = sizeof(DWORD);
         DWORD index = 0;
-        BOOL haveStatus =
-            ::HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, &index);
+        BOOL haveStatus = WinInetLibrary::HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER,
+                                                         &status, &size, &index);
         Record([&](RemoteConfigOutcome& o) { o.status = haveStatus ? status : 0; });
         if (!haveStatus || status != 200) return End(ConfigFetchEnd::BadStatus);
 
@@ -105,8 +108,8 @@ private:
         request = Take(m_hRequest);
         if (!request) return;
         DWORD length = 0;
-        bool announced = ::HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &length, &size,
-                                          &index) != FALSE;
+        bool announced = WinInetLibrary::HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER,
+                                                        &length, &size, &index) != FALSE;
         if (!announced) length = 0;
         Record([&](RemoteConfigOutcome& o) {
             o.lengthAnnounced = announced;
@@ -123,8 +126,8 @@ private:
             ::Sleep(0);
             request = Take(m_hRequest);
             if (!request) return;
-            ::InternetReadFile(request, buffer.data() + received, std::min<DWORD>(length - received, kReadPiece),
-                               &count);
+            WinInetLibrary::InternetReadFile(request, buffer.data() + received,
+                                             std::min<DWORD>(length - received, kReadPiece), &count);
             received += count;
             Record([&](RemoteConfigOutcome& o) { o.receivedLength = received; });
         } while (count > 0);

@@ -1,8 +1,10 @@
 // The uninstaller's entry point: one instance at a time, then the application's run.
+#include "base/SystemLibrary.h"
 #include "shell/Application.h"
 #include "shell/ProgramEnd.h"
-#include "shell/UninstallLog.h"
+#include "base/UninstallLog.h"
 #include "shell/WindowRunner.h"
+#include "uninstall/ProtectedFolders.h"
 
 #include "ProductVersion.h"
 
@@ -17,6 +19,9 @@ const wchar_t kInstanceEventName[] = L"LumFixora_UNINSTALL_20240201";
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
 {
+    // Before anything can load a library: none may come from the program's folder, where a user
+    // may have put a copy of the program beside a DLL of the system's name.
+    RestrictDllSearchToSystemFolder();
     // From before the instance check until the log is open: a start refused beside this one
     // appends to the log this run opens, never to the one it moves aside.
     UninstallLog::LockOpening();
@@ -26,8 +31,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
 
     // A refused start adds its lines to the running instance's log and leaves the previous one.
     // A run of its own opens its log once its window is up: until then its lines are kept.
+    // The log's folder is judged by the removal's rule: a temporary folder that is a system folder,
+    // or cannot be judged, gets no log, as the value is the user's to set and the program runs
+    // with an administrator's rights.
     if (anotherInstance)
-        UninstallLog::Open(true);
+        UninstallLog::Open(UsableTempFolder(), true);
     else
         UninstallLog::Begin();
     UninstallLog::Write(

@@ -1,7 +1,8 @@
 // The end of a run: the log's last line, and the end of a run whose window has no layout.
 #include "shell/ProgramEnd.h"
 
-#include "shell/UninstallLog.h"
+#include "base/UninstallLog.h"
+#include "uninstall/ProtectedFolders.h"
 
 #include <windows.h>
 
@@ -9,6 +10,8 @@
 
 int EndRun(int exitCode, const char* how)
 {
+    // A run that ends before its log has opened still leaves one, in the folder judged now.
+    if (UninstallLog::IsKeeping()) UninstallLog::Open(UsableTempFolder(), false);
     UninstallLog::Write("end: %s, exit code %d, elapsed %lu ms", how, exitCode, UninstallLog::Elapsed());
     UninstallLog::Close();
     return exitCode;

@@ -1,15 +1,16 @@
 // The main window's life from creation to the end of the message loop.
 #include "shell/WindowRunner.h"
 
-#include "shell/ProductFacts.h"
+#include "base/ProductFacts.h"
 #include "shell/ProgramEnd.h"
-#include "shell/SystemHelpers.h"
-#include "shell/UninstallLog.h"
+#include "base/UninstallLog.h"
 #include "toolkit/core/CPaintManagerUI.h"
 #include "offer/RemoteConfigFetch.h"
 #include "toolkit/win32/CWndShadow.h"
 #include "toolkit/win32/MessageLoop.h"
-#include "toolkit/win32/Win32Handles.h"
+#include "base/Win32Handles.h"
+#include "uninstall/ProductStop.h"
+#include "uninstall/ProtectedFolders.h"
 #include "windows/MainFrameWindow.h"
 
 #include <memory>
@@ -32,7 +33,7 @@ public:
             m_thread.Reset(::CreateThread(nullptr, 0, &LogOpening::Judge, job, 0, nullptr));
             if (!m_thread) delete job;
         }
-        if (!m_thread) m_state->Open(UninstallLog::JudgeFolder());
+        if (!m_thread) m_state->Open(UsableTempFolder());
     }
     ~LogOpening() { Finish(); }
     LogOpening(const LogOpening&) = delete;
@@ -54,7 +55,7 @@ private:
         {
             if (opened) return;
             opened = true;
-            UninstallLog::OpenJudged(judged, false);
+            UninstallLog::Open(judged, false);
         }
     };
     struct Job {
@@ -65,7 +66,7 @@ private:
     static DWORD WINAPI Judge(void* parameter)
     {
         std::unique_ptr<Job> job(static_cast<Job*>(parameter));
-        job->state->folder = UninstallLog::JudgeFolder();
+        job->state->folder = UsableTempFolder();
         std::shared_ptr<State> state = job->state;
         job->frame->PostTask([state] { state->Open(state->folder); });
         return 0;

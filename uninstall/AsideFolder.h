@@ -3,7 +3,7 @@
 #pragma once
 
 #include "uninstall/FolderSecurity.h"
-#include "toolkit/win32/Win32Handles.h"
+#include "base/Win32Handles.h"
 
 #include <windows.h>
 

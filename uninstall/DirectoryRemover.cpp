@@ -2,8 +2,8 @@
 // over the installation folder.
 #include "uninstall/DirectoryRemover.h"
 
-#include "shell/ProductFacts.h"
-#include "shell/SystemHelpers.h"
+#include "base/ProductFacts.h"
+#include "base/SystemHelpers.h"
 
 #include <algorithm>
 #include <cwchar>

@@ -2,7 +2,7 @@
 #include "uninstall/FolderSecurity.h"
 
 #include "uninstall/RealPath.h"
-#include "toolkit/win32/Win32Handles.h"
+#include "base/Win32Handles.h"
 
 #include <aclapi.h>
 #include <sddl.h>

@@ -4,8 +4,8 @@
 
 #include "uninstall/ProtectedFolders.h"
 #include "uninstall/RealPath.h"
-#include "shell/ProductFacts.h"
-#include "shell/SystemHelpers.h"
+#include "base/ProductFacts.h"
+#include "base/SystemHelpers.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "uninstall/ProtectedFolders.h"
 
 #include "uninstall/RealPath.h"
-#include "toolkit/win32/Win32Handles.h"
+#include "base/Win32Handles.h"
 
 #include <windows.h>
 #include <knownfolders.h>

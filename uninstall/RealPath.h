@@ -3,7 +3,7 @@
 // check judges and a walk of a tree is made of.
 #pragma once
 
-#include "toolkit/win32/Win32Handles.h"
+#include "base/Win32Handles.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 // Every line the uninstall writes into the program's log, in one place.
 #include "uninstall/RemovalLog.h"
 
-#include "shell/ProductFacts.h"
-#include "shell/UninstallLog.h"
+#include "base/ProductFacts.h"
+#include "base/UninstallLog.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 #include "uninstall/StartMenuFolderCheck.h"
 
 #include "uninstall/ProtectedFolders.h"
-#include "shell/ProductFacts.h"
+#include "base/ProductFacts.h"
 
 #include <windows.h>
 

@@ -4,10 +4,11 @@
 
 #include "uninstall/DirectoryRemover.h"
 #include "uninstall/InstallFolderCheck.h"
+#include "uninstall/ProductStop.h"
 #include "uninstall/ProtectedFolders.h"
 #include "uninstall/StartMenuFolderCheck.h"
-#include "shell/ProductFacts.h"
-#include "shell/SystemHelpers.h"
+#include "base/ProductFacts.h"
+#include "base/SystemHelpers.h"
 
 #include <shlobj.h>
 #include <shlwapi.h>

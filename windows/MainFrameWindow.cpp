@@ -4,7 +4,7 @@
 #include "windows/SystemWindow.h"
 #include "windows/WelcomeWindow.h"
 #include "bus/Messages.h"
-#include "shell/UninstallLog.h"
+#include "base/UninstallLog.h"
 
 #include <cwchar>
 #include <new>

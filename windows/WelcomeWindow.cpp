@@ -4,10 +4,10 @@
 #include "bus/Messages.h"
 #include "offer/CouponWindow.h"
 #include "offer/OfferDecision.h"
-#include "shell/ProductFacts.h"
+#include "base/ProductFacts.h"
 #include "shell/ProgramEnd.h"
-#include "shell/SystemHelpers.h"
-#include "shell/UninstallLog.h"
+#include "base/SystemHelpers.h"
+#include "base/UninstallLog.h"
 #include "toolkit/win32/Win32WindowHost.h"
 
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "offer/RemoteConfigFetch.h"
 #include "uninstall/RemovalLog.h"
 #include "uninstall/UninstallWorker.h"
-#include "toolkit/win32/Win32Handles.h"
+#include "base/Win32Handles.h"
 
 class WelcomeWindow : public ChildWindow, public IUninstallSite {
 public:

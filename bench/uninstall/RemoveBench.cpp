@@ -2,10 +2,11 @@
 // program runs it and prints the milliseconds until the folder's removal has ended (the run's
 // closing reports, paced for the eye, come after); with "--log", with the uninstall log open as
 // the program has it. Used by scripts/bench-uninstall.
+#include "uninstall/ProtectedFolders.h"
 #include "uninstall/RemovalLog.h"
 #include "uninstall/UninstallWorker.h"
-#include "shell/ProductFacts.h"
-#include "shell/UninstallLog.h"
+#include "base/ProductFacts.h"
+#include "base/UninstallLog.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -69,7 +70,7 @@ int main()
 
     // The program opens its log at its start, long before a removal: what the removal pays for
     // the log is the writing of its lines.
-    if (logging) UninstallLog::Open(false);
+    if (logging) UninstallLog::Open(UsableTempFolder(), false);
     RemovalLog log;
     PassCounter record(logging ? &log : nullptr);
     TimingSite site;

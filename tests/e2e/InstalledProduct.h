@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tests/support/Harness.h"
-#include "shell/ProductFacts.h"
+#include "base/ProductFacts.h"
 
 #include <gtest/gtest.h>
 

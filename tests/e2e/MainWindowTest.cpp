@@ -1,6 +1,6 @@
 // The main window on screen: placement, shape, title, close button, drag band, single instance.
 #include "tests/support/Harness.h"
-#include "shell/ProductFacts.h"
+#include "base/ProductFacts.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // one commit, the vendor's server, no symbols or build folders, and an Authenticode signature that
 // verifies and leaves a program that still runs.
 #include "tests/support/Harness.h"
-#include "shell/ProductFacts.h"
+#include "base/ProductFacts.h"
 
 #include <gtest/gtest.h>
 

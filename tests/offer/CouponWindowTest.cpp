@@ -5,7 +5,7 @@
 #include "toolkit/core/CControlUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
 #include "offer/Countdown.h"
-#include "shell/ProductFacts.h"
+#include "base/ProductFacts.h"
 #include "tests/support/AnsiCodePage.h"
 
 #include <windows.h>

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The program must start on a bare Windows 7: it may import only DLLs that every Windows has, and
 # none of the calls that later systems added (the display-scale calls are looked up at run time).
-# The accessibility libraries are loaded when a screen reader first asks, never at start.
+# The accessibility libraries are loaded when a screen reader first asks, never at start, and
+# WinINet when the configuration is fetched: a DLL that is not one the system always takes from its
+# own folder would be looked for beside the program first.
 #   ImportsOnlySystemDlls.sh OBJDUMP EXECUTABLE
 set -u
 objdump=$1 exe=$2
-allowed=" advapi32.dll gdi32.dll kernel32.dll msvcrt.dll ntdll.dll ole32.dll shell32.dll shlwapi.dll user32.dll wininet.dll "
-on_demand=" oleacc.dll oleaut32.dll "
+allowed=" advapi32.dll gdi32.dll kernel32.dll msvcrt.dll ntdll.dll ole32.dll shell32.dll shlwapi.dll user32.dll "
+on_demand=" oleacc.dll oleaut32.dll wininet.dll "
 # Calls of Windows 8.1 and 10 that a program still starting on Windows 7 must not import.
 newer=" AdjustWindowRectExForDpi AreDpiAwarenessContextsEqual EnableNonClientDpiScaling GetAwarenessFromDpiAwarenessContext
  GetDpiForMonitor GetDpiForSystem GetDpiForWindow GetDpiFromDpiAwarenessContext GetProcessDpiAwareness
@@ -23,7 +25,7 @@ while read -r dll; do
     *" $name "*) ;;
     *)
       case "$on_demand" in
-        *" $name "*) echo "$exe imports $dll, which only a screen reader needs: load it on its first request" ;;
+        *" $name "*) echo "$exe imports $dll, which is not always taken from the system folder: load it from there on its first use" ;;
         *) echo "$exe imports $dll, which is not part of Windows" ;;
       esac
       status=1 ;;

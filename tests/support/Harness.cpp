@@ -252,6 +252,14 @@ std::string ReplaceSkinExe()
 {
     return REPLACE_SKIN_EXE;
 }
+std::string PlantedWinInetDll()
+{
+    return PLANTED_WININET_DLL;
+}
+std::string WinInetImporterExe()
+{
+    return WININET_IMPORTER_EXE;
+}
 std::string UninstallLog()
 {
     return UserFolder() + "/Temp/Mendara-uninstall.log";

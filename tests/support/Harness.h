@@ -75,6 +75,8 @@ std::string InstallFolder();         // the same as a Unix path
 std::string LockHolderExe();         // the built helper that holds a file open without sharing
 std::string ForeignMessagesExe();    // the built tool that sends the program's messages from outside
 std::string ReplaceSkinExe();        // the built tool that gives a program the bytes of a file as its skin
+std::string PlantedWinInetDll();     // the built wininet.dll that leaves a marker beside itself when loaded
+std::string WinInetImporterExe();    // the built program that imports WinINet by name
 std::string UninstallLog();          // the user's temporary folder's Mendara-uninstall.log
 std::string PreviousUninstallLog();  // ... and Mendara-uninstall.1.log
 

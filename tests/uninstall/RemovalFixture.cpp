@@ -2,9 +2,10 @@
 #include "tests/uninstall/RemovalFixture.h"
 
 #include "uninstall/DirectoryRemover.h"
+#include "uninstall/ProtectedFolders.h"
 #include "uninstall/RealPath.h"
 #include "uninstall/RemovalLog.h"
-#include "shell/UninstallLog.h"
+#include "base/UninstallLog.h"
 
 #include <sstream>
 
@@ -139,7 +140,7 @@ void RemoveInstallDirectoryTest::RunRemoval()
 
 std::string RemoveInstallDirectoryTest::RemoveLogged()
 {
-    UninstallLog::Open(false);
+    UninstallLog::Open(UsableTempFolder(), false);
     RemovalLog log;
     m_report = RemovalReport(&log);
     UnseenSite site;

@@ -1,8 +1,8 @@
 // Fixtures for the uninstall tests, over the real prefix.
 #include "tests/uninstall/UninstallTestSupport.h"
 
-#include "shell/ProductFacts.h"
-#include "toolkit/win32/Win32Handles.h"
+#include "base/ProductFacts.h"
+#include "base/Win32Handles.h"
 
 #include <tlhelp32.h>
 

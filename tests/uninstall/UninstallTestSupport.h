@@ -46,7 +46,7 @@ std::wstring ModuleFolder();
 // The holder program of FileLockedByOtherProcess.
 std::wstring LockHolderProgram();
 
-// The installation's value "Path" (shell/ProductFacts.h): set, or removed when `value` is null.
+// The installation's value "Path" (base/ProductFacts.h): set, or removed when `value` is null.
 void SetInstallPath(const char* value);
 // The same value written in UTF-16, for paths the ANSI code page cannot spell.
 void SetInstallPathWide(const std::wstring& value);

@@ -2,7 +2,7 @@
 #include "uninstall/UninstallWorker.h"
 #include "tests/uninstall/RemovalReport.h"
 #include "tests/uninstall/UninstallTestSupport.h"
-#include "shell/ProductFacts.h"
+#include "base/ProductFacts.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "windows/WelcomeWindow.h"
 
 #include "bus/Messages.h"
-#include "shell/ProductFacts.h"
+#include "base/ProductFacts.h"
 #include "toolkit/core/CControlUI.h"
 #include "toolkit/core/CLabelUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
@@ -22,7 +22,6 @@
 #include <thread>
 
 namespace {
-
 
 // The main window as the program opens it, closed again at the end of its scope.
 class OpenFrame {

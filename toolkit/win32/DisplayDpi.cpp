@@ -1,7 +1,7 @@
 // Reading a window's DPI without importing a call that older systems lack.
 #include "toolkit/win32/DisplayDpi.h"
 
-#include "toolkit/win32/Win32Handles.h"
+#include "base/Win32Handles.h"
 
 namespace {
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "toolkit/core/TextRasterizer.h"
-#include "toolkit/win32/Win32Handles.h"
+#include "base/Win32Handles.h"
 
 #include <map>
 #include <string>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "toolkit/core/PixelBuffer.h"
-#include "toolkit/win32/Win32Handles.h"
+#include "base/Win32Handles.h"
 
 class LayeredSurface {
 public:

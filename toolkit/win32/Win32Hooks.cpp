@@ -2,7 +2,7 @@
 #include "toolkit/win32/Win32Hooks.h"
 
 #include "toolkit/core/CResourceManagerUI.h"
-#include "toolkit/win32/Win32Handles.h"
+#include "base/Win32Handles.h"
 #include "toolkit/win32/WindowModule.h"
 
 #include <windows.h>

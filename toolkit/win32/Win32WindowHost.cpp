@@ -5,7 +5,7 @@
 #include "toolkit/win32/CAccessibleUI.h"
 #include "toolkit/win32/DisplayDpi.h"
 #include "toolkit/core/VisibleArea.h"
-#include "toolkit/win32/Win32Handles.h"
+#include "base/Win32Handles.h"
 
 #include <windowsx.h>
 

@@ -24,11 +24,6 @@ bool ShellOpen(const char* directory, const char* file, const char* parameters, 
 // The path ShellOpen starts: directory + "\" + file, or the file alone when directory is null.
 std::string BuildShellOpenPath(const char* directory, const char* file);
 
-// Starts "taskkill.exe /f /im Fixora.exe" hidden, without waiting for it. The tool is started
-// from the system folder and runs there, so that it never holds the folder the program was
-// started in, which may be the installation folder about to be removed. True when it started.
-bool StopRunningProduct();
-
 // Registry helpers over the narrow "A" functions, in the registry view of a 32-bit process.
 std::string RegReadString(HKEY root, const char* subkey, const char* name, DWORD size, REGSAM access);
 LONG RegWriteString(HKEY root, const char* subkey, const char* name, const char* text, REGSAM access);

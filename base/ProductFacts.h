@@ -1,6 +1,6 @@
 // The product's names and numbers: its registry keys and values, its files and folders, and the
 // frame of its windows. What the installation leaves behind and what the uninstaller reads and
-// removes must agree letter for letter, so each is spelt here only; tests/shell/ProductFactsTest.cpp
+// removes must agree letter for letter, so each is spelt here only; tests/base/ProductFactsTest.cpp
 // pins the shipped values. Plain C++, so that the host's end-to-end tests can use it too.
 #pragma once
 

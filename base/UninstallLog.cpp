@@ -1,10 +1,9 @@
 // The uninstall log's file: rotation at the start of a run, one locked write per line.
-#include "shell/UninstallLog.h"
+#include "base/UninstallLog.h"
 
-#include "shell/LogLine.h"
-#include "shell/SystemHelpers.h"
-#include "toolkit/win32/Win32Handles.h"
-#include "uninstall/ProtectedFolders.h"
+#include "base/LogLine.h"
+#include "base/SystemHelpers.h"
+#include "base/Win32Handles.h"
 
 #include <windows.h>
 
@@ -79,19 +78,13 @@ void UninstallLog::Begin()
     g_kept.clear();
 }
 
-void UninstallLog::Open(bool besideRunningInstance)
+bool UninstallLog::IsKeeping()
 {
-    OpenJudged(JudgeFolder(), besideRunningInstance);
+    std::lock_guard<std::mutex> hold(g_lock);
+    return g_bKeeping;
 }
 
-std::wstring UninstallLog::JudgeFolder()
-{
-    // A temporary folder that is a system folder, or cannot be judged, gets no log: the value
-    // is the user's to set, and the program runs with an administrator's rights.
-    return UsableTempFolder();
-}
-
-void UninstallLog::OpenJudged(const std::wstring& temp, bool besideRunningInstance)
+void UninstallLog::Open(const std::wstring& temp, bool besideRunningInstance)
 {
     LockOpening();
     OpeningLockRelease release;
@@ -171,13 +164,9 @@ unsigned long UninstallLog::Elapsed()
 
 void UninstallLog::Close()
 {
-    bool keeping = false;
-    {
-        std::lock_guard<std::mutex> hold(g_lock);
-        keeping = g_bKeeping;
-    }
-    if (keeping) Open(false);
     std::lock_guard<std::mutex> hold(g_lock);
+    g_bKeeping = false;
+    g_kept.clear();
     g_file.Reset();
 }
 

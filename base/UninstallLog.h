@@ -1,33 +1,31 @@
 // The uninstall log: one UTF-8 text file per run in the user's temporary folder, for support.
-// Safe to call from the window thread and the worker at once. A log that cannot be opened or
-// written is skipped in silence: no call here can fail or stop the program.
+// Safe to call from the window thread and the worker at once. It judges no folder itself: the
+// program's start hands it the judged one. A log that cannot be opened or written is skipped in
+// silence: no call here can fail or stop the program.
 #pragma once
 
 #include <string>
 
 class UninstallLog {
 public:
-    // "Mendara-uninstall.log" in the temporary folder, unless that folder is a protected folder of
-    // the system or cannot be judged (UsableTempFolder): then there is no log. A new run keeps
-    // the previous run's log as "Mendara-uninstall.1.log" (an older one goes) and starts an
-    // empty one. A start refused beside a running instance appends to that instance's log
-    // instead and moves nothing.
+    // "Mendara-uninstall.log" in the given folder, which the program's start has judged fit for
+    // it (a temporary folder that is no protected folder of the system); an empty folder means
+    // no log. A new run keeps the previous run's log as "Mendara-uninstall.1.log" (an older one
+    // goes) and starts an empty one. A start refused beside a running instance appends to that
+    // instance's log instead and moves nothing.
     // The calling thread is named "window" in the lines; every other thread "worker".
     // Rotating and opening happen under a lock shared by every start in the session, so that a
     // refused start never opens the log while the running one moves it, and the UTF-8 mark is
     // written once. Open releases the lock. Lines kept since Begin come first, with the times
     // they were written at.
-    static void Open(bool besideRunningInstance);
-    // Open in two halves, for a window thread that must not wait while the folder is judged:
-    // JudgeFolder, on any thread, gives the usable temporary folder (empty for none), and
-    // OpenJudged opens the log in it as Open does, on the thread that holds the opening lock.
-    static std::wstring JudgeFolder();
-    static void OpenJudged(const std::wstring& folder, bool besideRunningInstance);
-    // Starts a run's log ahead of Open, which takes a while (the temporary folder is judged
+    static void Open(const std::wstring& judgedFolder, bool besideRunningInstance);
+    // Starts a run's log ahead of Open, which waits for the folder's judgement (it is judged
     // against every system folder): the calling thread becomes "window" and the clock starts, and
-    // the lines written until Open are kept in memory. Close opens a log still kept so, so that
-    // a run that ends before it has opened its log still leaves one.
+    // the lines written until Open are kept in memory.
     static void Begin();
+    // True between Begin and Open: a run that ends then opens its log first, so that it still
+    // leaves one. Close drops lines still kept.
+    static bool IsKeeping();
     // Takes that lock ahead of Open, for a start that must decide beside whom it runs inside it.
     static void LockOpening();
     // Writes one line; the format is printf's, and every text it inserts is UTF-8 (see LogText).

@@ -1,5 +1,5 @@
 // Formatting one line of the uninstall log.
-#include "shell/LogLine.h"
+#include "base/LogLine.h"
 
 #include <cstdio>
 

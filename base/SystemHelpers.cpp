@@ -1,8 +1,7 @@
 // Small stateless helpers over the Windows API: text conversion, shell start, registry, formatting.
-#include "shell/SystemHelpers.h"
+#include "base/SystemHelpers.h"
 
-#include "shell/ProductFacts.h"
-#include "toolkit/win32/Win32Handles.h"
+#include "base/Win32Handles.h"
 
 #include <shellapi.h>
 
@@ -68,16 +67,6 @@ bool ShellOpen(const char* directory, const char* file, const char* parameters, 
     // Fire and forget: the result only tells the log whether the shell started the program.
     const HINSTANCE result = ::ShellExecuteA(nullptr, "open", path.c_str(), parameters, directory, show);
     return reinterpret_cast<INT_PTR>(result) > 32;
-}
-
-bool StopRunningProduct()
-{
-    char system[MAX_PATH] = {};
-    const UINT length = ::GetSystemDirectoryA(system, MAX_PATH);
-    // Without the system folder's name the tool is looked up by name, as the shell does.
-    const char* folder = length > 0 && length < MAX_PATH ? system : nullptr;
-    const std::string parameters = std::string("/f /im ") + product::kProgram;
-    return ShellOpen(folder, "taskkill.exe", parameters.c_str(), SW_HIDE);
 }
 
 std::string RegReadString(HKEY root, const char* subkey, const char* name, DWORD size, REGSAM access)

@@ -1,5 +1,5 @@
 // The system helpers against the prefix's real registry, shell and C runtime.
-#include "shell/SystemHelpers.h"
+#include "base/SystemHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,10 @@
 // refused second start appending beside the running one, logs that cannot be written, and the
 // line that ends a run, also one whose window has no layout.
 #include "shell/ProgramEnd.h"
-#include "shell/UninstallLog.h"
+#include "base/UninstallLog.h"
 #include "tests/support/AnsiCodePage.h"
 #include "tests/support/ChildTest.h"
+#include "uninstall/ProtectedFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ DWORD WINAPI WriteWorkerLines(LPVOID)
 TEST(UninstallLogTest, TwoThreadsAtOnceWriteWholeLinesInOrder)
 {
     std::wstring folder = UseFreshTempFolder(L"two-threads");
-    UninstallLog::Open(false);
+    UninstallLog::Open(UsableTempFolder(), false);
     HANDLE worker = CreateThread(nullptr, 0, WriteWorkerLines, nullptr, 0, nullptr);
     ASSERT_NE(worker, nullptr);
     for (int i = 0; i < kLinesPerThread; ++i) UninstallLog::Write("window line %d of %s", i, "the test");
@@ -123,7 +124,7 @@ TEST(UninstallLogTest, KeepsThePreviousRunAndDropsOlderOnes)
 {
     std::wstring folder = UseFreshTempFolder(L"runs");
     for (int run = 1; run <= 3; ++run) {
-        UninstallLog::Open(false);
+        UninstallLog::Open(UsableTempFolder(), false);
         UninstallLog::Write("run %d", run);
         UninstallLog::Close();
     }
@@ -143,7 +144,7 @@ const wchar_t kChildMayClose[] = L"mendara-log-test-child-may-close";
 // The refused second start, as a process of its own (see RefusedStartAppendsToTheRunningLog).
 TEST(UninstallLogChild, DISABLED_AppendAsRefusedStart)
 {
-    UninstallLog::Open(true);
+    UninstallLog::Open(UsableTempFolder(), true);
     UninstallLog::Write("refused start");
     UninstallLog::Close();
 }
@@ -155,7 +156,7 @@ TEST(UninstallLogTest, RefusedStartAppendsToTheRunningLog)
         std::ofstream kept(Narrow(folder + L"Mendara-uninstall.1.log"), std::ios::binary);
         kept << "kept\r\n";
     }
-    UninstallLog::Open(false);
+    UninstallLog::Open(UsableTempFolder(), false);
     UninstallLog::Write("running line 1");
 
     HANDLE child = StartChildTest("UninstallLogChild.DISABLED_AppendAsRefusedStart");
@@ -185,7 +186,7 @@ TEST(UninstallLogChild, DISABLED_HoldAsRefusedStart)
     HANDLE mayClose = OpenEventW(SYNCHRONIZE, FALSE, kChildMayClose);
     ASSERT_NE(wrote, nullptr);
     ASSERT_NE(mayClose, nullptr);
-    UninstallLog::Open(true);
+    UninstallLog::Open(UsableTempFolder(), true);
     UninstallLog::Write("refused start");
     SetEvent(wrote);
     WaitForSingleObject(mayClose, 60000);
@@ -198,7 +199,7 @@ TEST(UninstallLogChild, DISABLED_HoldAsRefusedStart)
 TEST(UninstallLogTest, ARefusedStartStillWritingDoesNotStopTheNextRunsRotation)
 {
     std::wstring folder = UseFreshTempFolder(L"held-by-refused");
-    UninstallLog::Open(false);
+    UninstallLog::Open(UsableTempFolder(), false);
     UninstallLog::Write("run 1");
     UninstallLog::Close();
 
@@ -210,7 +211,7 @@ TEST(UninstallLogTest, ARefusedStartStillWritingDoesNotStopTheNextRunsRotation)
     ASSERT_EQ(WaitForMultipleObjects(2, waits, FALSE, 60000), WAIT_OBJECT_0) << "the child did not write";
 
     // The next run, while the refused start still has the log open.
-    UninstallLog::Open(false);
+    UninstallLog::Open(UsableTempFolder(), false);
     UninstallLog::Write("run 2");
     SetEvent(mayClose);
     WaitForSingleObject(child, 60000);
@@ -268,7 +269,7 @@ TEST(UninstallLogTest, ALogThatCannotBeOpenedIsSkipped)
             ASSERT_NE(holder, INVALID_HANDLE_VALUE);
             break;
         }
-        UninstallLog::Open(false);
+        UninstallLog::Open(UsableTempFolder(), false);
         for (int i = 0; i < 10; ++i) UninstallLog::Write("line %d", i);
         UninstallLog::Close();
         switch (c.obstacle) {
@@ -300,7 +301,7 @@ TEST(UninstallLogTest, ATemporaryFolderOfTheSystemGetsNoLog)
         ASSERT_FALSE(Exists(folder + L"Mendara-uninstall.log"));
         SetEnvironmentVariableW(L"TMP", folder.c_str());
         SetEnvironmentVariableW(L"TEMP", folder.c_str());
-        UninstallLog::Open(false);
+        UninstallLog::Open(UsableTempFolder(), false);
         UninstallLog::Write("a line");
         UninstallLog::Close();
         EXPECT_FALSE(Exists(folder + L"Mendara-uninstall.log"));
@@ -314,7 +315,7 @@ TEST(UninstallLogTest, WritesWithoutOpenOrAfterCloseDoNothing)
     std::wstring folder = UseFreshTempFolder(L"closed");
     UninstallLog::Close();
     UninstallLog::Write("before open");
-    UninstallLog::Open(false);
+    UninstallLog::Open(UsableTempFolder(), false);
     UninstallLog::Write("while open");
     UninstallLog::Close();
     UninstallLog::Write("after close");
@@ -338,7 +339,7 @@ TEST(UninstallLogTest, TextsBecomeUtf8)
 TEST(UninstallLogTest, TheEndOfARunIsTheLogsLastLine)
 {
     std::wstring folder = UseFreshTempFolder(L"end");
-    UninstallLog::Open(false);
+    UninstallLog::Open(UsableTempFolder(), false);
     UninstallLog::Write("running");
     EXPECT_EQ(EndRun(-1, "refused beside the running instance"), -1);
     UninstallLog::Write("after the end");
@@ -353,7 +354,7 @@ TEST(UninstallLogTest, TheEndOfARunIsTheLogsLastLine)
 // ARunWithoutALayoutShowsTheBoxThenEndsWithCodeOne).
 TEST(UninstallLogChild, DISABLED_EndWithoutLayout)
 {
-    UninstallLog::Open(false);
+    UninstallLog::Open(UsableTempFolder(), false);
     UninstallLog::Write("running");
     EndRunWithoutLayout("main window");
 }
@@ -409,7 +410,8 @@ DWORD WINAPI WriteKeptWorkerLine(LPVOID)
 }
 
 // Lines written between Begin and Open, by either thread, come first once the log opens, in the
-// order and with the times they were written at; a run that ends before Open still leaves them.
+// order and with the times they were written at; a run that ends before Open still leaves them,
+// with its end line.
 TEST(UninstallLogTest, LinesWrittenBeforeTheLogOpensAreKeptUntilItDoes)
 {
     struct Case {
@@ -431,15 +433,17 @@ TEST(UninstallLogTest, LinesWrittenBeforeTheLogOpensAreKeptUntilItDoes)
         EXPECT_FALSE(Exists(folder + L"Mendara-uninstall.1.log")) << "rotated before Open";
         Sleep(20);
         if (c.open) {
-            UninstallLog::Open(false);
+            UninstallLog::Open(UsableTempFolder(), false);
             UninstallLog::Write("after the opening");
+            UninstallLog::Close();
+        } else {
+            EXPECT_EQ(EndRun(0, "ended before the opening"), 0);
         }
-        UninstallLog::Close();
 
         const std::string log = ReadAll(folder + L"Mendara-uninstall.log");
         EXPECT_EQ(log.compare(0, 3, "\xEF\xBB\xBF"), 0) << log;
         const std::vector<std::string> lines = LinesOf(log);
-        ASSERT_EQ(lines.size(), c.open ? 3u : 2u) << log;
+        ASSERT_EQ(lines.size(), 3u) << log;
         EXPECT_EQ(TextOf(lines[0]), "kept 1");
         EXPECT_EQ(ThreadOf(lines[0]), "window");
         EXPECT_EQ(TextOf(lines[1]), "kept by the worker");
@@ -448,6 +452,9 @@ TEST(UninstallLogTest, LinesWrittenBeforeTheLogOpensAreKeptUntilItDoes)
             EXPECT_EQ(TextOf(lines[2]), "after the opening");
             // Written before the pause: the kept lines carry their own times.
             EXPECT_LT(lines[1].substr(0, 23), lines[2].substr(0, 23));
+        } else {
+            EXPECT_EQ(TextOf(lines[2]).rfind("end: ended before the opening, exit code 0, elapsed ", 0), 0u)
+                << lines[2];
         }
         EXPECT_EQ(ReadAll(folder + L"Mendara-uninstall.1.log"), "previous run\r\n");
     }

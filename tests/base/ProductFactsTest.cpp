@@ -1,6 +1,6 @@
 // The product's names and numbers as shipped, spelt out here on purpose: the installation that
 // this program removes writes exactly these, so a change to any of them must be deliberate.
-#include "shell/ProductFacts.h"
+#include "base/ProductFacts.h"
 
 #include <windows.h>
 

@@ -1,8 +1,9 @@
 // Tiny owners for Win32 handles: each closes its handle exactly once.
 #pragma once
 
+#include "base/WinInetLibrary.h"
+
 #include <windows.h>
-#include <wininet.h>
 
 namespace win32 {
 
@@ -85,7 +86,7 @@ struct GdiObjectTraits {
 struct InternetHandleTraits {
     using Handle = HINTERNET;
     static Handle Invalid() { return nullptr; }
-    static void Close(Handle h) { ::InternetCloseHandle(h); }
+    static void Close(Handle h) { WinInetLibrary::InternetCloseHandle(h); }
 };
 // Memory DCs from CreateCompatibleDC.
 struct MemoryDcTraits {

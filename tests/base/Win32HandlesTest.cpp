@@ -1,5 +1,5 @@
 // Handle owners close exactly what they own, once; released and borrowed handles stay open.
-#include "toolkit/win32/Win32Handles.h"
+#include "base/Win32Handles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The uninstall log's line format: the time and thread prefix, and texts kept whole on one line.
-#include "shell/LogLine.h"
+#include "base/LogLine.h"
 
 #include <gtest/gtest.h>
 
