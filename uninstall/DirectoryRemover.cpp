@@ -385,7 +385,7 @@ bool DirectoryRemover::GiveSecondChance(const std::wstring& file)
         const DWORD error = entry.Error();
         // Gone meanwhile.
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
-            LeaveInPlace(entry.Path(), "it can be neither deleted nor moved", error);
+            LeaveToRestart(entry.Path(), "it can be neither deleted nor moved", error);
         return false;
     }
     if (entry.Kind() != EntryKind::File) {
@@ -402,7 +402,8 @@ void DirectoryRemover::MoveAside(const HeldEntry& file)
     const std::wstring& path = file.Path();
     AsideFolder* aside = AsideFolderFor(FinalPathOf(file.Handle()));
     if (aside == nullptr) {
-        LeaveInPlace(path, "no folder that only administrators can change could be made on its volume", ERROR_SUCCESS);
+        LeaveToRestart(path, "no folder that only administrators can change could be made on its volume",
+                       ERROR_SUCCESS);
         return;
     }
     const std::wstring base = path.substr(path.find_last_of(L'\\') + 1);
@@ -431,7 +432,7 @@ void DirectoryRemover::MoveAside(const HeldEntry& file)
         }
         return;
     }
-    LeaveInPlace(path, "it cannot be moved aside", ERROR_SUCCESS);
+    LeaveToRestart(path, "it cannot be moved aside", ERROR_SUCCESS);
 }
 
 AsideFolder* DirectoryRemover::AsideFolderFor(const std::wstring& realPath)
@@ -463,6 +464,17 @@ void DirectoryRemover::ScheduleAsideFolders()
         aside.Release();
     }
     m_asideFolders.clear();
+}
+
+void DirectoryRemover::LeaveToRestart(const std::wstring& file, const char* reason, DWORD error)
+{
+    // Where no user can change a folder on its path, the system deletes it where it lies at the
+    // next restart; elsewhere its deletion could be redirected, and it stays.
+    if (ScheduleAtRestart(file, MOVEFILE_DELAY_UNTIL_REBOOT)) {
+        ++m_filesForRestart;
+        return;
+    }
+    LeaveInPlace(file, reason, error);
 }
 
 void DirectoryRemover::LeaveInPlace(const std::wstring& file, const char* reason, DWORD error)

@@ -71,6 +71,9 @@ private:
     void MoveAside(const HeldEntry& file);
     AsideFolder* AsideFolderFor(const std::wstring& realPath);
     void ScheduleAsideFolders();
+    // A file of the second chance that can be neither deleted nor moved aside: handed to the
+    // restart where it lies when that is safe, else left in place for `reason`.
+    void LeaveToRestart(const std::wstring& file, const char* reason, DWORD error);
     void LeaveInPlace(const std::wstring& file, const char* reason, DWORD error);
     // Hands `path` to the system for deletion at the next restart, unless the deletion could be
     // redirected (see FolderSecurity::WhyRedirectable): then it is reported and left.

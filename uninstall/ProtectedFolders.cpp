@@ -325,6 +325,15 @@ bool IsProtectedFolder(const std::wstring& path, const ProtectedFolders& guarded
     return IsProtectedFolder(path, guarded, SameTextIgnoringCase);
 }
 
+bool IsLocalDrivePath(const std::wstring& path)
+{
+    if (!IsLocalDrivePathText(path)) return false;
+    // The drive's kind comes from its letter's mapping alone; a letter mapped to a share is
+    // another computer's.
+    const wchar_t root[] = {path[0], L':', L'\\', L'\0'};
+    return GetDriveTypeW(root) != DRIVE_REMOTE;
+}
+
 std::wstring UsableTempFolder()
 {
     wchar_t temp[MAX_PATH] = {};

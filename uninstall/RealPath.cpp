@@ -356,6 +356,15 @@ HeldEntry HeldEntry::OpenChildFolder(const wchar_t* name, size_t length) const
     return child;
 }
 
+bool HeldEntry::HoldsFile(const wchar_t* name) const
+{
+    NTSTATUS status = 0;
+    const win32::UniqueFileHandle file(OpenRelative(m_handle.Get(), name, wcslen(name), FILE_READ_ATTRIBUTES, kShareAll,
+                                                    FILE_NON_DIRECTORY_FILE, status));
+    Identity identity;
+    return file && IdentityOf(file.Get(), identity) && KindOf(identity.attributes) == EntryKind::File;
+}
+
 bool HeldEntry::ListChunk(std::vector<LONGLONG>& buffer, bool restart) const
 {
     // 64 KiB, aligned for the records' 64-bit fields.

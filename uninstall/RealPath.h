@@ -106,6 +106,9 @@ public:
     // the same. `at`, when given, receives where it is.
     EntryKind JudgeAsListed(const std::wstring& expectedObject, LONGLONG listedId, std::wstring* at = nullptr) const;
 
+    // Whether this folder holds a plain file `name` directly, looked at relative to its handle.
+    bool HoldsFile(const wchar_t* name) const;
+
     // Opens `name`, an entry of this folder, relative to its handle: no rename of the folder or
     // of anything above it, and no link put in their place, can lead the open anywhere else. A
     // file is opened to be deleted through its handle; IsAFolder() tells a name that is now a

@@ -10,6 +10,7 @@ enum class RemovalEvent {
     UninstallEntry,         // the uninstall entry under HKLM: `error` is the result
     UninstallEntryKept,     // the entry stays: the installation folder was refused (`reason`)
     VersionValue,           // the installed version's value: `error` is the result
+    RegistryLinkRefused,    // the key `path` is a registry link, or lies below one: nothing of it goes
     DesktopUnknown,         // the desktop's folder is unknown: the shortcut is skipped
     DesktopShortcut,        // the desktop shortcut `path`: `error` is the result
     StartMenuUnknown,       // the Start menu's folder is unknown: its product folder is skipped

@@ -32,6 +32,9 @@ void RemovalLog::Record(const RemovalFact& fact)
         UninstallLog::Write("removal: value \"%s\" of HKCU\\%s: %s", product::kVersionValue, product::kInstallKey,
                             LogOutcome(fact.error).c_str());
         return;
+    case RemovalEvent::RegistryLinkRefused:
+        UninstallLog::Write("removal: key %s: refused, a registry link is on its way; nothing of it removed", p);
+        return;
     case RemovalEvent::DesktopUnknown:
         UninstallLog::Write("removal: desktop shortcut skipped, the desktop folder is unknown");
         return;

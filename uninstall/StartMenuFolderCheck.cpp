@@ -41,6 +41,7 @@ JudgedFolder CheckStartMenuFolder(const std::wstring& folder, const ProtectedFol
 {
     JudgedFolder check;
     check.value = folder;
+    if (!IsLocalDrivePath(folder)) return Refused(std::move(check), "the path is not on a drive of this computer");
     if (IsProtectedFolder(folder, guarded))
         return Refused(std::move(check), "the path is not absolute, or names a protected folder");
     check.held = HeldEntry::OpenTop(folder);

@@ -6,6 +6,7 @@
 #include "uninstall/InstallFolderCheck.h"
 #include "uninstall/ProductStop.h"
 #include "uninstall/ProtectedFolders.h"
+#include "uninstall/RegistryKey.h"
 #include "uninstall/StartMenuFolderCheck.h"
 #include "base/ProductFacts.h"
 #include "base/SystemHelpers.h"
@@ -88,7 +89,9 @@ UninstallOutcome RunUninstall(IUninstallSite& ui, IRemovalSink& record)
     RemovalFact stopping(RemovalEvent::StoppingTool);
     stopping.count = StopRunningProduct() ? 1 : 0;
     record.Record(stopping);
-    JudgedFolder install = CheckInstallFolder(ReadInstallPath(), guarded);
+    const KeyOpen entry = OpenUninstallEntry();
+    JudgedFolder install =
+        CheckInstallFolder(ReadInstallPath(), RecordedInstallFolder(ReadUninstallString(entry)), guarded);
     RemovalFact checked(install.Accepted() ? RemovalEvent::FolderAccepted : RemovalEvent::FolderRefused, install.value,
                         install.realPath);
     checked.reason = install.refusal.c_str();
@@ -102,14 +105,21 @@ UninstallOutcome RunUninstall(IUninstallSite& ui, IRemovalSink& record)
     //    it stays, for the user to try again. The installed version goes in any case.
     if (outcome.folderRefused) {
         Tell(record, RemovalEvent::UninstallEntryKept, std::wstring(), 0, install.refusal.c_str());
+    } else if (entry.link) {
+        Tell(record, RemovalEvent::RegistryLinkRefused, L"HKLM\\" + AnsiToWide(kUninstallEntry));
     } else {
-        LONG entry = ERROR_FILE_NOT_FOUND;
-        if (RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry))
-            entry = SHDeleteKeyA(HKEY_LOCAL_MACHINE, kUninstallEntry);
-        Tell(record, RemovalEvent::UninstallEntry, std::wstring(), static_cast<unsigned long>(entry));
+        Tell(record, RemovalEvent::UninstallEntry, std::wstring(),
+             static_cast<unsigned long>(entry.key ? DeleteUninstallEntry(entry) : entry.error));
     }
-    const LONG version = RegRemoveValue(HKEY_CURRENT_USER, kInstallKey, kVersionValue);
-    Tell(record, RemovalEvent::VersionValue, std::wstring(), static_cast<unsigned long>(version));
+    const std::wstring installKey = AnsiToWide(kInstallKey);
+    const KeyOpen product = OpenKeyWithoutLinks(HKEY_CURRENT_USER, installKey, KEY_SET_VALUE);
+    if (product.link) {
+        Tell(record, RemovalEvent::RegistryLinkRefused, L"HKCU\\" + installKey);
+    } else {
+        const LONG version =
+            product.key ? RegDeleteValueW(product.key.Get(), AnsiToWide(kVersionValue).c_str()) : product.error;
+        Tell(record, RemovalEvent::VersionValue, std::wstring(), static_cast<unsigned long>(version));
+    }
 
     // 4. The desktop shortcut.
     const std::wstring shortcut = ShellFolderEntry(CSIDL_DESKTOPDIRECTORY, kDesktopShortcut);

@@ -123,31 +123,56 @@ TEST_F(RemoveInstallDirectoryTest, SameNamesInDifferentFoldersGetNumberedCandida
     EXPECT_FALSE(Exists(asides[0] + L"twin.dll.del2"));
 }
 
-TEST_F(RemoveInstallDirectoryTest, FileHeldOpenWithoutSharingStaysAndIsNotScheduled)
+TEST_F(RemoveInstallDirectoryTest, HeldFileGoesAtRestartWhereItLiesWhenThatIsSafe)
 {
-    const std::wstring name = L"held.exe";
-    const std::wstring install = m_root + L"install\\";
-    const std::wstring held = install + name;
-    WriteTextFile(held, "running");
-    WriteTextFile(install + L"Fixora.exe", "program");
-    WriteTextFile(install + L"other.txt", "other");
-    PointInstallPathAt(install);
-    {
+    // Neither deleted nor moved: where only administrators can change the folders on its path,
+    // the system deletes it where it lies at the next restart; below a folder users may change,
+    // that deletion could be redirected, so it stays, with its path in the report and the log.
+    struct Case {
+        const char* what;
+        bool everyoneMayWriteAbove;
+    } cases[] = {
+        {"in folders only administrators may change", false},
+        {"below a folder everyone may write", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearPendingOperations();
+        const std::wstring above = m_root + (c.everyoneMayWriteAbove ? L"open\\" : L"plain\\");
+        const std::wstring install = above + L"install\\";
+        const std::wstring held = install + L"held.exe";
+        WriteTextFile(held, "running");
+        WriteTextFile(install + L"Fixora.exe", "program");
+        WriteTextFile(install + L"other.txt", "other");
+        if (c.everyoneMayWriteAbove) {
+            ASSERT_EQ(RunUnix("chmod 777 '" + UnixPath(above) + "'"), 0u);
+        }
+        PointInstallPathAt(install);
         FileLockedByOtherProcess lock(held);
         ASSERT_TRUE(lock.Holding());
 
         RunRemoval();
 
+        ASSERT_TRUE(m_report.folder.accepted) << m_report.folder.refusal;
         EXPECT_TRUE(Exists(held));
         EXPECT_FALSE(Exists(install + L"other.txt"));
-        // Neither deleted nor moved: it stays, with its path in the report and the log, and is
-        // not handed to the system, which would delete whatever the path leads to by then.
-        const std::vector<std::wstring> expected(4, install);
-        EXPECT_EQ(PendingSources(), expected);
-        EXPECT_EQ(m_report.scheduledAtRestart, expected);
-        EXPECT_EQ(m_report.leftInPlace, std::vector<std::wstring>(1, held));
         EXPECT_TRUE(m_report.movedAside.empty());
         EXPECT_TRUE(AsideFoldersOnC().empty());
+        EXPECT_EQ(m_report.scheduledAtRestart, PendingSources());
+        if (c.everyoneMayWriteAbove) {
+            EXPECT_TRUE(PendingSources().empty());
+            EXPECT_EQ(m_report.leftInPlace, std::vector<std::wstring>(1, held));
+            EXPECT_EQ(m_outcome.filesLeftForRestart, 0);
+            EXPECT_GT(m_outcome.entriesLeftInPlace, 0);
+        } else {
+            // The folder after the first pass, the file after its second chance, the folder after
+            // each later pass.
+            std::vector<std::wstring> expected(4, install);
+            expected.insert(expected.begin() + 1, held);
+            EXPECT_EQ(PendingSources(), expected);
+            EXPECT_TRUE(m_report.leftInPlace.empty());
+            EXPECT_EQ(m_outcome.filesLeftForRestart, 1);
+        }
         // The later passes try it again, and say so each time.
         ASSERT_EQ(m_report.passes.size(), 4u);
         EXPECT_EQ(m_report.passes[2].notDeleted, std::vector<std::wstring>(1, held));
@@ -416,18 +441,22 @@ TEST_F(RemoveInstallDirectoryTest, FullWidthSolidusNamesNeverLeaveTheFolder)
     }
 }
 
-TEST_F(RemoveInstallDirectoryTest, FileWithoutAFreeOrFittingCandidateStaysAndIsNotScheduled)
+TEST_F(RemoveInstallDirectoryTest, FileWithoutAFittingCandidateGoesAtRestartWhereItLies)
 {
     struct Case {
         const char* what;
         std::wstring name;
         int copies;  // read-only files of that name, each in a folder of its own
         size_t moved;
+        // Handed to the restart where it lies; else left in place, when even by its path it can
+        // no longer be judged the file that was listed (Wine reports such a long name's place
+        // otherwise than it was reached).
+        bool handedOver;
     } cases[] = {
         // The name with ".del" is longer than the file system allows.
-        {"no candidate fits", std::wstring(253, L'n'), 1, 0},
+        {"no candidate fits", std::wstring(253, L'n'), 1, 0, false},
         // Eleven files of the same name take ".del" to ".del10"; the twelfth finds none free.
-        {"every candidate taken", L"taken.dll", 12, 11},
+        {"every candidate taken", L"taken.dll", 12, 11, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -446,19 +475,26 @@ TEST_F(RemoveInstallDirectoryTest, FileWithoutAFreeOrFittingCandidateStaysAndIsN
 
         const RemovalReport& report = m_report;
         EXPECT_EQ(report.movedAside.size(), c.moved);
-        ASSERT_EQ(report.leftInPlace.size(), 1u);
-        const std::wstring left = report.leftInPlace[0];
-        EXPECT_EQ(ReadTextFile(VerbatimPath(left)), "locked");
-        // What stays is not scheduled; only its folders and what was moved aside are.
+        EXPECT_EQ(report.leftInPlace.empty(), c.handedOver);
+        // The one that cannot be moved is handed to the restart where it lies, as only
+        // administrators can change the folders on its path; besides it only its folders and
+        // what was moved aside are scheduled.
+        std::vector<std::wstring> left;
         for (const std::wstring& source : PendingSources()) {
-            EXPECT_NE(source, left);
+            if (source.back() != L'\\' && source.compare(0, install.size(), install) == 0) {
+                left.push_back(source);
+                continue;
+            }
             const bool inInstall = source.compare(0, install.size(), install) == 0 && source.back() == L'\\';
             const bool aside =
                 !AsideFoldersOnC().empty() && source.compare(0, AsideFoldersOnC()[0].size(), AsideFoldersOnC()[0]) == 0;
             EXPECT_TRUE(inInstall || aside) << Narrow(source);
         }
+        if (!c.handedOver) left = report.leftInPlace;
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(ReadTextFile(VerbatimPath(left[0])), "locked");
         EXPECT_EQ(report.scheduledAtRestart, PendingSources());
-        SetFileAttributesW(VerbatimPath(left).c_str(), FILE_ATTRIBUTE_NORMAL);
+        SetFileAttributesW(VerbatimPath(left[0]).c_str(), FILE_ATTRIBUTE_NORMAL);
         RemoveTree(install);
     }
 }

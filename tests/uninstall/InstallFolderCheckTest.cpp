@@ -91,10 +91,11 @@ TEST_F(RemoveInstallDirectoryTest, OnlyTheFolderThatHoldsTheRunningProgramItself
         EXPECT_EQ(Exists(install + L"OtherProduct\\other.exe"), !c.accepted);
         DeleteFileW(result.c_str());
     }
-    // The same folder checked from a program outside it: nothing shows it is the product's.
+    // The same folder checked from a program outside it: even with the administrator's record,
+    // nothing in it shows it is the product's.
     const std::wstring install = m_root + L"\x5B89\x88C5\\";
     WriteTextFile(install + L"data\\settings.ini", "settings");
-    EXPECT_FALSE(CheckInstallFolder(install, GatherProtectedFolders()).Accepted());
+    EXPECT_FALSE(CheckInstallFolder(install, install, GatherProtectedFolders()).Accepted());
 }
 
 TEST_F(RemoveInstallDirectoryTest, AKnownFolderOrProfileWithAPlantedProductIsRefused)
@@ -236,6 +237,9 @@ TEST_F(RemoveInstallDirectoryTest, RunCutShortAtAnyMomentIsFinishedByTheNextAndN
 
         RunRemovalAndKill(delay);
         const bool stillTheProducts = Exists(install + L"Fixora.exe");
+        // The first run may have gone past the uninstall entry; the next one is started where
+        // the entry still names the folder, as its installer's repair leaves it.
+        SetInstallRecord(install);
         RunRemoval();
 
         EXPECT_EQ(ReadTextFile(m_root + L"victim\\precious.txt"), "precious");
@@ -249,4 +253,88 @@ TEST_F(RemoveInstallDirectoryTest, RunCutShortAtAnyMomentIsFinishedByTheNextAndN
             EXPECT_EQ(source.compare(0, install.size(), install), 0) << Narrow(source);
         RemoveTree(install);
     }
+}
+
+TEST_F(RemoveInstallDirectoryTest, OnlyTheFolderAnAdministratorRecordedIsTheInstallation)
+{
+    // "Path" is the user's to write, and so is a planted Fixora.exe: the folder goes only when
+    // the uninstall entry that an administrator wrote under HKLM names it too.
+    const std::wstring install = m_root + L"install\\";
+    const std::wstring planted = m_root + L"OtherVendor\\";
+    const std::wstring linkToInstall = m_root + L"link-to-install";
+    struct Case {
+        const char* what;
+        std::wstring path;    // "Path"
+        std::wstring record;  // the folder of the entry's "UninstallString"; empty for no entry
+        bool accepted;
+    } cases[] = {
+        {"the record agrees", install, install, true},
+        {"the record agrees in another spelling", install, m_root + L"INSTALL", true},
+        {"the record names a link to it", install, linkToInstall, false},
+        {"no record", install, L"", false},
+        {"a planted program, the record elsewhere", planted, install, false},
+        {"a planted program, no record", planted, L"", false},
+        {"the record names a share", install, L"\\\\localhost\\C$" + install.substr(2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearPendingOperations();
+        RemoveTree(install);
+        RemoveTree(planted);
+        RemoveTree(linkToInstall);
+        WriteTextFile(install + L"Fixora.exe", "program");
+        WriteTextFile(install + L"data.txt", "data");
+        WriteTextFile(planted + L"Fixora.exe", "");
+        WriteTextFile(planted + L"keys.dat", "precious");
+        ASSERT_EQ(RunUnix("ln -s '" + UnixPath(install) + "' '" + UnixPath(linkToInstall) + "'"), 0u);
+        SetInstallPathWide(c.path);
+        SetInstallRecord(c.record);
+
+        RunRemoval();
+
+        EXPECT_EQ(m_report.folder.accepted, c.accepted) << m_report.folder.refusal;
+        EXPECT_EQ(Exists(install), !c.accepted);
+        EXPECT_EQ(ReadTextFile(planted + L"keys.dat"), "precious");
+        if (!c.accepted) {
+            EXPECT_EQ(m_report.PassCount(), 0);
+            EXPECT_TRUE(PendingOperations().empty());
+        }
+    }
+    RemoveTree(linkToInstall);
+}
+
+TEST_F(RemoveInstallDirectoryTest, APathThatIsNotOnADriveOfThisComputerIsRefusedFromItsText)
+{
+    // Any look at a share would already send the administrator's credentials there; the value is
+    // refused before anything touches it, whatever it would lead to.
+    // Short enough for every form to fit the product's registry reads.
+    const std::wstring install = L"C:\\mendara-share-test\\";
+    const std::wstring drivePath = install.substr(2);  // "\mendara-share-test\"
+    const std::wstring cases[] = {
+        L"\\\\localhost\\C$" + drivePath,
+        L"\\\\127.0.0.1\\c$" + drivePath,
+        L"\\\\localhost@8080\\DavWWWRoot" + drivePath,
+        L"\\\\?\\UNC\\localhost\\C$" + drivePath,
+        L"\\\\?\\C:" + drivePath,
+        L"\\\\.\\C:" + drivePath,
+        L"\\??\\C:" + drivePath,
+        L"//localhost/C$" + drivePath,
+    };
+    for (const std::wstring& value : cases) {
+        SCOPED_TRACE(Narrow(value));
+        ClearPendingOperations();
+        WriteTextFile(install + L"Fixora.exe", "program");
+        SetInstallPathWide(value);
+        SetInstallRecord(install);
+
+        RunRemoval();
+
+        EXPECT_FALSE(m_report.folder.accepted);
+        EXPECT_EQ(m_report.folder.refusal, "the path is not on a drive of this computer");
+        EXPECT_TRUE(m_report.folder.realPath.empty());
+        EXPECT_TRUE(m_outcome.folderRefused);
+        EXPECT_TRUE(Exists(install + L"Fixora.exe"));
+        EXPECT_TRUE(PendingOperations().empty());
+    }
+    RemoveTree(install);
 }

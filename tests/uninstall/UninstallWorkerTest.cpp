@@ -3,14 +3,17 @@
 #include "tests/uninstall/RemovalReport.h"
 #include "tests/uninstall/UninstallTestSupport.h"
 #include "base/ProductFacts.h"
+#include "base/SystemHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <sddl.h>
 #include <shlobj.h>
 #include <shlwapi.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cwchar>
 #include <string>
 #include <utility>
 #include <vector>
@@ -209,6 +212,7 @@ TEST(UninstallWorker, RealRunRemovesTheProductAndNothingElse)
         WriteTextFile(desktop + L"Other.lnk", "other");
         if (c.installed) {
             SetString(HKEY_LOCAL_MACHINE, kUninstallEntry, "DisplayName", "Mendara");
+            SetString(HKEY_LOCAL_MACHINE, kUninstallEntry, "UninstallString", (Narrow(install) + "uninst.exe").c_str());
             SetString(HKEY_LOCAL_MACHINE, (std::string(kUninstallEntry) + "\\Details").c_str(), "Size", "1");
             SetString(HKEY_CURRENT_USER, kInstallKey, kInstallPathValue, Narrow(install).c_str());
             SetString(HKEY_CURRENT_USER, kInstallKey, kVersionValue, "3.1.0");
@@ -321,4 +325,179 @@ TEST(UninstallWorker, AStartMenuThatLeadsIntoAProtectedFolderIsNotRemoved)
     RemoveTree(L"C:\\users\\Mendara");
     ClearPendingOperations();
     RemoveTree(root);
+}
+
+TEST(UninstallWorker, TellsWhatStaysAndKeepsTheEntryOfARefusedFolder)
+{
+    // What the finish page says comes from here: everything gone, nothing installed, or a folder
+    // refused, whose uninstall entry then stays so that the user can try again.
+    const std::wstring root = FreshFolder(L"worker-outcome");
+    struct Case {
+        const char* what;
+        std::wstring path;     // "Path", empty for none
+        bool holdsTheProduct;  // a Fixora.exe in it
+        bool notInstalled;
+        bool refused;
+        bool entryStays;
+    } cases[] = {
+        {"installed", root + L"installed\\", true, false, false, false},
+        {"no Path", L"", false, true, false, false},
+        {"Path names no folder", root + L"missing\\", false, true, false, false},
+        {"a folder that is not the product's", root + L"other\\", false, false, true, true},
+        {"the Windows folder", L"C:\\windows\\", false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetProductRegistry();
+        ClearPendingOperations();
+        SetString(HKEY_LOCAL_MACHINE, kUninstallEntry, "DisplayName", "Mendara");
+        if (!c.path.empty()) {
+            SetString(HKEY_CURRENT_USER, kInstallKey, kInstallPathValue, Narrow(c.path).c_str());
+            SetString(HKEY_LOCAL_MACHINE, kUninstallEntry, "UninstallString", (Narrow(c.path) + "uninst.exe").c_str());
+        }
+        if (c.holdsTheProduct) WriteTextFile(c.path + L"Fixora.exe", "program");
+        if (c.refused && c.path.compare(0, root.size(), root) == 0) WriteTextFile(c.path + L"data.txt", "data");
+
+        RemovalReport report;
+        UnseenSite site;
+        const UninstallOutcome outcome = RunUninstall(site, report);
+
+        EXPECT_EQ(outcome.notInstalled, c.notInstalled);
+        EXPECT_EQ(outcome.folderRefused, c.refused);
+        EXPECT_EQ(outcome.refusal.empty(), !c.refused && !c.notInstalled) << outcome.refusal;
+        EXPECT_EQ(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry), c.entryStays);
+        const bool kept = std::find(report.events.begin(), report.events.end(), RemovalEvent::UninstallEntryKept) !=
+                          report.events.end();
+        EXPECT_EQ(kept, c.entryStays);
+        if (c.holdsTheProduct) {
+            EXPECT_EQ(outcome.installFolder + L"\\", c.path);
+            EXPECT_FALSE(Exists(c.path));
+        }
+        EXPECT_EQ(outcome.filesLeftForRestart, 0);
+        EXPECT_EQ(outcome.entriesLeftInPlace, 0);
+    }
+    EXPECT_EQ(ReadTextFile(root + L"other\\data.txt"), "data");
+    ResetProductRegistry();
+    ClearPendingOperations();
+    RemoveTree(root);
+}
+
+TEST(UninstallWorker, TheWalksProgressFollowsTheListedEntries)
+{
+    // 3 folders of 40 files and the product: the share of the listed entries handled grows with
+    // the walk to all of them, without a step back once every folder is listed.
+    const std::wstring root = FreshFolder(L"worker-progress");
+    const std::wstring install = root + L"Mendara\\";
+    ResetProductRegistry();
+    ClearPendingOperations();
+    WriteTextFile(install + L"Fixora.exe", "program");
+    for (int folder = 0; folder < 3; ++folder)
+        for (int file = 0; file < 40; ++file)
+            WriteTextFile(install + L"d" + std::to_wstring(folder) + L"\\f" + std::to_wstring(file) + L".txt", "x");
+    SetString(HKEY_CURRENT_USER, kInstallKey, kInstallPathValue, Narrow(install).c_str());
+    SetString(HKEY_LOCAL_MACHINE, kUninstallEntry, "UninstallString", (Narrow(install) + "uninst.exe").c_str());
+
+    RemovalReport report;
+    UnseenSite site;
+    RunUninstall(site, report);
+
+    EXPECT_FALSE(Exists(install));
+    ASSERT_GT(report.progress.size(), 10u);
+    const int entries = 1 + 3 + 3 * 40;
+    EXPECT_EQ(report.progress.back(), std::make_pair(entries, entries));
+    for (size_t i = 1; i < report.progress.size(); ++i) {
+        EXPECT_GT(report.progress[i].first, report.progress[i - 1].first);
+        EXPECT_GE(report.progress[i].second, report.progress[i - 1].second);
+        EXPECT_LE(report.progress[i].first, report.progress[i].second);
+    }
+    ResetProductRegistry();
+    ClearPendingOperations();
+    RemoveTree(root);
+}
+
+namespace {
+
+// Makes `path` under HKCU a registry link to the native key name `target`.
+bool MakeRegistryLink(const std::wstring& path, const std::wstring& target)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_CREATE_LINK,
+                        KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    const LONG set =
+        RegSetValueExW(key, L"SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(target.c_str()),
+                       static_cast<DWORD>(target.size() * sizeof(wchar_t)));
+    RegCloseKey(key);
+    return set == ERROR_SUCCESS;
+}
+
+// Deletes the link at `path` itself, never what it leads to.
+void DeleteRegistryLink(const std::wstring& path)
+{
+    typedef LONG(WINAPI * DeleteKeyFunction)(HANDLE);
+    // Through a function type of no arguments, which any other converts from without a warning.
+    const DeleteKeyFunction deleteKey = reinterpret_cast<DeleteKeyFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtDeleteKey")));
+    HKEY key = nullptr;
+    if (deleteKey == nullptr || RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), REG_OPTION_OPEN_LINK,
+                                              DELETE | KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return;
+    deleteKey(key);
+    RegCloseKey(key);
+}
+
+}  // namespace
+
+TEST(UninstallWorker, RegistryLinksAreRefusedNeverFollowed)
+{
+    // The product's key under HKCU, or the key above it, made a link to another vendor's key:
+    // that vendor's "Version" stays, and the record says the link was refused.
+    const std::wstring victim = L"Software\\OtherVendor-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring installKey = AnsiToWide(kInstallKey);
+    const std::wstring productKey = installKey.substr(0, installKey.rfind(L'\\'));
+    const std::wstring userRoot = L"\\Registry\\User\\";
+    struct Case {
+        const char* what;
+        std::wstring link;    // the key made a link, below HKCU
+        std::wstring victim;  // where "Version" then lies, below HKCU
+    } cases[] = {
+        {"the installation's key", installKey, victim},
+        {"the product's key above it", productKey, victim + L"\\Install"},
+    };
+    wchar_t sid[256] = {};
+    {
+        // The user's hive by its native name, from the user's own SID.
+        HANDLE token = nullptr;
+        ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+        BYTE buffer[256];
+        DWORD size = 0;
+        ASSERT_TRUE(GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size));
+        CloseHandle(token);
+        wchar_t* text = nullptr;
+        ASSERT_TRUE(ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text));
+        wcsncpy(sid, text, 255);
+        LocalFree(text);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetProductRegistry();
+        SHDeleteKeyW(HKEY_CURRENT_USER, victim.c_str());
+        SetString(HKEY_CURRENT_USER, Narrow(c.victim).c_str(), kVersionValue, "9.9");
+        ASSERT_TRUE(MakeRegistryLink(c.link, userRoot + sid + L"\\" + victim));
+        // Read through the link, the vendor's value shows: the link leads there.
+        ASSERT_EQ(ReadString(HKEY_CURRENT_USER, kInstallKey, kVersionValue), "9.9");
+
+        RemovalReport report;
+        UnseenSite site;
+        RunUninstall(site, report);
+
+        EXPECT_EQ(ReadString(HKEY_CURRENT_USER, Narrow(c.victim).c_str(), kVersionValue), "9.9");
+        EXPECT_NE(std::find(report.events.begin(), report.events.end(), RemovalEvent::RegistryLinkRefused),
+                  report.events.end());
+        EXPECT_EQ(std::find(report.events.begin(), report.events.end(), RemovalEvent::VersionValue),
+                  report.events.end());
+        DeleteRegistryLink(c.link);
+    }
+    SHDeleteKeyW(HKEY_CURRENT_USER, victim.c_str());
+    ResetProductRegistry();
 }
