@@ -121,7 +121,7 @@ struct Screenshot {
     unsigned Pixel(int x, int y) const;  // 0xRRGGBB; 0 outside the image
 };
 Screenshot TakeScreenshot();
-void SaveScreenshot(const std::string& name);  // into the build's e2e-shots folder, for looking at
+void SaveScreenshot(const std::string& name);  // into the build's e2e-shots/KIND folder, to look at
 
 // The top-level X window of a Wine window with this exact title.
 struct WindowGeometry {
