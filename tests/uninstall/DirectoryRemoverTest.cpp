@@ -111,7 +111,7 @@ TEST_F(RemoveInstallDirectoryTest, SameNamesInDifferentFoldersGetNumberedCandida
 
     RunRemoval();
 
-    EXPECT_FALSE(Exists(install));
+    EXPECT_FALSE(Exists(install)) << m_report.folder.refusal;
     const std::vector<std::wstring> asides = AsideFoldersOnC();
     ASSERT_EQ(asides.size(), 1u);
     // The first name stays taken: the read-only file moved there first cannot be deleted.
@@ -333,7 +333,7 @@ TEST_F(RemoveInstallDirectoryTest, TreeDeeperThanMaxPathGoesWholeAndNothingOutsi
 
     RunRemoval();
 
-    EXPECT_EQ(m_report.PassCount(), 4);
+    EXPECT_EQ(m_report.PassCount(), 4) << m_report.folder.refusal;
     EXPECT_FALSE(Exists(install + L"top.txt"));
     EXPECT_EQ(ReadTextFile(m_root + L"install-neighbour\\keep.txt"), "neighbour");
     EXPECT_EQ(ReadTextFile(m_root + L"keep.txt"), "beside");
