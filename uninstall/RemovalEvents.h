@@ -13,6 +13,7 @@ enum class RemovalEvent {
     RegistryLinkRefused,    // the key `path` is a registry link, or lies below one: nothing of it goes
     DesktopUnknown,         // the desktop's folder is unknown: the shortcut is skipped
     DesktopShortcut,        // the desktop shortcut `path`: `error` is the result
+    DesktopRefused,         // the desktop shortcut `path` is not touched, for `reason`
     StartMenuUnknown,       // the Start menu's folder is unknown: its product folder is skipped
     StartMenuRefused,       // the Start-menu folder `path` is refused for `reason`
     StartMenuAbsent,        // the Start-menu folder `path` was not there

@@ -41,6 +41,9 @@ void RemovalLog::Record(const RemovalFact& fact)
     case RemovalEvent::DesktopShortcut:
         UninstallLog::Write("removal: desktop shortcut \"%s\": %s", p, LogOutcome(fact.error).c_str());
         return;
+    case RemovalEvent::DesktopRefused:
+        UninstallLog::Write("removal: desktop shortcut \"%s\": refused, %s", p, fact.reason);
+        return;
     case RemovalEvent::StartMenuUnknown:
         UninstallLog::Write("removal: Start-menu folder skipped, the Start menu's folder is unknown");
         return;

@@ -125,6 +125,8 @@ UninstallOutcome RunUninstall(IUninstallSite& ui, IRemovalSink& record)
     const std::wstring shortcut = ShellFolderEntry(CSIDL_DESKTOPDIRECTORY, kDesktopShortcut);
     if (shortcut.empty()) {
         Tell(record, RemovalEvent::DesktopUnknown);
+    } else if (!IsLocalDrivePath(shortcut)) {
+        Tell(record, RemovalEvent::DesktopRefused, shortcut, 0, "the path is not on a drive of this computer");
     } else {
         const DWORD deleted = DeleteFileW(shortcut.c_str()) ? ERROR_SUCCESS : GetLastError();
         Tell(record, RemovalEvent::DesktopShortcut, shortcut, deleted);

@@ -501,3 +501,41 @@ TEST(UninstallWorker, RegistryLinksAreRefusedNeverFollowed)
     SHDeleteKeyW(HKEY_CURRENT_USER, victim.c_str());
     ResetProductRegistry();
 }
+
+TEST(UninstallWorker, ShellFoldersOnAShareAreRefusedFromTheirText)
+{
+    // The desktop or the Start menu pointed at a share, here one that leads back to this
+    // computer's own drive: nothing on it is touched, so no credentials go there.
+    const std::wstring root = L"C:\\mendara-share-menu\\";
+    const std::wstring share = L"\\\\localhost\\C$\\mendara-share-menu";
+    struct Case {
+        const char* what;
+        const wchar_t* shellFolder;
+        std::wstring file;  // what must stay, through the drive's own path
+        // Refused from its text, or, where the system will not give such a folder, unknown.
+        RemovalEvent refused;
+        RemovalEvent unknown;
+    } cases[] = {
+        {"the desktop", L"Desktop", root + L"Mendara.lnk", RemovalEvent::DesktopRefused, RemovalEvent::DesktopUnknown},
+        {"the Start menu", L"Start Menu", root + L"Mendara\\Mendara.lnk", RemovalEvent::StartMenuRefused,
+         RemovalEvent::StartMenuUnknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetProductRegistry();
+        ClearPendingOperations();
+        WriteTextFile(c.file, "shortcut");
+        RemovalReport report;
+        UnseenSite site;
+        {
+            ShellFolderRedirected redirected(c.shellFolder, share);
+            RunUninstall(site, report);
+        }
+        EXPECT_EQ(ReadTextFile(c.file), "shortcut");
+        const bool refused = std::find(report.events.begin(), report.events.end(), c.refused) != report.events.end();
+        const bool unknown = std::find(report.events.begin(), report.events.end(), c.unknown) != report.events.end();
+        EXPECT_TRUE(refused || unknown);
+        EXPECT_TRUE(PendingOperations().empty());
+    }
+    RemoveTree(root);
+}
