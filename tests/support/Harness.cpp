@@ -393,8 +393,6 @@ void SaveScreenshot(const std::string& name)
     Run({"import", "-window", "root", ShotsFolder() + "/" + name + ".png"});
 }
 
-namespace {
-
 std::vector<WindowGeometry> WindowsTitled(const std::string& title)
 {
     std::vector<WindowGeometry> found;
@@ -417,8 +415,6 @@ std::vector<WindowGeometry> WindowsTitled(const std::string& title)
     }
     return found;
 }
-
-}  // namespace
 
 std::optional<WindowGeometry> FindWindow(const std::string& title)
 {

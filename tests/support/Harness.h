@@ -131,6 +131,8 @@ struct WindowGeometry {
     int height = 0;
 };
 std::optional<WindowGeometry> FindWindow(const std::string& title);
+// Every visible one with this title.
+std::vector<WindowGeometry> WindowsTitled(const std::string& title);
 // Of the windows with this title, the one of this size (the coupon window shares the main
 // window's title).
 std::optional<WindowGeometry> FindWindowOfSize(const std::string& title, int width, int height);
