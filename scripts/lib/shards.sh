@@ -16,8 +16,10 @@
 . "$(dirname "${BASH_SOURCE[0]}")/wine.sh"
 
 SHARDS_ROOT=$BUILD_ROOT/shards
-# A shard's peak resident memory with the end-to-end suite running in it, with room to spare.
-SHARD_MEMORY_KIB=$((1536 * 1024))
+# What a shard may need at its peak, with room to spare: fifteen shards with the end-to-end suite
+# running in them were seen to take 3 GiB together (proportional set sizes), the tests without Wine
+# beside them included.
+SHARD_MEMORY_KIB=$((512 * 1024))
 
 # shard_count: the shards this machine runs at once, one per core as long as memory allows;
 # TEST_SHARDS overrides it.
