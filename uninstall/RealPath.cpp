@@ -308,6 +308,14 @@ bool HeldEntry::IsLinkItself() const
            (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
+DWORD HeldEntry::LinkCount() const
+{
+    FILE_STANDARD_INFO standard = {};
+    if (!m_handle || !GetFileInformationByHandleEx(m_handle.Get(), FileStandardInfo, &standard, sizeof standard))
+        return 0;
+    return standard.NumberOfLinks;
+}
+
 EntryKind HeldEntry::JudgeAsListed(const std::wstring& expectedObject, LONGLONG listedId, std::wstring* at) const
 {
     Identity identity;
@@ -321,15 +329,16 @@ EntryKind HeldEntry::JudgeAsListed(const std::wstring& expectedObject, LONGLONG 
     return KindOf(identity.attributes);
 }
 
-HeldEntry HeldEntry::OpenChildFile(const wchar_t* name, size_t length) const
+HeldEntry HeldEntry::OpenChildFile(const wchar_t* name, size_t length, bool alsoRead) const
 {
     // Shared as DeleteFile shares it: only a program holding the file without sharing its
     // deletion keeps it from going.
     HeldEntry child;
     child.m_path.assign(m_path).append(1, L'\\').append(name, length);
     NTSTATUS status = 0;
+    const ACCESS_MASK access = alsoRead ? DELETE | FILE_READ_ATTRIBUTES : DELETE;
     child.m_handle.Reset(
-        OpenRelative(m_handle.Get(), name, length, DELETE, kShareAll, FILE_NON_DIRECTORY_FILE, status));
+        OpenRelative(m_handle.Get(), name, length, access, kShareAll, FILE_NON_DIRECTORY_FILE, status));
     child.m_bCanDelete = child.m_handle.IsValid();
     child.m_bIsAFolder = status == kStatusFileIsADirectory;
     child.m_error = child.m_handle ? ERROR_SUCCESS : RtlNtStatusToDosError(status);

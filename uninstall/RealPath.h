@@ -99,6 +99,9 @@ public:
     bool IsAt(const std::wstring& expectedObject) const;
     // Whether the handle is open on a link itself (its own attributes say so).
     bool IsLinkItself() const;
+    // How many names the open file has: more than one, and deleting it through one of them
+    // would take nothing from the others' file; 0 when the system cannot tell.
+    DWORD LinkCount() const;
     // Judges the held entry against what its folder's listing said of it: a folder only when it
     // is a plain folder, the very object listed (same file identity) and at `expectedObject`.
     // An entry swapped for a link after the listing resolves to another object or elsewhere.
@@ -113,7 +116,8 @@ public:
     // of anything above it, and no link put in their place, can lead the open anywhere else. A
     // file is opened to be deleted through its handle; IsAFolder() tells a name that is now a
     // folder. The child's Path() is this folder's followed by the name; its kind is not judged.
-    HeldEntry OpenChildFile(const wchar_t* name, size_t length) const;
+    // `alsoRead` adds the right to read its attributes, to judge it further.
+    HeldEntry OpenChildFile(const wchar_t* name, size_t length, bool alsoRead = false) const;
     // The same for a folder or a link to one, held as Open holds a folder; where another program
     // holds it without sharing anything, opened to look at it only, which cannot list it.
     HeldEntry OpenChildFolder(const wchar_t* name, size_t length) const;

@@ -45,6 +45,44 @@ std::wstring ShellFolderEntry(int csidl, const wchar_t* name)
     return path;
 }
 
+// The desktop shortcut, judged as the walk judges an entry: the desktop held by its handle, the
+// shortcut opened relative to it without following a link and found where the desktop's listing
+// would put it, a plain file with no other name (deleting one name of a file with several takes
+// nothing from another's), deleted through its own handle.
+void RemoveDesktopShortcut(IRemovalSink& record, const std::wstring& shortcut)
+{
+    const size_t slash = shortcut.rfind(L'\\');
+    const HeldEntry desktop = HeldEntry::OpenTop(shortcut.substr(0, slash));
+    const DWORD missing = desktop.Error();
+    if (!desktop.IsHeld() && (missing == ERROR_FILE_NOT_FOUND || missing == ERROR_PATH_NOT_FOUND)) {
+        Tell(record, RemovalEvent::DesktopShortcut, shortcut, missing);
+        return;
+    }
+    if (desktop.Kind() != EntryKind::Folder) {
+        Tell(record, RemovalEvent::DesktopRefused, shortcut, 0, "the desktop is a link, or cannot be judged");
+        return;
+    }
+    const std::wstring name = shortcut.substr(slash + 1);
+    const HeldEntry file = desktop.OpenChildFile(name.c_str(), name.size(), true);
+    if (!file.IsHeld()) {
+        if (file.IsAFolder()) {
+            Tell(record, RemovalEvent::DesktopRefused, shortcut, 0, "it is a folder");
+        } else {
+            Tell(record, RemovalEvent::DesktopShortcut, shortcut, file.Error());
+        }
+        return;
+    }
+    if (file.IsLinkItself() || !file.IsAt(desktop.ObjectPath() + L"\\" + name)) {
+        Tell(record, RemovalEvent::DesktopRefused, shortcut, 0, "it is a link, or leads elsewhere");
+        return;
+    }
+    if (file.LinkCount() != 1) {
+        Tell(record, RemovalEvent::DesktopRefused, shortcut, 0, "the file has other names as well");
+        return;
+    }
+    Tell(record, RemovalEvent::DesktopShortcut, shortcut, file.DeleteItself() ? ERROR_SUCCESS : GetLastError());
+}
+
 // The product's folder in the user's Start menu, whose place is a value the user may set: judged
 // before it goes, and what goes is the folder that was judged. The held folder is let go on the
 // way out: the installation folder, which the user may have made hold it, comes next.
@@ -128,8 +166,7 @@ UninstallOutcome RunUninstall(IUninstallSite& ui, IRemovalSink& record)
     } else if (!IsLocalDrivePath(shortcut)) {
         Tell(record, RemovalEvent::DesktopRefused, shortcut, 0, "the path is not on a drive of this computer");
     } else {
-        const DWORD deleted = DeleteFileW(shortcut.c_str()) ? ERROR_SUCCESS : GetLastError();
-        Tell(record, RemovalEvent::DesktopShortcut, shortcut, deleted);
+        RemoveDesktopShortcut(record, shortcut);
     }
 
     // 5. The Start-menu folder.

@@ -6,6 +6,7 @@
 #include "uninstall/RemovalLog.h"
 #include "uninstall/UninstallWorker.h"
 #include "base/ProductFacts.h"
+#include "base/SystemHelpers.h"
 #include "base/UninstallLog.h"
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <string>
 
 namespace {
 
@@ -66,6 +68,16 @@ int main()
         return 1;
     const DWORD bytes = static_cast<DWORD>((std::wcslen(argv[1]) + 1) * sizeof(wchar_t));
     RegSetValueExW(key, product::kInstallPathValueWide.text, 0, REG_SZ, reinterpret_cast<const BYTE*>(argv[1]), bytes);
+    RegCloseKey(key);
+    // The administrator's record of the installation that "Path" must agree with, as the
+    // product's installer writes it.
+    const std::wstring entry = AnsiToWide(product::kUninstallEntry);
+    const std::wstring program = L"\"" + std::wstring(argv[1]) + L"\\uninst.exe\"";
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, entry.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return 1;
+    RegSetValueExW(key, L"UninstallString", 0, REG_SZ, reinterpret_cast<const BYTE*>(program.c_str()),
+                   static_cast<DWORD>((program.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
 
     // The program opens its log at its start, long before a removal: what the removal pays for

@@ -539,3 +539,58 @@ TEST(UninstallWorker, ShellFoldersOnAShareAreRefusedFromTheirText)
     }
     RemoveTree(root);
 }
+
+TEST(UninstallWorker, TheDesktopShortcutGoesOnlyAsAPlainFileOfItsOwn)
+{
+    // What a program with the user's rights can make of the desktop's "Mendara.lnk": a link to
+    // another vendor's file, a second name of that file, a folder. Only the plain file goes; the
+    // other vendor's file stays whole.
+    const std::wstring desktop = ShellFolder(CSIDL_DESKTOPDIRECTORY);
+    const std::wstring shortcut = desktop + L"Mendara.lnk";
+    const std::wstring root = FreshFolder(L"worker-desktop-shortcut");
+    const std::wstring victim = root + L"license.dat";
+    enum class Made {
+        PlainFile,
+        LinkToAFile,
+        SecondName,
+        Folder
+    };
+    struct Case {
+        const char* what;
+        Made made;
+        bool removed;
+    } cases[] = {
+        {"a plain file", Made::PlainFile, true},
+        {"a link to another vendor's file", Made::LinkToAFile, false},
+        {"a second name of another vendor's file", Made::SecondName, false},
+        {"a folder", Made::Folder, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetProductRegistry();
+        RemoveTree(shortcut);
+        WriteTextFile(victim, "license");
+        switch (c.made) {
+        case Made::PlainFile: WriteTextFile(shortcut, "shortcut"); break;
+        case Made::LinkToAFile:
+            ASSERT_EQ(RunUnix("ln -s '" + UnixPath(victim) + "' '" + UnixPath(shortcut) + "'"), 0u);
+            break;
+        case Made::SecondName:
+            ASSERT_EQ(RunUnix("ln '" + UnixPath(victim) + "' '" + UnixPath(shortcut) + "'"), 0u);
+            break;
+        case Made::Folder: MakeFolders(shortcut); break;
+        }
+        RemovalReport report;
+        UnseenSite site;
+        RunUninstall(site, report);
+
+        EXPECT_EQ(ReadTextFile(victim), "license");
+        EXPECT_EQ(!Exists(shortcut), c.removed);
+        const bool refused =
+            std::find(report.events.begin(), report.events.end(), RemovalEvent::DesktopRefused) != report.events.end();
+        EXPECT_EQ(refused, !c.removed);
+        RemoveTree(shortcut);
+    }
+    ResetProductRegistry();
+    RemoveTree(root);
+}
