@@ -7,7 +7,6 @@
 #include "base/ProductFacts.h"
 #include "base/SystemHelpers.h"
 #include "base/UninstallLog.h"
-#include "uninstall/DirectoryRemover.h"
 #include "toolkit/win32/MessageLoop.h"
 #include "toolkit/win32/Win32WindowHost.h"
 
@@ -48,10 +47,7 @@ bool ProductRuns()
 
 }  // namespace
 
-WelcomeWindow::WelcomeWindow(CPaintManagerUI* paintManager)
-    : ChildWindow(paintManager), m_pRemover(std::make_unique<DirectoryRemover>()), m_flow(*this, *this)
-{
-}
+WelcomeWindow::WelcomeWindow(CPaintManagerUI* paintManager) : ChildWindow(paintManager), m_flow(*this, *this) {}
 
 WelcomeWindow::~WelcomeWindow() = default;
 
@@ -220,7 +216,7 @@ void WelcomeWindow::StartProduct()
 bool WelcomeWindow::StartWorker()
 {
     m_job.ui = this;
-    m_job.remover = m_pRemover.get();
+    m_job.record = &m_record;
     m_worker.Reset(CreateThread(nullptr, 0, UninstallWorker, &m_job, 0, nullptr));
     if (m_worker) {
         m_pPaintManager->SetTimer(this, kWorkerTimerId, kWorkerPollMs);
