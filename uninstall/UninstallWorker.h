@@ -2,6 +2,7 @@
 #pragma once
 
 #include "uninstall/RemovalEvents.h"
+#include "uninstall/UninstallOutcome.h"
 
 #include <windows.h>
 
@@ -19,21 +20,6 @@ public:
 
 protected:
     ~IUninstallSite() = default;
-};
-
-// What the finish page needs to tell: what of the product stays, and why.
-struct UninstallOutcome {
-    // No installation folder is registered, or none is where "Path" says: nothing was installed.
-    bool notInstalled = false;
-    // The installation folder was found but refused as not the product's: it stays, and the
-    // uninstall entry with it, so that the user can try again. `refusal` says why.
-    bool folderRefused = false;
-    std::string refusal;
-    // The accepted installation folder's real path ("C:\...").
-    std::wstring installFolder;
-    // Files that go only at the next restart, and entries that stay for good.
-    int filesLeftForRestart = 0;
-    int entriesLeftInPlace = 0;
 };
 
 // The whole uninstall on the caller's thread, in this order: the protected folders gathered once,

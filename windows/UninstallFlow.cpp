@@ -31,8 +31,44 @@ void UninstallFlow::OnBye()
     m_view.Quit();
 }
 
-void UninstallFlow::OnRemovalEnded()
+FinishNote DescribeOutcome(const UninstallOutcome& outcome)
 {
+    FinishNote note;
+    if (outcome.notInstalled) {
+        // "本产品没有安装。"
+        note.page = L"\u672C\u4EA7\u54C1\u6CA1\u6709\u5B89\u88C5\u3002";
+        note.log.push_back("finish: the product was not installed");
+        return note;
+    }
+    if (outcome.folderRefused) {
+        // "安装文件夹不是本产品的文件夹，没有删除。"
+        note.page +=
+            L"\u5B89\u88C5\u6587\u4EF6\u5939\u4E0D\u662F\u672C\u4EA7\u54C1\u7684\u6587\u4EF6"
+            L"\u5939\uFF0C\u6CA1\u6709\u5220\u9664\u3002";
+        note.log.push_back("finish: the installation folder was not removed, it is not the product's folder (" +
+                           outcome.refusal + ")");
+    }
+    if (outcome.filesLeftForRestart > 0) {
+        // "部分文件将在电脑重启后删除。"
+        note.page += L"\u90E8\u5206\u6587\u4EF6\u5C06\u5728\u7535\u8111\u91CD\u542F\u540E\u5220\u9664\u3002";
+        note.log.push_back("finish: " + std::to_string(outcome.filesLeftForRestart) +
+                           " files will be removed when the computer restarts");
+    }
+    if (outcome.entriesLeftInPlace > 0) {
+        // "部分文件无法删除，仍留在原处。"
+        note.page += L"\u90E8\u5206\u6587\u4EF6\u65E0\u6CD5\u5220\u9664\uFF0C\u4ECD\u7559\u5728\u539F\u5904\u3002";
+        note.log.push_back("finish: " + std::to_string(outcome.entriesLeftInPlace) +
+                           " files could not be removed and stay where they are");
+    }
+    if (note.log.empty()) note.log.push_back("finish: everything removed");
+    return note;
+}
+
+void UninstallFlow::OnRemovalEnded(const UninstallOutcome& outcome)
+{
+    const FinishNote note = DescribeOutcome(outcome);
+    for (const std::string& line : note.log) m_system.Log(line);
+    m_view.ShowFinishNote(note.page);
     m_view.ShowPage(FlowPage::Finish);
     m_view.LeaveBusy();
 }
@@ -65,6 +101,11 @@ bool UninstallFlow::Offer()
     // 1. The offer is made once, to users who have not paid, while the remote switch allows it.
     //    The window came up before the configuration's answer: a click that is quicker waits.
     m_system.AwaitConfiguration();
+    // Nothing installed: nothing to keep the user for.
+    if (!m_system.ProductInstalled()) {
+        m_system.Log("offer: no offer, the product is not installed");
+        return true;
+    }
     OfferInputs inputs = m_system.ReadOfferInputs();
     inputs.showCoupon = m_bShowCoupon;
     // A price that is no price makes no offer rather than a wrong one.

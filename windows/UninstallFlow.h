@@ -5,8 +5,10 @@
 #pragma once
 
 #include "offer/OfferDecision.h"
+#include "uninstall/UninstallOutcome.h"
 
 #include <string>
+#include <vector>
 
 // The welcome pane's three pages.
 enum class FlowPage {
@@ -30,6 +32,8 @@ public:
     virtual void Quit() = 0;
     // True when the program's end has been asked for already and waits in the window's queue.
     virtual bool QuitPending() = 0;
+    // The finish page's line under the goodbye picture; empty when everything was removed.
+    virtual void ShowFinishNote(const std::wstring& note) = 0;
     // A window's layout cannot be built: the program's top ends the run, as it does for the main
     // window. `window` names it in the log ("offer window").
     virtual void ReportLayoutFailure(const char* window) = 0;
@@ -49,8 +53,10 @@ public:
     virtual OfferInputs ReadOfferInputs() = 0;
     // "uninstCoupon" = "1", the key made first when it is missing: the offer is not made again.
     virtual void RecordOfferTaken() = 0;
-    // The product started from its installation folder, after an accepted offer.
+    // The product started from its judged installation folder, after an accepted offer.
     virtual void StartProduct() = 0;
+    // False when nothing of the product is installed: no "Path", or no folder where it says.
+    virtual bool ProductInstalled() = 0;
     // Starts the removal's thread; false (with the reason logged) when it cannot be started.
     virtual bool StartWorker() = 0;
     // One line of the run's log, UTF-8.
@@ -61,6 +67,14 @@ public:
 protected:
     ~IUninstallFlowSystem() = default;
 };
+
+// What the finish page and the log's last lines say of an outcome: the page's one line (empty when
+// everything was removed) and the log's lines, which say the same.
+struct FinishNote {
+    std::wstring page;
+    std::vector<std::string> log;
+};
+FinishNote DescribeOutcome(const UninstallOutcome& outcome);
 
 class UninstallFlow {
 public:
@@ -82,9 +96,9 @@ public:
     // "再想想" on the welcome page, "完成" on the finish page: the program ends.
     void OnGiveUp();
     void OnBye();
-    // The removal's thread has ended (the window thread saw its handle signalled): the finish page,
-    // and the busy state ends.
-    void OnRemovalEnded();
+    // The removal's thread has ended (the window thread saw its handle signalled) with `outcome`:
+    // the log's last lines and the finish page say what stays and why, and the busy state ends.
+    void OnRemovalEnded(const UninstallOutcome& outcome);
     // Windows ends the session, maybe with the process, before the run has ended: what the run
     // has to say goes to the log now (an offer that is up ends without an answer).
     void OnSessionEnd();

@@ -4,6 +4,8 @@
 #include "bus/Messages.h"
 #include "offer/CouponWindow.h"
 #include "offer/OfferDecision.h"
+#include "uninstall/InstallFolderCheck.h"
+#include "uninstall/ProtectedFolders.h"
 #include "base/ProductFacts.h"
 #include "base/SystemHelpers.h"
 #include "base/UninstallLog.h"
@@ -63,6 +65,7 @@ void WelcomeWindow::InitChild()
     m_pFinish = m_pPaintManager->FindControl(L"finish");
     m_pProgressText = dynamic_cast<CLabelUI*>(m_pPaintManager->FindControl(L"welcome_uninstall_text"));
     m_pProgressSlider = dynamic_cast<CProgressUI*>(m_pPaintManager->FindControl(L"welcome_uninstall_progress"));
+    m_pFinishText = dynamic_cast<CLabelUI*>(m_pPaintManager->FindControl(L"welcome_finish_text"));
 
     Show(m_pNormal, true);
     Show(m_pUninstall, false);
@@ -170,6 +173,11 @@ void WelcomeWindow::ReportLayoutFailure(const char* window)
     Send(MsgQuit, "");
 }
 
+void WelcomeWindow::ShowFinishNote(const std::wstring& note)
+{
+    if (m_pFinishText != nullptr) m_pFinishText->SetText(note);
+}
+
 void WelcomeWindow::AwaitConfiguration()
 {
     if (m_bConfigCollected) return;
@@ -200,17 +208,22 @@ void WelcomeWindow::StartProduct()
         UninstallLog::Write("offer: %s runs already, not started again", kProgram);
         return;
     }
-    // Without an installation folder there is nothing to start: "\Fixora.exe" would name a file
-    // at the root of the current drive.
-    std::string folder = RegReadString(HKEY_CURRENT_USER, product::kInstallKey, product::kInstallPathValue,
-                                       kRegistryReadSize, KEY_QUERY_VALUE);
-    if (folder.empty()) {
+    // Only from the folder the removal would judge the product's: "Path" is the user's claim, and
+    // a refused or missing one names no program of ours.
+    const JudgedFolder install = JudgeInstallFolder(GatherProtectedFolders());
+    if (!install.Accepted()) {
         UninstallLog::Write("offer: no installation folder, %s not started", kProgram);
         return;
     }
+    const std::string folder = WideToAnsi(install.realPath.c_str());
     const bool started = ShellOpen(folder.c_str(), kProgram, nullptr, SW_RESTORE);
     UninstallLog::Write("offer: %s in \"%s\" %s", kProgram, LogText(folder).c_str(),
                         started ? "started" : "could not be started");
+}
+
+bool WelcomeWindow::ProductInstalled()
+{
+    return !JudgeInstallFolder(GatherProtectedFolders()).missing;
 }
 
 bool WelcomeWindow::StartWorker()
@@ -246,7 +259,7 @@ void WelcomeWindow::TakeRemovalEnd()
     if (m_bRemovalEndTaken || !m_worker || IsUninstallRunning()) return;
     m_bRemovalEndTaken = true;
     m_pPaintManager->KillTimer(this, kWorkerTimerId);
-    m_flow.OnRemovalEnded();
+    m_flow.OnRemovalEnded(m_job.outcome);
 }
 
 void WelcomeWindow::WaitForUninstall()

@@ -67,11 +67,13 @@ private:
     void Quit() override;
     bool QuitPending() override;
     void ReportLayoutFailure(const char* window) override;
+    void ShowFinishNote(const std::wstring& note) override;
     // The flow's system.
     void AwaitConfiguration() override;
     OfferInputs ReadOfferInputs() override;
     void RecordOfferTaken() override;
     void StartProduct() override;
+    bool ProductInstalled() override;
     bool StartWorker() override;
     void Log(const std::string& line) override;
     std::string LogForm(const std::string& ansiText) override;
@@ -86,6 +88,7 @@ private:
     CControlUI* m_pFinish = nullptr;
     CLabelUI* m_pProgressText = nullptr;
     CProgressUI* m_pProgressSlider = nullptr;
+    CLabelUI* m_pFinishText = nullptr;
     // The removal's record in the log.
     RemovalLog m_record;
     // What the worker's thread is started with: this pane and the log's record.

@@ -144,14 +144,14 @@ const std::vector<Expected> kWelcomePage = {
     {"卸载", "statictext", 40, 35, 200, 20, false},  {"关闭", "pushbutton", 663, 32, 30, 24, true},
     {"卸载", "pushbutton", 160, 378, 190, 50, true}, {"再想想", "pushbutton", 380, 378, 190, 50, true},
     {"", "statictext", 0, 0, 0, 0, false},           {"", "progressbar", 0, 0, 0, 0, false},
-    {"再见", "pushbutton", 0, 0, 0, 0, false},
+    {"再见", "pushbutton", 0, 0, 0, 0, false},       {"", "statictext", 0, 0, 0, 0, false},
 };
 
 const std::vector<Expected> kFinishPage = {
     {"卸载", "statictext", 40, 35, 200, 20, false},  {"关闭", "pushbutton", 663, 32, 30, 24, true},
     {"卸载", "pushbutton", 0, 0, 0, 0, false},       {"再想想", "pushbutton", 0, 0, 0, 0, false},
     {"", "statictext", 0, 0, 0, 0, false},           {"", "progressbar", 0, 0, 0, 0, false},
-    {"再见", "pushbutton", 270, 378, 190, 50, true},
+    {"再见", "pushbutton", 270, 378, 190, 50, true}, {"", "statictext", 60, 440, 610, 15, false},
 };
 
 TEST_F(AccessTest, TheSecondTabAndReturnGiveUpAndRemoveNothing)

@@ -332,25 +332,139 @@ TEST_F(FlowTest, TheWindowAppearsWithinFourSecondsWhateverTheServerDoes)
     }
 }
 
-TEST_F(FlowTest, AcceptingTheOfferWithoutAnInstallationFolderStartsNothing)
+TEST_F(FlowTest, WithoutAnAcceptedInstallationFolderNothingIsStarted)
 {
-    RegDeleteValue(kInstallKey, kInstallPathValue);
-    // Joined literally, the empty folder would name "\Fixora.exe" at the root of the current
-    // drive: the uninstaller runs with a working folder on C:, where such a program waits.
+    // A program waits at the root of C:, the uninstaller's working folder: an empty folder joined
+    // literally would name "\Fixora.exe" there, and a "Path" of "C:\" names it outright.
+    struct Case {
+        const char* name;
+        const char* path;  // null: no "Path"
+        bool offered;      // nothing installed: no offer
+    };
+    const Case cases[] = {
+        {"no \"Path\"", nullptr, false},
+        {"\"Path\" refused", "C:\\", true},
+    };
     std::string rootProgram = DriveC() + "/" + kProgram;
     e2e::Run({"cp", StandInFixoraExe(), rootProgram});
-    WindowGeometry coupon;
-    ASSERT_TRUE(OpenOffer(&coupon, DriveC()));
-    Click(coupon.x + 304, coupon.y + 357);  // "ok"
-    std::optional<int> code = m_program.WaitExit(20s);
-    ASSERT_TRUE(code.has_value());
-    EXPECT_EQ(*code, 0);
-    EXPECT_EQ(RegQuery(kMainKey, kCouponValue), std::optional<std::string>("1"));
-    std::this_thread::sleep_for(1s);
-    EXPECT_FALSE(FileExists(InstallFolder() + "/fixora-ran.txt"));
-    EXPECT_FALSE(FileExists(DriveC() + "/fixora-ran.txt"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallMendara();
+        RegDeleteValue(kMainKey, kPayValue);
+        RegDeleteValue(kMainKey, kCouponValue);
+        if (c.path) {
+            RegSet(kInstallKey, kInstallPathValue, c.path);
+        } else {
+            RegDeleteValue(kInstallKey, kInstallPathValue);
+        }
+        WindowGeometry coupon;
+        ASSERT_EQ(OpenOffer(&coupon, DriveC()), c.offered);
+        if (c.offered) {
+            Click(coupon.x + 304, coupon.y + 357);  // "ok"
+            std::optional<int> code = m_program.WaitExit(20s);
+            ASSERT_TRUE(code.has_value());
+            EXPECT_EQ(*code, 0);
+            EXPECT_EQ(RegQuery(kMainKey, kCouponValue), std::optional<std::string>("1"));
+        } else {
+            EXPECT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
+            m_program.Kill();
+        }
+        std::this_thread::sleep_for(1s);
+        EXPECT_FALSE(FileExists(InstallFolder() + "/fixora-ran.txt"));
+        EXPECT_FALSE(FileExists(DriveC() + "/fixora-ran.txt"));
+    }
     std::remove(rootProgram.c_str());
     std::remove((DriveC() + "/fixora-ran.txt").c_str());
+}
+
+// The finish page's line under the goodbye picture, as a reader is told it, and the log's last
+// lines before the run's end say what stays and why; nothing when everything went. A run that
+// finds nothing installed makes no offer, whatever the switch says.
+TEST_F(FlowTest, TheFinishPageAndTheLogTellWhatStays)
+{
+    // "数据.dat", held open without sharing: it goes at the next restart, where it lies.
+    const std::string lockedWindowsPath = InstallFolderWindows() + "\\data\\\xE6\x95\xB0\xE6\x8D\xAE.dat";
+    struct Case {
+        const char* name;
+        const char* path;  // null: no "Path"; "": as installed
+        bool removeFolder;
+        bool holdFile;
+        const char* page;     // UTF-8
+        const char* logLine;  // the last line before the end
+        bool entryStays;
+    };
+    const Case cases[] = {
+        {"all removed", "", false, false, "", "finish: everything removed", false},
+        {"folder refused", "C:\\users", false, false, "安装文件夹不是本产品的文件夹，没有删除。",
+         "finish: the installation folder was not removed, it is not the product's folder", true},
+        {"no \"Path\"", nullptr, false, false, "本产品没有安装。", "finish: the product was not installed", false},
+        {"a file in use", "", false, true, "部分文件将在电脑重启后删除。",
+         "files will be removed when the computer restarts", false},
+        {"nothing installed", "", true, false, "本产品没有安装。", "finish: the product was not installed", false},
+    };
+    const char kSessionManager[] = "HKLM\\System\\CurrentControlSet\\Control\\Session Manager";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallMendara();
+        RegDeleteValue(kMainKey, kPayValue);
+        RegDeleteValue(kMainKey, kCouponValue);
+        if (!c.path) RegDeleteValue(kInstallKey, kInstallPathValue);
+        if (c.path && c.path[0]) RegSet(kInstallKey, kInstallPathValue, c.path);
+        if (c.removeFolder) e2e::Run({"rm", "-rf", InstallFolder()});
+        std::unique_ptr<Process> holder;
+        if (c.holdFile) {
+            e2e::Run(
+                {"bash", "-c", "printf 'in use\\n' >\"$0\"", InstallFolder() + "/data/\xE6\x95\xB0\xE6\x8D\xAE.dat"});
+            holder = std::make_unique<Process>(
+                std::vector<std::string>{"wine", LockHolderExe(), lockedWindowsPath, "mendara-e2e-finish-lock"});
+            ASSERT_TRUE(WaitUntil(
+                [&] {
+                    return e2e::Run({"wine", "cmd", "/c", "type", lockedWindowsPath}).exitCode != 0;
+                },
+                20s, 200ms))
+                << "the file was not held";
+        }
+        // The offer is switched on: only the run with nothing installed must not make it.
+        const bool installed = c.path && !c.removeFolder;
+        if (installed) {
+            m_server.reset();
+        } else {
+            Serve(kOfferOn);
+        }
+        DropTheLastLog();
+        Start();
+        ClickMain(255, 403);
+        EXPECT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
+        EXPECT_FALSE(FindWindowOfSize(kWindowTitle, 451, 448).has_value());
+        // The page's line is set with the log's lines, on the window's thread, once the worker
+        // has ended: a reader asks after them.
+        ASSERT_TRUE(
+            WaitUntil([] { return ReadFile(UninstallLog()).find("finish: ") != std::string::npos; }, 10s, 50ms));
+        std::vector<AccessibleNode> nodes = AccessibleTree("Main");
+        ASSERT_FALSE(nodes.empty());
+        // The line is the last control of the page, under the goodbye button.
+        const AccessibleNode& line = nodes.back();
+        EXPECT_EQ(line.role, "statictext");
+        EXPECT_EQ(line.name, c.page);
+        EXPECT_FALSE(line.Has("invisible"));
+        SaveScreenshot(std::string("finish-") + c.name);
+        holder.reset();
+        EXPECT_EQ(RegKeyPresent(kUninstallEntry), c.entryStays);
+        ClickMain(365, 403);  // "welcome_finish_bye"
+        std::optional<int> code = m_program.WaitExit(20s);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 0);
+        const std::string log = ReadFile(UninstallLog());
+        SCOPED_TRACE(log);
+        const std::vector<std::string> lines = LogLines(log);
+        ASSERT_GE(lines.size(), 2u);
+        // The run's last lines: what stays, then the end.
+        EXPECT_NE(lines[lines.size() - 2].find(c.logLine), std::string::npos) << lines[lines.size() - 2];
+        EXPECT_NE(lines.back().find("end:"), std::string::npos) << lines.back();
+        const bool offerLine = FindLogLine(lines, "window", {"offer: no offer, the product is not installed"}) >= 0;
+        EXPECT_EQ(offerLine, c.page == std::string("本产品没有安装。"));
+        RegDeleteValue(kSessionManager, "PendingFileRenameOperations");
+    }
 }
 
 TEST_F(FlowTest, DecliningTheOfferStartsTheUninstall)

@@ -177,6 +177,7 @@ const std::vector<Node> kMainFrame = {
     {7, L"Slider", L"welcome_uninstall_progress", {60, 438, 670, 446}, L"uninstall"},
     {6, L"HorizontalLayout", L"finish", kMainPage, L"finish"},
     {7, L"Button", L"welcome_finish_bye", {270, 378, 460, 428}, L"finish", L""},
+    {7, L"Label", L"welcome_finish_text", {60, 440, 670, 455}, L"finish", L"", 1, 0xFFFFFFFF},
 };
 
 const std::vector<Node> kCoupon = {
@@ -242,6 +243,7 @@ TEST(ShippedLayouts, MainFrameAsLoadedSharesTheBandAmongThePages)
         {L"welcome_uninstall_progress", {60, 478, 670, 486}},
         {L"finish", {0, 458, 730, 500}},
         {L"welcome_finish_bye", {270, 458, 460, 508}},
+        {L"welcome_finish_text", {60, 520, 670, 535}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name);
@@ -362,6 +364,7 @@ TEST(ShippedLayouts, WhatAReaderIsToldOfEachControl)
         {L"welcome_uninstall_text", UIROLE_STATICTEXT, L""},
         {L"welcome_uninstall_progress", UIROLE_PROGRESSBAR, L""},
         {L"welcome_finish_bye", UIROLE_PUSHBUTTON, L"再见"},
+        {L"welcome_finish_text", UIROLE_STATICTEXT, L""},
     };
     const std::vector<Row> coupon = {
         {L"", UIROLE_STATICTEXT, L"真的要离开了吗\xFF1F"},
@@ -408,6 +411,7 @@ TEST(ShippedLayouts, ControlNamesTheProgramUses)
         {L"MainFrameWindow.xml", L"welcome_uninstall_text", L"Label"},
         {L"MainFrameWindow.xml", L"welcome_uninstall_progress", L"Slider"},
         {L"MainFrameWindow.xml", L"welcome_finish_bye", L"Button"},
+        {L"MainFrameWindow.xml", L"welcome_finish_text", L"Label"},
         {L"MainFrameWindow.xml", L"system_min", nullptr},
         {L"CouponWindow.xml", L"price", L"Label"},
         {L"CouponWindow.xml", L"hour", L"Label"},

@@ -61,7 +61,7 @@ TEST(MainFrameWindow, BuildsItsPanesAndShowsTheWelcomePage)
 
     for (const wchar_t* name : {L"SystemWindow", L"WelcomeWindow", L"system_close", L"normal", L"uninstall", L"finish",
                                 L"welcome_normal_uninst", L"welcome_normal_giveup", L"welcome_uninstall_text",
-                                L"welcome_uninstall_progress", L"welcome_finish_bye"})
+                                L"welcome_uninstall_progress", L"welcome_finish_bye", L"welcome_finish_text"})
         EXPECT_NE(open.Find(name), nullptr) << std::string(name, name + wcslen(name));
     EXPECT_EQ(open.Find(L"system_min"), nullptr);
     ASSERT_NE(dynamic_cast<WelcomeWindow*>(open.Find(L"WelcomeWindow")), nullptr);

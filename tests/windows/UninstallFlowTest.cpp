@@ -23,6 +23,7 @@ struct Script {
     bool offerBuilt = true;
     CouponAnswer answer = CouponAnswer::None;
     bool workerStarts = true;
+    bool installed = true;
 };
 
 class Trace : public IUninstallFlowView, public IUninstallFlowSystem {
@@ -53,6 +54,7 @@ public:
         return m_script.quitPending[m_nextQuitAnswer++];
     }
     void ReportLayoutFailure(const char* window) override { steps.push_back(std::string("no layout: ") + window); }
+    void ShowFinishNote(const std::wstring& note) override { steps.push_back(note.empty() ? "no note" : "note"); }
 
     void AwaitConfiguration() override
     {
@@ -75,6 +77,7 @@ public:
     }
     void RecordOfferTaken() override { steps.push_back("record uninstCoupon"); }
     void StartProduct() override { steps.push_back("start product"); }
+    bool ProductInstalled() override { return m_script.installed; }
     bool StartWorker() override
     {
         steps.push_back(m_script.workerStarts ? "worker" : "worker refused");
@@ -235,8 +238,8 @@ TEST(UninstallFlow, TheEndOfTheRemovalShowsTheFinishPageThenEndsTheBusyState)
     UninstallFlow flow(trace, trace);
     flow.OnUninstallClick();
     trace.steps.clear();
-    flow.OnRemovalEnded();
-    EXPECT_EQ(trace.steps, (Steps{"page finish", "not busy"}));
+    flow.OnRemovalEnded(UninstallOutcome());
+    EXPECT_EQ(trace.steps, (Steps{"log finish: everything removed", "no note", "page finish", "not busy"}));
     // The flow is over: "卸载" no longer starts anything.
     trace.steps.clear();
     flow.OnUninstallClick();
@@ -275,3 +278,74 @@ TEST(UninstallFlow, GivingUpAndTheGoodbyeEndTheProgramAndTouchNothing)
 }
 
 }  // namespace
+
+TEST(UninstallFlow, NothingInstalledMakesNoOfferAndGoesToTheRemoval)
+{
+    Script script{"", "", {}, true, CouponAnswer::Accepted, true};
+    script.installed = false;
+    Trace trace(script);
+    UninstallFlow flow(trace, trace);
+    flow.SetConfiguration(true, 19.9f);
+    flow.OnUninstallClick();
+    EXPECT_EQ(trace.steps,
+              Then({"await configuration", "log offer: no offer, the product is not installed"}, kRemoval));
+}
+
+// What the finish page's line and the log's last lines say for each outcome: nothing on the page
+// when everything went, else what stays and why, the log saying the same.
+TEST(UninstallFlow, TheFinishPageAndTheLogTellWhatStays)
+{
+    struct Case {
+        const char* name;
+        UninstallOutcome outcome;
+        std::wstring page;
+        Steps log;
+    };
+    auto outcome = [](bool notInstalled, bool refused, int restart, int left) {
+        UninstallOutcome o;
+        o.notInstalled = notInstalled;
+        o.folderRefused = refused;
+        o.refusal = refused ? "it is a protected folder" : "";
+        o.filesLeftForRestart = restart;
+        o.entriesLeftInPlace = left;
+        return o;
+    };
+    const std::wstring refused = L"安装文件夹不是本产品的文件夹，没有删除。";
+    const std::wstring restart = L"部分文件将在电脑重启后删除。";
+    const std::wstring left = L"部分文件无法删除，仍留在原处。";
+    const char kRefusedLine[] =
+        "finish: the installation folder was not removed, it is not the product's folder (it is a protected folder)";
+    const Case cases[] = {
+        {"all removed", outcome(false, false, 0, 0), L"", {"finish: everything removed"}},
+        {"not installed", outcome(true, false, 0, 0), L"本产品没有安装。", {"finish: the product was not installed"}},
+        {"folder refused", outcome(false, true, 0, 0), refused, {kRefusedLine}},
+        {"files for the restart",
+         outcome(false, false, 2, 0),
+         restart,
+         {"finish: 2 files will be removed when the computer restarts"}},
+        {"files left in place",
+         outcome(false, false, 0, 1),
+         left,
+         {"finish: 1 files could not be removed and stay where they are"}},
+        {"refused and files for the restart",
+         outcome(false, true, 1, 0),
+         refused + restart,
+         {kRefusedLine, "finish: 1 files will be removed when the computer restarts"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FinishNote note = DescribeOutcome(c.outcome);
+        EXPECT_EQ(note.page, c.page);
+        EXPECT_EQ(note.log, c.log);
+        // The flow writes the log's lines before it shows the page with its line.
+        Trace trace(Script{});
+        UninstallFlow flow(trace, trace);
+        flow.OnRemovalEnded(c.outcome);
+        Steps expected;
+        for (const std::string& line : c.log) expected.push_back("log " + line);
+        expected.push_back(c.page.empty() ? "no note" : "note");
+        expected.push_back("page finish");
+        expected.push_back("not busy");
+        EXPECT_EQ(trace.steps, expected);
+    }
+}
