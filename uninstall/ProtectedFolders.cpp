@@ -3,6 +3,7 @@
 #include "uninstall/ProtectedFolders.h"
 
 #include "uninstall/RealPath.h"
+#include "base/Thread.h"
 #include "base/Win32Handles.h"
 
 #include <windows.h>
@@ -138,12 +139,12 @@ bool CreateFolderManager(win32::UniqueHandle<ComTraits<IKnownFolderManager>>& ma
 }
 
 // A share on a thread of its own, with its own apartment and folder manager.
-DWORD WINAPI GatherShareThread(void* share)
+// One share on a thread of its own, with its own apartment and folder manager.
+void GatherShareApart(KnownFolderShare& share)
 {
     ComScope com;
     win32::UniqueHandle<ComTraits<IKnownFolderManager>> manager;
-    if (CreateFolderManager(manager)) GatherShare(manager.Get(), *static_cast<KnownFolderShare*>(share));
-    return 0;
+    if (CreateFolderManager(manager)) GatherShare(manager.Get(), share);
 }
 
 // The known-folder list is gathered in shares: the system answers for one folder at a time, each
@@ -166,20 +167,21 @@ bool AddKnownFolders(std::vector<std::wstring>& list, UINT shareCount)
     if (!CreateFolderManager(manager) || FAILED(manager.Get()->GetFolderIds(&ids, &count)) || ids == nullptr)
         return false;
     KnownFolderShare shares[kThreadedShares];
-    win32::UniqueKernelHandle threads[kThreadedShares];
+    Thread threads[kThreadedShares];
     for (UINT s = 0; s < shareCount; ++s) {
         shares[s].ids = ids;
         shares[s].count = count;
         shares[s].first = s;
         shares[s].step = shareCount;
-        if (s > 0) threads[s].Reset(CreateThread(nullptr, 0, GatherShareThread, &shares[s], 0, nullptr));
+        KnownFolderShare* share = &shares[s];
+        if (s > 0) threads[s].Start([share] { GatherShareApart(*share); });
     }
     // This thread's own share, and any share that found no thread to run on.
     GatherShare(manager.Get(), shares[0]);
     bool complete = true;
     for (UINT s = 0; s < shareCount; ++s) {
-        if (threads[s]) {
-            WaitForSingleObject(threads[s].Get(), INFINITE);
+        if (threads[s].IsStarted()) {
+            threads[s].Join();
         } else if (s > 0) {
             GatherShare(manager.Get(), shares[s]);
         }
