@@ -337,7 +337,16 @@ std::wstring UsableTempFolder()
     // Judged once, for the log, in the background while the window is up: in one share, as the
     // memory of more threads would outlast the little time they save there.
     const ProtectedFolders guarded = SystemFoldersInShares(1);
-    if (IsProtectedFolder(temp, guarded)) return std::wstring();
+    // The user's own profile, as the system keeps it for the signed-in user (not the
+    // environment's USERPROFILE, which is the user's to set).
+    wchar_t profile[MAX_PATH] = {};
+    if (!SHGetSpecialFolderPathW(nullptr, profile, CSIDL_PROFILE, FALSE)) profile[0] = L'\0';
+    // Judged from its text first: a share, or a folder inside another's, is refused before
+    // anything there is touched (a share would be sent the administrator's credentials).
+    if (IsForeignFolder(temp, guarded, profile, SameTextIgnoringCase)) return std::wstring();
+    const wchar_t root[] = {temp[0], L':', L'\\', L'\0'};
+    const UINT drive = GetDriveTypeW(root);
+    if (drive != DRIVE_FIXED && drive != DRIVE_REMOVABLE && drive != DRIVE_RAMDISK) return std::wstring();
     // Where it really leads, links followed: that is where our files would land.
     const std::wstring verbatim = FullVerbatimPath(temp);
     if (verbatim.empty()) return std::wstring();
@@ -347,7 +356,7 @@ std::wstring UsableTempFolder()
         !(basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return std::wstring();
     std::wstring real = PlainPath(FinalPathOf(opened.Get()));
-    if (real.empty() || IsProtectedFolder(real, guarded)) return std::wstring();
+    if (real.empty() || IsForeignFolder(real, guarded, profile, SameTextIgnoringCase)) return std::wstring();
     if (real.back() != L'\\') real += L'\\';
     return real;
 }
