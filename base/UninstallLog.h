@@ -13,11 +13,11 @@ public:
     // no log. A new run keeps the previous run's log as "Mendara-uninstall.1.log" (an older one
     // goes) and starts an empty one. A start refused beside a running instance appends to that
     // instance's log instead and moves nothing.
-    // The calling thread is named "window" in the lines; every other thread "worker".
-    // Rotating and opening happen under a lock shared by every start in the session, so that a
-    // refused start never opens the log while the running one moves it, and the UTF-8 mark is
-    // written once. Open releases the lock. Lines kept since Begin come first, with the times
-    // they were written at.
+    // The calling thread is named "window" in the lines; every other thread "worker". Lines kept
+    // since Begin come first, with the times they were written at.
+    // The folder is held by its handle, and the files are opened, moved and deleted through it,
+    // never through a link: an entry of either name that is a link, a hard link or a folder is
+    // left as it is, and the run has no log. A new run's log is always a new file.
     static void Open(const std::wstring& judgedFolder, bool besideRunningInstance);
     // Starts a run's log ahead of Open, which waits for the folder's judgement (it is judged
     // against every system folder): the calling thread becomes "window" and the clock starts, and
@@ -26,8 +26,6 @@ public:
     // True between Begin and Open: a run that ends then opens its log first, so that it still
     // leaves one. Close drops lines still kept.
     static bool IsKeeping();
-    // Takes that lock ahead of Open, for a start that must decide beside whom it runs inside it.
-    static void LockOpening();
     // Writes one line; the format is printf's, and every text it inserts is UTF-8 (see LogText).
     static void Write(const char* format, ...);
     // Milliseconds since Begin, or Open without one.

@@ -21,8 +21,7 @@ namespace {
 // Judging the log's folder against every system folder is the slowest step of the start: a few
 // hundred milliseconds, and seconds while the machine is busy. It runs on a thread of its own
 // once the first frame is up, so that the window answers meanwhile, and the log opens on the
-// window thread, which holds the opening lock, when the answer is back, or at the latest when
-// the loop has ended.
+// window thread when the answer is back, or at the latest when the loop has ended.
 class LogOpening {
 public:
     explicit LogOpening(MainFrameWindow& frame) : m_state(std::make_shared<State>())
