@@ -50,7 +50,8 @@ inline constexpr WideText<sizeof kDesktopShortcut> kDesktopShortcutWide = Widen(
 inline constexpr char kStartMenuFolder[] = "Mendara";
 inline constexpr WideText<sizeof kStartMenuFolder> kStartMenuFolderWide = Widen(kStartMenuFolder);
 
-// The title of the main window and of the offer, by which other programs find them.
+// The product's display name: the title of the main window and of the offer, by which other
+// programs find them, and the caption of the program's one message box.
 inline constexpr char kWindowTitle[] = "Mendara";
 inline constexpr WideText<sizeof kWindowTitle> kWindowTitleWide = Widen(kWindowTitle);
 

@@ -32,15 +32,6 @@ void SetField(CLabelUI* label, int value)
 
 }  // namespace
 
-const char* CouponAnswerName(CouponAnswer answer)
-{
-    switch (answer) {
-    case CouponAnswer::Accepted: return "accepted";
-    case CouponAnswer::Declined: return "declined";
-    default: return "closed without an answer";
-    }
-}
-
 CouponWindow::CouponWindow(CouponAnswer* answer, float price) : m_pAnswer(answer), m_fPrice(price) {}
 
 LPCTSTR CouponWindow::WindowClassName() const

@@ -2,20 +2,10 @@
 // "ok" to accept and "uninst" (or Escape) to decline. The answer goes to the caller's variable.
 #pragma once
 
+#include "offer/OfferDecision.h"
 #include "toolkit/win32/WindowImplBase.h"
 
 class CLabelUI;
-
-// How the offer ended. Only the user's own answer counts: a window closed from outside (a close
-// request, the end of the session, a quit) or destroyed any other way leaves None.
-enum class CouponAnswer {
-    None,
-    Accepted,
-    Declined,
-};
-
-// The log's words for an answer: "accepted", "declined", "closed without an answer".
-const char* CouponAnswerName(CouponAnswer answer);
 
 class CouponWindow : public WindowImplBase {
 public:

@@ -14,3 +14,14 @@ struct OfferInputs {
 // True when the offer is made: the offer was never accepted ("uninstCoupon" empty), the user is
 // not a paying one ("pay" is not exactly "1", byte for byte), and the remote switch is on.
 bool ShouldMakeOffer(const OfferInputs& inputs);
+
+// How the offer ended. Only the user's own answer counts: a window closed from outside (a close
+// request, the end of the session, a quit) or destroyed any other way leaves None.
+enum class CouponAnswer {
+    None,
+    Accepted,
+    Declined,
+};
+
+// The log's words for an answer: "accepted", "declined", "closed without an answer".
+const char* CouponAnswerName(CouponAnswer answer);

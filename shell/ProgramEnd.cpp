@@ -1,6 +1,7 @@
 // The end of a run: the log's last line, and the end of a run whose window has no layout.
 #include "shell/ProgramEnd.h"
 
+#include "base/ProductFacts.h"
 #include "base/UninstallLog.h"
 #include "uninstall/ProtectedFolders.h"
 
@@ -19,9 +20,9 @@ int EndRun(int exitCode, const char* how)
 
 void EndRunWithoutLayout(const char* window)
 {
-    ::MessageBoxW(nullptr, L"加载资源文件失败", L"Duilib", MB_ICONERROR | MB_OK);
+    ::MessageBoxW(nullptr, L"加载资源文件失败", product::kWindowTitleWide.text, MB_ICONERROR | MB_OK);
     const std::string how = std::string("the layout of the ") + window + " could not be loaded";
     // Other threads may be at work (the configuration fetch): the process ends here, without
-    // unwinding the window that is being built.
+    // unwinding the windows that are up or being built.
     ::ExitProcess(static_cast<UINT>(EndRun(1, how.c_str())));
 }

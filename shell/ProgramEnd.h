@@ -1,5 +1,5 @@
-// How a run of the uninstaller ends, from wherever it ends: the log's last line, then the log
-// closed.
+// How a run of the uninstaller ends: the log's last line, then the log closed. Only the program's
+// top ends a run; the windows below report what ends it.
 #pragma once
 
 // Writes "end: <how>, exit code <N>, elapsed <T> ms" and closes the log; returns the exit code,

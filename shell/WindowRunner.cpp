@@ -91,6 +91,8 @@ void WindowRunner::Run()
     LogOpening logOpening(frame);
     win32::MessageLoop();
     logOpening.Finish();
+    // The offer's layout could not be built: the run ends as for the main window's.
+    if (frame.FailedLayout() != nullptr) EndRunWithoutLayout(frame.FailedLayout());
     // A quit posted by another program ends the loop even during the removal: the window and
     // everything the worker uses stay until it has finished.
     frame.WaitForUninstall();

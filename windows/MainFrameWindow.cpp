@@ -84,6 +84,11 @@ void MainFrameWindow::WaitForUninstall()
     m_pWelcomeWindow->WaitForUninstall();
 }
 
+const char* MainFrameWindow::FailedLayout() const
+{
+    return m_pWelcomeWindow != nullptr ? m_pWelcomeWindow->FailedLayout() : nullptr;
+}
+
 void MainFrameWindow::EnterUninstall()
 {
     if (m_bUninstalling) return;

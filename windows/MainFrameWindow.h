@@ -46,6 +46,8 @@ public:
     // window alive and its messages handled meanwhile. A quit from another program ends the
     // message loop whatever the frame says; the removal still finishes before anything goes.
     void WaitForUninstall();
+    // The window whose layout could not be built while the program ran ("offer window"), or null.
+    const char* FailedLayout() const;
 
 private:
     // The busy state, with the reason Windows shows should the session end meanwhile.

@@ -1,11 +1,10 @@
-// The welcome pane and the uninstall flow it drives.
+// The welcome pane: its pages, and the flow's view and system sides.
 #include "windows/WelcomeWindow.h"
 
 #include "bus/Messages.h"
 #include "offer/CouponWindow.h"
 #include "offer/OfferDecision.h"
 #include "base/ProductFacts.h"
-#include "shell/ProgramEnd.h"
 #include "base/SystemHelpers.h"
 #include "base/UninstallLog.h"
 #include "uninstall/DirectoryRemover.h"
@@ -28,7 +27,7 @@ const char kProgressFormat[] = "\xD5\xFD\xD4\xDA\xD0\xB6\xD4\xD8\xD6\xD0 %d%%...
 }  // namespace
 
 WelcomeWindow::WelcomeWindow(CPaintManagerUI* paintManager)
-    : ChildWindow(paintManager), m_pRemover(std::make_unique<DirectoryRemover>())
+    : ChildWindow(paintManager), m_pRemover(std::make_unique<DirectoryRemover>()), m_flow(*this, *this)
 {
 }
 
@@ -59,7 +58,10 @@ void WelcomeWindow::InitChild()
 
 void WelcomeWindow::LoadRemoteConfig()
 {
-    m_configOutcome = ::LoadRemoteConfig(m_bShowCoupon, m_fUninstallPrice);
+    bool showCoupon = false;
+    float price = 0.0f;
+    m_configOutcome = ::LoadRemoteConfig(showCoupon, price);
+    m_flow.SetConfiguration(showCoupon, price);
     const RemoteConfigOutcome& o = m_configOutcome;
     char announced[16] = "none";
     if (o.lengthAnnounced) std::snprintf(announced, sizeof announced, "%lu", o.announcedLength);
@@ -79,106 +81,106 @@ void WelcomeWindow::Notify(TNotifyUI& msg)
 {
     if (msg.pSender == nullptr || _wcsicmp(msg.sType.c_str(), L"click") != 0) return;
     const wchar_t* name = msg.pSender->GetName().c_str();
-    if (_wcsicmp(name, L"welcome_normal_uninst") == 0) OnUninstallClick();
-    if (_wcsicmp(name, L"welcome_normal_giveup") == 0) Send(MsgQuit, "");
-    if (_wcsicmp(name, L"welcome_finish_bye") == 0) Send(MsgQuit, "");
+    if (_wcsicmp(name, L"welcome_normal_uninst") == 0) m_flow.OnUninstallClick();
+    if (_wcsicmp(name, L"welcome_normal_giveup") == 0) m_flow.OnGiveUp();
+    if (_wcsicmp(name, L"welcome_finish_bye") == 0) m_flow.OnBye();
 }
 
-void WelcomeWindow::OnUninstallClick()
+void WelcomeWindow::ShowPage(FlowPage page)
 {
-    // Input queued before the offer disabled the main window may still reach the pane: the flow
-    // runs once at a time.
-    if (m_bInFlow) return;
-    // A click queued behind a quit: the program is ending, and nothing may start under it.
-    if (QuitPending()) {
-        UninstallLog::Write("removal: not started, the program is ending");
-        return;
-    }
-    m_bInFlow = true;
+    Show(m_pNormal, page == FlowPage::Welcome);
+    Show(m_pUninstall, page == FlowPage::Progress);
+    Show(m_pFinish, page == FlowPage::Finish);
+}
 
-    // 1. The offer is made once, to users who have not paid, while the remote switch allows it.
+bool WelcomeWindow::AskOffer(float price, CouponAnswer& answer)
+{
+    // Modal over the main window, which it disables meanwhile; the answer is read once the
+    // window has gone.
+    CouponWindow offer(&answer, price);
+    if (!offer.Create(MainWindow(), product::kWindowTitleWide.text, product::kFrameStyle, product::kFrameExStyle, 0, 0,
+                      0, 0, nullptr) &&
+        offer.HasLayoutFailed())
+        return false;
+    offer.CenterWindow();
+    offer.ShowModal();
+    return true;
+}
+
+void WelcomeWindow::EnterBusy()
+{
+    Send(MsgUninstallStarted, "");
+}
+
+void WelcomeWindow::LeaveBusy()
+{
+    Send(MsgUninstallFinished, "");
+}
+
+void WelcomeWindow::Quit()
+{
+    Send(MsgQuit, "");
+}
+
+bool WelcomeWindow::QuitPending()
+{
+    MSG msg;
+    return PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+}
+
+void WelcomeWindow::ReportLayoutFailure(const char* window)
+{
+    m_pFailedLayout = window;
+    Send(MsgQuit, "");
+}
+
+OfferInputs WelcomeWindow::ReadOfferInputs()
+{
     OfferInputs inputs;
     inputs.pay = RegReadString(HKEY_CURRENT_USER, kMainKey, product::kPayValue, kRegistryReadSize, KEY_QUERY_VALUE);
     inputs.uninstCoupon = RegReadString(HKEY_CURRENT_USER, kMainKey, kCouponValue, kRegistryReadSize, KEY_QUERY_VALUE);
-    inputs.showCoupon = m_bShowCoupon;
-    const bool makeOffer = ShouldMakeOffer(inputs);
-    UninstallLog::Write("offer: pay \"%s\", uninstCoupon \"%s\", switch %s, price %g: %s", LogText(inputs.pay).c_str(),
-                        LogText(inputs.uninstCoupon).c_str(), m_bShowCoupon ? "on" : "off", m_fUninstallPrice,
-                        makeOffer ? "offer made" : "no offer");
-
-    // 2. The offer, modal over the main window, which it disables meanwhile; its answer is read
-    // once the window has gone.
-    if (makeOffer) {
-        CouponAnswer answer = CouponAnswer::None;
-        {
-            CouponWindow offer(&answer, m_fUninstallPrice);
-            // A skin without the offer's layout: the user is told, and the run ends here.
-            if (!offer.Create(MainWindow(), product::kWindowTitleWide.text, product::kFrameStyle,
-                              product::kFrameExStyle, 0, 0, 0, 0, nullptr) &&
-                offer.HasLayoutFailed())
-                EndRunWithoutLayout("offer window");
-            offer.CenterWindow();
-            offer.ShowModal();
-        }
-        UninstallLog::Write("offer: %s", CouponAnswerName(answer));
-        if (answer == CouponAnswer::Accepted) {
-            OnOfferAccepted();
-            return;
-        }
-        // Closed from outside (a close request, the end of the session): the user asked for no
-        // removal, so the program ends as after giving up.
-        if (answer == CouponAnswer::None) {
-            Send(MsgQuit, "");
-            return;
-        }
-        // Declined, but the program is ending (a quit met in the offer's loop): the uninstall must
-        // not start under it.
-        if (QuitPending()) {
-            UninstallLog::Write("removal: not started, the program is ending");
-            return;
-        }
-    }
-
-    // 3. The uninstall.
-    if (!StartUninstall()) m_bInFlow = false;
+    return inputs;
 }
 
-void WelcomeWindow::OnOfferAccepted()
+void WelcomeWindow::RecordOfferTaken()
 {
     if (!RegKeyExists(HKEY_CURRENT_USER, kMainKey)) RegCreateSubKey(HKEY_CURRENT_USER, nullptr, kMainKey, KEY_WRITE);
     RegWriteString(HKEY_CURRENT_USER, kMainKey, kCouponValue, "1", KEY_SET_VALUE);
+}
+
+void WelcomeWindow::StartProduct()
+{
     // Without an installation folder there is nothing to start: "\Fixora.exe" would name a file
     // at the root of the current drive.
     std::string folder = RegReadString(HKEY_CURRENT_USER, product::kInstallKey, product::kInstallPathValue,
                                        kRegistryReadSize, KEY_QUERY_VALUE);
     if (folder.empty()) {
         UninstallLog::Write("offer: no installation folder, %s not started", kProgram);
-    } else {
-        const bool started = ShellOpen(folder.c_str(), kProgram, nullptr, SW_RESTORE);
-        UninstallLog::Write("offer: %s in \"%s\" %s", kProgram, LogText(folder).c_str(),
-                            started ? "started" : "could not be started");
+        return;
     }
-    Send(MsgQuit, "");
+    const bool started = ShellOpen(folder.c_str(), kProgram, nullptr, SW_RESTORE);
+    UninstallLog::Write("offer: %s in \"%s\" %s", kProgram, LogText(folder).c_str(),
+                        started ? "started" : "could not be started");
 }
 
-bool WelcomeWindow::StartUninstall()
+bool WelcomeWindow::StartWorker()
 {
-    // Progress page, busy state at the main frame, then the worker thread, so that no close
-    // request can come between the start and the busy state.
-    Show(m_pNormal, false);
-    Show(m_pUninstall, true);
-    Send(MsgUninstallStarted, "");
     m_job.ui = this;
     m_job.remover = m_pRemover.get();
     m_worker.Reset(CreateThread(nullptr, 0, UninstallWorker, &m_job, 0, nullptr));
     if (m_worker) return true;
     UninstallLog::Write("removal: the worker could not be started, error %lu", GetLastError());
-    // Nothing runs that would ever leave the progress page: back to the welcome page, and the
-    // main frame leaves its busy state.
-    Show(m_pUninstall, false);
-    Show(m_pNormal, true);
-    Send(MsgUninstallFinished, "");
     return false;
+}
+
+void WelcomeWindow::Log(const std::string& line)
+{
+    UninstallLog::Write("%s", line.c_str());
+}
+
+std::string WelcomeWindow::LogForm(const std::string& ansiText)
+{
+    return LogText(ansiText);
 }
 
 bool WelcomeWindow::IsUninstallRunning() const
@@ -198,13 +200,6 @@ HWND WelcomeWindow::MainWindow() const
 {
     auto* host = dynamic_cast<Win32WindowHost*>(m_pPaintManager->GetHost());
     return host != nullptr ? host->GetHWND() : nullptr;
-}
-
-bool WelcomeWindow::QuitPending()
-{
-    // A modal loop that meets WM_QUIT posts it again for the outer loop: it waits in the queue.
-    MSG msg;
-    return PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
 }
 
 void WelcomeWindow::SetProgress(int percent)

@@ -1,8 +1,9 @@
-// The welcome pane: its three pages (welcome, progress, finish), the retention-offer decision,
-// and the uninstall it starts on the worker thread and shows the progress of.
+// The welcome pane: its three pages (welcome, progress, finish) and the view and system sides of
+// the uninstall flow, which decides; the pane shows, asks and starts the worker.
 #pragma once
 
 #include "windows/ChildWindow.h"
+#include "windows/UninstallFlow.h"
 #include "offer/RemoteConfigFetch.h"
 #include "uninstall/UninstallWorker.h"
 #include "base/Win32Handles.h"
@@ -11,7 +12,10 @@
 
 class DirectoryRemover;
 
-class WelcomeWindow : public ChildWindow, public IUninstallSite {
+class WelcomeWindow : public ChildWindow,
+                      public IUninstallSite,
+                      private IUninstallFlowView,
+                      private IUninstallFlowSystem {
 public:
     explicit WelcomeWindow(CPaintManagerUI* paintManager);
     ~WelcomeWindow() override;
@@ -23,10 +27,8 @@ public:
     void InitChild() override;
     void Notify(TNotifyUI& msg) override;
 
-    // Offer decision, then either the product is started again and the program quits, or the
-    // progress page is shown and the uninstall worker starts. An offer closed without an answer,
-    // or a quit already waiting, ends the program with nothing removed.
-    void OnUninstallClick();
+    // The click on "卸载", as the flow takes it.
+    void OnUninstallClick() { m_flow.OnUninstallClick(); }
     // True from the start of the uninstall worker until its thread has ended.
     bool IsUninstallRunning() const;
     // Returns once the worker's thread has ended, dispatching the thread's messages meanwhile, so
@@ -41,23 +43,35 @@ public:
     void ShowFinishPage() override;
     void SendUninstallFinished() override;
 
-    bool ShowsCoupon() const { return m_bShowCoupon; }
-    float UninstallPrice() const { return m_fUninstallPrice; }
+    bool ShowsCoupon() const { return m_flow.ShowsCoupon(); }
+    float UninstallPrice() const { return m_flow.UninstallPrice(); }
     // What the configuration fetch at start-up did.
     const RemoteConfigOutcome& GetConfigOutcome() const { return m_configOutcome; }
+    // The window whose layout could not be built during the flow ("offer window"), or null: the
+    // program's top ends the run for it once the message loop has ended.
+    const char* FailedLayout() const { return m_pFailedLayout; }
 
 private:
+    // The flow's view.
+    void ShowPage(FlowPage page) override;
+    bool AskOffer(float price, CouponAnswer& answer) override;
+    void EnterBusy() override;
+    void LeaveBusy() override;
+    void Quit() override;
+    bool QuitPending() override;
+    void ReportLayoutFailure(const char* window) override;
+    // The flow's system.
+    OfferInputs ReadOfferInputs() override;
+    void RecordOfferTaken() override;
+    void StartProduct() override;
+    bool StartWorker() override;
+    void Log(const std::string& line) override;
+    std::string LogForm(const std::string& ansiText) override;
+
     // Shows one of the pages; a page missing from the layout is skipped.
     static void Show(CControlUI* page, bool visible);
     // The main window the pane lives in: the owner of the coupon window.
     HWND MainWindow() const;
-    // True when the thread's queue holds a quit request.
-    static bool QuitPending();
-    // The offer taken: it is recorded as taken, the product is started again from its
-    // installation folder, and the program quits with nothing removed.
-    void OnOfferAccepted();
-    // The progress page and the worker; false when the thread could not be started.
-    bool StartUninstall();
 
     CControlUI* m_pNormal = nullptr;
     CControlUI* m_pUninstall = nullptr;
@@ -69,11 +83,9 @@ private:
     std::unique_ptr<DirectoryRemover> m_pRemover;
     // What the worker's thread is started with: this pane and its remover.
     UninstallJob m_job;
-    bool m_bShowCoupon = false;
-    float m_fUninstallPrice = 0.0f;
     RemoteConfigOutcome m_configOutcome;
-    // The offer or the uninstall is under way: further clicks on the uninstall button are ignored.
-    bool m_bInFlow = false;
+    UninstallFlow m_flow;
+    const char* m_pFailedLayout = nullptr;
     // The worker's thread, kept to its end and beyond: the program's end waits for it.
     win32::UniqueKernelHandle m_worker;
 };

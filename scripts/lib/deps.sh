@@ -30,6 +30,8 @@ DEPS=(
   git:/usr/bin/git
   osslsigncode:/usr/bin/osslsigncode
   openssl:/usr/bin/openssl
+  clang-format-14:/usr/bin/clang-format-14
+  shellcheck:/usr/bin/shellcheck
 )
 
 have_zh_cn_locale() {

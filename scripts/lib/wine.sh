@@ -88,19 +88,28 @@ wine_font_replacement() {
     || fail "could not set the font replacement in $WINEPREFIX"
 }
 
-# An X display for the run: the user's own for the demo, else a private Xvfb.
+# An X display for the run: the user's own for the demo, else a private Xvfb on the first display
+# from 200 on that is free. Xvfb takes the display's lock file itself, atomically, and ends when a
+# live server holds it: the display is ours once the lock names our Xvfb and its socket is there.
+# Runs that start displays at once, also from network namespaces of their own, so never share one.
+# (Xvfb's -displayfd takes no lock: in a namespace of its own it finds every display free.)
 xvfb_start() {
-  local n
-  for n in $(seq 91 140); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+  local n tries
+  for n in $(seq 200 399); do
+    [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1920x1200x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
     XVFB_PID=$!
-    local tries=0
-    while [ ! -e "/tmp/.X11-unix/X$n" ] && [ $tries -lt 50 ]; do sleep 0.1; tries=$((tries + 1)); done
-    if kill -0 "$XVFB_PID" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-      export DISPLAY=":$n"
-      return 0
-    fi
+    tries=0
+    while kill -0 "$XVFB_PID" 2>/dev/null && [ $tries -lt 300 ]; do
+      if [ "$(tr -dc 0-9 2>/dev/null <"/tmp/.X$n-lock")" = "$XVFB_PID" ] && [ -S "/tmp/.X11-unix/X$n" ] \
+        && DISPLAY=":$n" xdotool getmouselocation >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      sleep 0.1
+      tries=$((tries + 1))
+    done
+    xvfb_stop
   done
   fail "could not start Xvfb"
 }
@@ -116,7 +125,7 @@ HARNESS_KINDS=()
 harness_start() {
   local selected=$WINE_PREFIX_KIND kind status=0
   wine_locale
-  [ -n "${HARNESS_USE_DISPLAY:-}" ] && [ -n "${DISPLAY:-}" ] || xvfb_start
+  if [ -z "${HARNESS_USE_DISPLAY:-}" ] || [ -z "${DISPLAY:-}" ]; then xvfb_start; fi
   for kind in "${@:-$selected}"; do
     wine_select_prefix "$kind"
     wine_prefix_ready

@@ -379,7 +379,7 @@ TEST(UninstallLogTest, ARunWithoutALayoutShowsTheBoxThenEndsWithCodeOne)
     ASSERT_NE(child, nullptr);
     HWND box = nullptr;
     for (int i = 0; i < 300 && !box; ++i) {
-        box = FindWindowW(L"#32770", L"Duilib");
+        box = FindWindowW(L"#32770", L"Mendara");
         if (!box && WaitForSingleObject(child, 50) == WAIT_OBJECT_0) break;
     }
     ASSERT_NE(box, nullptr) << "no message box";

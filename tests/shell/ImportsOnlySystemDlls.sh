@@ -20,7 +20,7 @@ newer=$(printf '%s' "$newer" | tr '
 imports=$("$objdump" -p "$exe") || { echo "cannot read the imports of $exe"; exit 1; }
 status=0
 while read -r dll; do
-  name=$(printf '%s' "$dll" | tr 'A-Z' 'a-z')
+  name=$(printf '%s' "$dll" | tr '[:upper:]' '[:lower:]')
   case "$allowed" in
     *" $name "*) ;;
     *)

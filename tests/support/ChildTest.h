@@ -21,6 +21,10 @@ inline HANDLE StartChildTest(const std::string& test,
     std::wstring command = L"\"" + std::wstring(program) + L"\" --gtest_also_run_disabled_tests --gtest_filter=" +
                            std::wstring(test.begin(), test.end());
     for (const auto& variable : environment) SetEnvironmentVariableA(variable.first, variable.second.c_str());
+    // This run may be one shard of the executable's cases, which GoogleTest took from these at its
+    // start; the child runs its one entry whatever share of them it would fall in.
+    SetEnvironmentVariableA("GTEST_TOTAL_SHARDS", nullptr);
+    SetEnvironmentVariableA("GTEST_SHARD_INDEX", nullptr);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};

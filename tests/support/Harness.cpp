@@ -60,9 +60,13 @@ pid_t Spawn(const std::vector<std::string>& argv, int outFd, const std::string& 
     return pid;
 }
 
+// One folder per kind of prefix: the suite's runs in both kinds may take the same picture at once.
 std::string ShotsFolder()
 {
     std::string folder = std::string(E2E_BUILD_DIR) + "/e2e-shots";
+    mkdir(folder.c_str(), 0755);
+    const std::string kind = Env("WINE_PREFIX_KIND");
+    folder += "/" + (kind.empty() ? std::string("win32") : kind);
     mkdir(folder.c_str(), 0755);
     return folder;
 }
@@ -389,8 +393,6 @@ void SaveScreenshot(const std::string& name)
     Run({"import", "-window", "root", ShotsFolder() + "/" + name + ".png"});
 }
 
-namespace {
-
 std::vector<WindowGeometry> WindowsTitled(const std::string& title)
 {
     std::vector<WindowGeometry> found;
@@ -413,8 +415,6 @@ std::vector<WindowGeometry> WindowsTitled(const std::string& title)
     }
     return found;
 }
-
-}  // namespace
 
 std::optional<WindowGeometry> FindWindow(const std::string& title)
 {

@@ -121,7 +121,7 @@ struct Screenshot {
     unsigned Pixel(int x, int y) const;  // 0xRRGGBB; 0 outside the image
 };
 Screenshot TakeScreenshot();
-void SaveScreenshot(const std::string& name);  // into the build's e2e-shots folder, for looking at
+void SaveScreenshot(const std::string& name);  // into the build's e2e-shots/KIND folder, to look at
 
 // The top-level X window of a Wine window with this exact title.
 struct WindowGeometry {
@@ -131,6 +131,8 @@ struct WindowGeometry {
     int height = 0;
 };
 std::optional<WindowGeometry> FindWindow(const std::string& title);
+// Every visible one with this title.
+std::vector<WindowGeometry> WindowsTitled(const std::string& title);
 // Of the windows with this title, the one of this size (the coupon window shares the main
 // window's title).
 std::optional<WindowGeometry> FindWindowOfSize(const std::string& title, int width, int height);
