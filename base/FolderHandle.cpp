@@ -14,6 +14,7 @@ const ULONG kOpenReparsePoint = 0x00200000;  // FILE_OPEN_REPARSE_POINT
 const int kObjectNameInformation = 1;
 const int kFileRenameInformation = 10;
 const LONG kStatusObjectNameNotFound = static_cast<LONG>(0xC0000034);
+const LONG kStatusSharingViolation = static_cast<LONG>(0xC0000043);
 const ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 using NtCreateFileFn = LONG(NTAPI*)(HANDLE*, ACCESS_MASK, OBJECT_ATTRIBUTES*, IO_STATUS_BLOCK*, LARGE_INTEGER*, ULONG,
@@ -105,6 +106,7 @@ FolderHandle::Found FolderHandle::OpenFile(const wchar_t* name, ACCESS_MASK acce
                                FILE_ATTRIBUTE_NORMAL, share, disposition == Disposition::New ? FILE_CREATE : FILE_OPEN,
                                FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | kOpenReparsePoint, nullptr, 0);
     if (status == kStatusObjectNameNotFound) return Found::Missing;
+    if (status == kStatusSharingViolation) return Found::Busy;
     if (status < 0) return Found::Refused;
     win32::UniqueFileHandle candidate(opened);
     // 1. No link: a link opened as the link shows as one, and one followed in spite of the flag

@@ -22,6 +22,7 @@ public:
     enum class Found {
         Plain,    // a plain file at its place, open as asked
         Missing,  // nothing of that name
+        Busy,     // held by another program without the sharing asked for
         Refused   // something else: a link, a hard link, a folder, or what cannot be judged
     };
     // Whether an open takes the file that is there or makes a new one where there is none.

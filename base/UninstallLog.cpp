@@ -31,16 +31,17 @@ bool g_bKeeping = false;
 std::string g_kept;
 
 // The previous run's log becomes the one kept (an older one goes); when it cannot move, it goes,
-// so that this run's log starts empty. False when an entry of either name is no plain file of
-// ours (a link, a hard link, a folder): then nothing is touched, and this run has no log.
-bool RotatePrevious(const FolderHandle& folder)
+// so that this run's log starts empty. Refused when an entry of either name is no plain file of
+// ours (a link, a hard link, a folder): then nothing is touched, and this run has no log. Busy
+// when another program holds the log so that it can be neither moved nor deleted: this run
+// appends to it, as it is a plain file at its place. Missing once the log's name is free.
+FolderHandle::Found RotatePrevious(const FolderHandle& folder)
 {
     const ULONG share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     win32::UniqueFileHandle current;
     const FolderHandle::Found found =
         folder.OpenFile(kLogName, DELETE, share, FolderHandle::Disposition::Existing, current);
-    if (found == FolderHandle::Found::Missing) return true;
-    if (found != FolderHandle::Found::Plain) return false;
+    if (found != FolderHandle::Found::Plain) return found;
     win32::UniqueFileHandle older;
     const FolderHandle::Found previous =
         folder.OpenFile(kPreviousLogName, DELETE, share, FolderHandle::Disposition::Existing, older);
@@ -48,9 +49,10 @@ bool RotatePrevious(const FolderHandle& folder)
         FolderHandle::Delete(older.Get());
         older.Reset();
     }
-    if (previous != FolderHandle::Found::Refused && folder.Rename(current.Get(), kPreviousLogName)) return true;
+    const bool free = previous == FolderHandle::Found::Plain || previous == FolderHandle::Found::Missing;
+    if (free && folder.Rename(current.Get(), kPreviousLogName)) return FolderHandle::Found::Missing;
     // Gone once its handle closes, here, before this run makes its own.
-    return FolderHandle::Delete(current.Get());
+    return FolderHandle::Delete(current.Get()) ? FolderHandle::Found::Missing : FolderHandle::Found::Busy;
 }
 
 bool WriteAll(HANDLE file, const std::string& bytes)
@@ -96,13 +98,16 @@ void UninstallLog::Open(const std::wstring& temp, bool besideRunningInstance)
     if (temp.empty() || !folder.Open(temp)) return;
     const ULONG share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     win32::UniqueFileHandle file;
-    if (!besideRunningInstance && !RotatePrevious(folder)) return;
+    // What is left where the log was: nothing, or a log that cannot go, which this run appends to.
+    const FolderHandle::Found left = besideRunningInstance ? FolderHandle::Found::Busy : RotatePrevious(folder);
+    if (left == FolderHandle::Found::Refused) return;
     // Append-only access: every write lands at the end, also when a refused second start
     // appends to the log of the running instance at the same time. Shared for deletion too, so
     // that a start still writing its last lines cannot stop the next run from moving the log.
-    // A new run's log is a new file; only a refused start appends to one that is there.
+    // A new run's log is a new file; only a refused start, or a run whose previous log another
+    // program holds, appends to one that is there.
     FolderHandle::Found found = FolderHandle::Found::Missing;
-    if (besideRunningInstance)
+    if (left == FolderHandle::Found::Busy)
         found = folder.OpenFile(kLogName, FILE_APPEND_DATA, share, FolderHandle::Disposition::Existing, file);
     if (found == FolderHandle::Found::Missing)
         found = folder.OpenFile(kLogName, FILE_APPEND_DATA, share, FolderHandle::Disposition::New, file);

@@ -17,7 +17,8 @@ public:
     // since Begin come first, with the times they were written at.
     // The folder is held by its handle, and the files are opened, moved and deleted through it,
     // never through a link: an entry of either name that is a link, a hard link or a folder is
-    // left as it is, and the run has no log. A new run's log is always a new file.
+    // left as it is, and the run has no log. A new run's log is a new file, unless another program
+    // holds the previous one so that it can be neither moved nor deleted: then it appends to that.
     static void Open(const std::wstring& judgedFolder, bool besideRunningInstance);
     // Starts a run's log ahead of Open, which waits for the folder's judgement (it is judged
     // against every system folder): the calling thread becomes "window" and the clock starts, and
