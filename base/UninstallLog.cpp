@@ -4,13 +4,13 @@
 #include "base/FolderHandle.h"
 #include "base/LogLine.h"
 #include "base/SystemHelpers.h"
+#include "base/TextCodec.h"
 #include "base/Win32Handles.h"
 
 #include <windows.h>
 
 #include <cstdarg>
 #include <cstdio>
-#include <cwchar>
 #include <mutex>
 #include <vector>
 
@@ -168,13 +168,8 @@ void UninstallLog::Close()
 
 std::string LogText(const wchar_t* text)
 {
-    if (text == nullptr || text[0] == L'\0') return std::string();
-    const int length = static_cast<int>(std::wcslen(text));
-    const int count = ::WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    if (count <= 0) return std::string();
-    std::string utf8(static_cast<size_t>(count), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text, length, &utf8[0], count, nullptr, nullptr);
-    return utf8;
+    if (text == nullptr) return std::string();
+    return WideToUtf8(text);
 }
 
 std::string LogText(const char* ansiText)

@@ -1,4 +1,4 @@
-// The panes' common part: loading a layout file into the pane, and the pane factory.
+// The panes' common part: taking up the pane's layout, and the pane factory.
 #include "windows/ChildWindow.h"
 
 #include "windows/SystemWindow.h"
@@ -8,14 +8,14 @@
 
 ChildWindow::ChildWindow(CPaintManagerUI* paintManager) : m_pPaintManager(paintManager) {}
 
-ChildWindow::~ChildWindow() = default;
-
-void ChildWindow::LoadLayout(const wchar_t* file)
+ChildWindow::~ChildWindow()
 {
-    CDialogBuilder builder;
-    CControlUI* root = builder.Create(file, nullptr, nullptr, m_pPaintManager, nullptr);
-    if (root == nullptr) return;
-    Add(root);
+    // A pane deleted with a tree that is replaced must not hear the window's next notification.
+    m_pPaintManager->RemoveNotifier(this);
+}
+
+void ChildWindow::OnLayoutLoaded()
+{
     m_pPaintManager->AddNotifier(this);
     InitChild();
 }

@@ -23,9 +23,9 @@ public:
     // Panes ignore bus messages.
     void OnMessage(int message, const char* text) override {}
 
-    // Builds the pane's subtree from its layout file, registers the pane for the main window's
-    // notifications and runs InitChild. A layout that cannot be built leaves the pane empty.
-    void LoadLayout(const wchar_t* file);
+    // The pane's own layout is in place (the frame's pane assembly built it into the pane):
+    // registers the pane for the main window's notifications and runs InitChild.
+    void OnLayoutLoaded();
 
 protected:
     CPaintManagerUI* m_pPaintManager;

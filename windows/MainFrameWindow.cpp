@@ -1,6 +1,7 @@
 // The main frame's panes and its handling of bus messages.
 #include "windows/MainFrameWindow.h"
 
+#include "windows/MainFramePanes.h"
 #include "windows/SystemWindow.h"
 #include "windows/WelcomeWindow.h"
 #include "bus/Messages.h"
@@ -42,14 +43,21 @@ LPCTSTR MainFrameWindow::GetResourceID() const
     return L"SKINDATA";
 }
 
+MainFrameWindow::MainFrameWindow() : m_panes(*this) {}
+
 CControlUI* MainFrameWindow::CreateControl(LPCTSTR pstrClass)
 {
-    if (wcscmp(pstrClass, L"SystemWindow") == 0) {
+    return m_panes.CreateControl(pstrClass);
+}
+
+CHorizontalLayoutUI* MainFrameWindow::MakePane(const std::wstring& element)
+{
+    if (element == kSystemWindowPane) {
         m_pSystemWindow = static_cast<SystemWindow*>(CreateChildWindow(&m_PaintManager, kSystemWindow));
         if (m_pSystemWindow != nullptr) m_pSystemWindow->AddListener(this);
         return m_pSystemWindow;
     }
-    if (wcscmp(pstrClass, L"WelcomeWindow") == 0) {
+    if (element == kWelcomeWindowPane) {
         m_pWelcomeWindow = static_cast<WelcomeWindow*>(CreateChildWindow(&m_PaintManager, kWelcomeWindow));
         if (m_pWelcomeWindow != nullptr) m_pWelcomeWindow->AddListener(this);
         return m_pWelcomeWindow;
@@ -57,15 +65,20 @@ CControlUI* MainFrameWindow::CreateControl(LPCTSTR pstrClass)
     return nullptr;
 }
 
-void MainFrameWindow::InitWindow()
+void MainFrameWindow::OnPaneLoaded(CHorizontalLayoutUI* pane)
 {
-    if (m_pSystemWindow != nullptr) m_pSystemWindow->LoadLayout(L"SystemWindow.xml");
-    if (m_pWelcomeWindow != nullptr) {
-        m_pWelcomeWindow->LoadLayout(L"WelcomeWindow.xml");
+    if (pane == m_pSystemWindow) m_pSystemWindow->OnLayoutLoaded();
+    if (pane == m_pWelcomeWindow) {
+        m_pWelcomeWindow->OnLayoutLoaded();
         // Lays the pane out again now that its subtree is in place.
         m_pWelcomeWindow->SetVisible(false);
         m_pWelcomeWindow->SetVisible(true);
     }
+}
+
+void MainFrameWindow::InitWindow()
+{
+    m_panes.Fill(m_PaintManager);
 }
 
 MainFrameWindow::~MainFrameWindow()

@@ -7,6 +7,7 @@
 
 #include "bus/HandleMessage.h"
 #include "bus/UIAdapter.h"
+#include "toolkit/core/PaneAssembly.h"
 #include "toolkit/win32/WindowImplBase.h"
 
 #include <mutex>
@@ -16,9 +17,9 @@
 class SystemWindow;
 class WelcomeWindow;
 
-class MainFrameWindow : public WindowImplBase, public HandleMessage, public UIAdapter {
+class MainFrameWindow : public WindowImplBase, public HandleMessage, public UIAdapter, public IPaneMakerUI {
 public:
-    MainFrameWindow() = default;
+    MainFrameWindow();
     // Waits for an uninstall worker that still runs (it reaches the frame through the bus to its
     // last step), then frees the text copies of bus messages that were posted but never handled.
     ~MainFrameWindow() override;
@@ -33,8 +34,11 @@ public:
 
     // The frame ignores every toolkit notification.
     void Notify(TNotifyUI& msg) override {}
-    // The panes "SystemWindow" and "WelcomeWindow" (names compared with case).
+    // The panes "SystemWindow" and "WelcomeWindow" (names compared with case), through the pane
+    // assembly.
     CControlUI* CreateControl(LPCTSTR pstrClass) override;
+    CHorizontalLayoutUI* MakePane(const std::wstring& element) override;
+    void OnPaneLoaded(CHorizontalLayoutUI* pane) override;
     // Re-posts the message to the frame's window with a copy of its text, from any thread.
     // MsgUninstallStarted sent on the window's own thread also enters the busy state at once.
     void OnMessage(int message, const char* text) override;
@@ -59,6 +63,7 @@ private:
     // message with a bus number sent from outside the program.
     bool TakeBackCopy(std::string* copy);
 
+    PaneAssembly m_panes;
     SystemWindow* m_pSystemWindow = nullptr;
     WelcomeWindow* m_pWelcomeWindow = nullptr;
     bool m_bUninstalling = false;

@@ -49,8 +49,9 @@ void WelcomeWindow::InitChild()
     Show(m_pNormal, true);
     Show(m_pUninstall, false);
     Show(m_pFinish, false);
-    // The first Tab of a page meets the choice that removes nothing, and at the end the goodbye.
-    m_pPaintManager->AddFirstTabTarget(m_pPaintManager->FindControl(L"welcome_normal_giveup"));
+    // Tab follows the reading order: the first Tab of a page meets its first choice ("卸载",
+    // then "再想想" and the close button), and at the end the goodbye.
+    m_pPaintManager->AddFirstTabTarget(m_pPaintManager->FindControl(L"welcome_normal_uninst"));
     m_pPaintManager->AddFirstTabTarget(m_pPaintManager->FindControl(L"welcome_finish_bye"));
 
     LoadRemoteConfig();

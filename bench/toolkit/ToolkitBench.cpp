@@ -5,15 +5,16 @@
 // layout and creating its controls with their attributes. Prints the ratios (aims: at most 1.2,
 // at most 10) and the build's milliseconds per thousand siblings (aim: at most 20 at 16,000,
 // growing linearly).
-#include "skin/ShippedLayouts.h"  // generated from skin/ by tools/skin-kit
+#include "skin/ShippedLayouts.h"  // generated from skin/ by tests/support
 #include "toolkit/core/CDialogBuilder.h"
 #include "toolkit/core/CLabelUI.h"
 #include "toolkit/core/COffscreenHostUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
-#include "toolkit/core/TextCodec.h"
+#include "base/TextCodec.h"
 #include "toolkit/core/XmlReader.h"
 #include "tools/skin-kit/FileBytes.h"
-#include "tools/skin-kit/PaneRows.h"
+#include "toolkit/core/PaneAssembly.h"
+#include "windows/MainFramePanes.h"
 #include "tools/skin-kit/ZipWriter.h"
 
 #include <zlib.h>
@@ -149,8 +150,8 @@ public:
 // The main frame with its panes, as the program builds it.
 CControlUI* BuildMainFrame(CPaintManagerUI& manager)
 {
-    PaneRows panes;
-    return BuildWithPaneRows(manager, L"MainFrameWindow.xml", panes);
+    PaneAssembly panes(MainFramePanes());
+    return BuildWithPanes(manager, L"MainFrameWindow.xml", panes);
 }
 
 double Seconds(Clock::duration d)

@@ -16,8 +16,10 @@
 . "$(dirname "${BASH_SOURCE[0]}")/wine.sh"
 
 SHARDS_ROOT=$BUILD_ROOT/shards
-# A shard's peak resident memory with the end-to-end suite running in it, with room to spare.
-SHARD_MEMORY_KIB=$((1536 * 1024))
+# What a shard may need at its peak, with room to spare: fifteen shards with the end-to-end suite
+# running in them were seen to take 3 GiB together (proportional set sizes), the tests without Wine
+# beside them included.
+SHARD_MEMORY_KIB=$((512 * 1024))
 
 # shard_count: the shards this machine runs at once, one per core as long as memory allows;
 # TEST_SHARDS overrides it.
@@ -76,6 +78,11 @@ shard_copy_prefix() {
 SHARD_UNSHARE=(--net)
 [ "$(id -u)" -eq 0 ] || SHARD_UNSHARE=(--map-root-user --net)
 
+# Every process of a shard carries the shard's mark in its environment, Wine's processes and the
+# servers that leave the shard's session too: what a shard leaves is found by it, and nothing else
+# (a network namespace's number is taken again by a new one once the old is gone).
+SHARD_RUN_MARK=$$-$(date +%s%N)
+
 SHARD_PIDS=()
 # shards_start COUNT: the shards, each a session of its own in a network namespace of its own.
 shards_start() {
@@ -83,8 +90,8 @@ shards_start() {
   SHARDS_STARTED=$SECONDS
   for ((shard = 0; shard < count; shard++)); do
     mkdir -p "$SHARDS_ROOT/$shard"
-    setsid unshare "${SHARD_UNSHARE[@]}" "$ROOT/scripts/lib/test-shard" "$shard" "$SHARDS_ROOT/$shard" "${SHARD_TREES[@]}" \
-      </dev/null >"$SHARDS_ROOT/$shard/shard.log" 2>&1 &
+    TEST_SHARD_MARK=$SHARD_RUN_MARK-$shard setsid unshare "${SHARD_UNSHARE[@]}" "$ROOT/scripts/lib/test-shard" \
+      "$shard" "$SHARDS_ROOT/$shard" "${SHARD_TREES[@]}" </dev/null >"$SHARDS_ROOT/$shard/shard.log" 2>&1 &
     SHARD_PIDS+=("$!")
   done
 }
@@ -109,33 +116,38 @@ shards_wait() {
   done
 }
 
-# shards_stop: ends what a shard may have left, also after an interruption: the shard's session,
-# its wineservers (with every Wine process of its prefixes), and any process still in its network
-# namespace (a server started in the background), found by the namespace the shard wrote down.
-shards_stop() {
-  local shard pid dir namespace prefix proc
-  for pid in "${SHARD_PIDS[@]}"; do
-    kill -TERM -- "-$pid" 2>/dev/null
+# shard_marked_pids: the processes that carry this run's mark.
+shard_marked_pids() {
+  local proc entry
+  for proc in /proc/[0-9]*; do
+    while IFS= read -r -d '' entry; do
+      if [ "${entry#TEST_SHARD_MARK="$SHARD_RUN_MARK"-}" != "$entry" ]; then
+        echo "${proc#/proc/}"
+        break
+      fi
+    done 2>/dev/null <"$proc/environ"
   done
-  for shard in "${!SHARD_PIDS[@]}"; do
-    pid=${SHARD_PIDS[$shard]}
+}
+
+# shards_stop: ends what the shards left, also after an interruption: every marked process is
+# asked to end, the shards' wineservers end theirs, and what still runs then is killed.
+shards_stop() {
+  local pids shard prefix
+  [ ${#SHARD_PIDS[@]} -gt 0 ] || return 0
+  mapfile -t pids < <(shard_marked_pids)
+  if [ ${#pids[@]} -gt 0 ]; then
+    kill -TERM "${pids[@]}" 2>/dev/null
     for _ in $(seq 50); do
-      kill -0 "$pid" 2>/dev/null || break
+      kill -0 "${pids[@]}" 2>/dev/null || break
       sleep 0.1
     done
-    kill -KILL -- "-$pid" 2>/dev/null
-    dir=$SHARDS_ROOT/$shard
-    for prefix in "$dir/wine-prefix" "$dir/wine-prefix64"; do
+  fi
+  for shard in "${!SHARD_PIDS[@]}"; do
+    for prefix in "$SHARDS_ROOT/$shard/wine-prefix" "$SHARDS_ROOT/$shard/wine-prefix64"; do
       [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
     done
-    pid=$(cat "$dir/xvfb.pid" 2>/dev/null)
-    [ -n "$pid" ] && grep -q Xvfb "/proc/$pid/cmdline" 2>/dev/null && kill "$pid"
-    namespace=$(cat "$dir/netns" 2>/dev/null)
-    if [ -n "$namespace" ]; then
-      for proc in /proc/[0-9]*; do
-        [ "$(readlink "$proc/ns/net" 2>/dev/null)" = "$namespace" ] && kill -KILL "${proc#/proc/}" 2>/dev/null
-      done
-    fi
   done
+  mapfile -t pids < <(shard_marked_pids)
+  [ ${#pids[@]} -gt 0 ] && kill -KILL "${pids[@]}" 2>/dev/null
   SHARD_PIDS=()
 }

@@ -154,11 +154,15 @@ const std::vector<Expected> kFinishPage = {
     {"再见", "pushbutton", 270, 378, 190, 50, true},
 };
 
-TEST_F(AccessTest, TheFirstTabAndReturnGiveUpAndRemoveNothing)
+TEST_F(AccessTest, TheSecondTabAndReturnGiveUpAndRemoveNothing)
 {
     Start();
-    // No cue before the keyboard is used, a cue inside the button after the first Tab.
+    // No cue before the keyboard is used; the first Tab meets "卸载", the second "再想想", each
+    // with a cue inside the button.
     EXPECT_FALSE(CueAt(380 + 2 + 60, 378 + 2));
+    Press("Tab");
+    EXPECT_TRUE(FocusComes("卸载")) << Focused();
+    EXPECT_TRUE(WaitUntil([&] { return CueAt(160 + 2 + 60, 378 + 2); }, 10s, 100ms));
     Press("Tab");
     EXPECT_TRUE(FocusComes("再想想")) << Focused();
     EXPECT_TRUE(WaitUntil([&] { return CueAt(380 + 2 + 60, 378 + 2); }, 10s, 100ms));
@@ -173,16 +177,15 @@ TEST_F(AccessTest, TabToUninstallAndReturnRunsTheWholeFlow)
 {
     Start();  // no configuration server: no offer
     AccessibleEventRecorder events(kMain);
-    // Tab wraps from the last button to the first, Shift+Tab goes back.
+    // Tab follows the reading order and wraps from the last button to the first, Shift+Tab goes
+    // back.
     struct Step {
         const char* keys;
         const char* focus;
     };
     const Step walk[] = {
-        {"Tab", "再想想"},
-        {"Tab", "关闭"},
-        {"shift+Tab", "再想想"},
-        {"shift+Tab", "卸载"},
+        {"Tab", "卸载"},       {"Tab", "再想想"},       {"Tab", "关闭"},       {"Tab", "卸载"},
+        {"shift+Tab", "关闭"}, {"shift+Tab", "再想想"}, {"shift+Tab", "卸载"},
     };
     for (const Step& step : walk) {
         Press(step.keys);
@@ -207,7 +210,7 @@ TEST_F(AccessTest, TabToUninstallAndReturnRunsTheWholeFlow)
         if (e.kind == "hide") hidden.push_back(e.said);
         if (e.kind == "value") values.push_back(e.said);
     }
-    EXPECT_EQ(focus, (std::vector<std::string>{"再想想", "关闭", "再想想", "卸载", "再见"}));
+    EXPECT_EQ(focus, (std::vector<std::string>{"卸载", "再想想", "关闭", "卸载", "关闭", "再想想", "卸载", "再见"}));
     EXPECT_NE(std::find(hidden.begin(), hidden.end(), "再想想"), hidden.end());
     EXPECT_NE(std::find(shown.begin(), shown.end(), "再见"), shown.end());
     ASSERT_FALSE(values.empty());
@@ -230,7 +233,6 @@ TEST_F(AccessTest, TheOfferIsAnsweredByKeyboard)
         InstallMendara();
         Start(kOfferOn);
         Press("Tab");
-        Press("shift+Tab");
         ASSERT_TRUE(FocusComes("卸载")) << Focused();
         Press("Return");
         WindowGeometry coupon;
@@ -332,7 +334,8 @@ TEST_F(AccessTest, AReaderSeesTheOfferHearsItsCountdownSeldomAndAnswersIt)
                           });
         ASSERT_EQ(nodes.size(), 10u);
         EXPECT_EQ(nodes[4].name.size(), 2u);  // hours, two digits
-        EXPECT_EQ(nodes[7].name.rfind("    【温馨提示】\r\n   活动仅限48小时\r\n", 0), 0u);
+        // The notice as written, without the indents and line breaks of its layout.
+        EXPECT_EQ(nodes[7].name, "【温馨提示】活动仅限48小时全网最低价出售永久技术支持修复失败退款");
         EXPECT_EQ(nodes[0].x, coupon.x);
         EXPECT_EQ(nodes[0].y, coupon.y);
 

@@ -112,16 +112,6 @@ protected:
         return CouponShown(coupon, 10s) && WaitForFirstFrame(*coupon);
     }
 
-    // 40,000 files more than the installation's own, in 400 folders under "bulk".
-    static void AddBulkFiles()
-    {
-        for (int folder = 0; folder < 400; ++folder) {
-            std::string path = InstallFolder() + "/bulk/f" + std::to_string(folder);
-            e2e::Run({"mkdir", "-p", path});
-            for (int file = 0; file < 100; ++file) std::ofstream(path + "/file" + std::to_string(file) + ".dat") << "x";
-        }
-    }
-
     // Before a start whose log WaitForTheWalk reads: a run's log appears only once its folder has
     // been judged, a while after the window, and the log of the run before must not answer for it.
     static void DropTheLastLog() { std::remove(UninstallLog().c_str()); }

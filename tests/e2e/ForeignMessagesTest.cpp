@@ -1,13 +1,17 @@
 // Another program that has learnt the uninstaller's message numbers posts and sends them, with
 // made-up parameters, to the main window and to the offer: nothing happens, both windows still
-// answer, and the run ends as the user chooses.
+// answer, and the run ends as the user chooses. So too when it plays the system, with the
+// messages that create and end a window or carry an address, also during a long removal.
 #include "tests/support/EndToEndTest.h"
 #include "tests/support/Harness.h"
 #include "tests/e2e/InstalledProduct.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -25,12 +29,24 @@ protected:
         Serve(kOfferOn);
     }
 
-    // The tool against every window of the class; its exit code and what it printed.
-    static CommandResult SendForeignMessages(const char* windowClass)
+    // The tool against every window of the class; its exit code and what it printed. `mode`
+    // "system" plays the system's own messages.
+    static CommandResult SendForeignMessages(const char* windowClass, const char* mode = nullptr)
     {
-        CommandResult result = e2e::Run({"wine", ForeignMessagesExe(), windowClass}, 120s);
+        std::vector<std::string> command = {"wine", ForeignMessagesExe(), windowClass};
+        if (mode != nullptr) command.push_back(mode);
+        CommandResult result = e2e::Run(command, 120s);
         std::printf("[ foreign  ] %s: %s", windowClass, result.output.c_str());
         return result;
+    }
+
+    // The run's log ends with its end line and that exit code.
+    static void ExpectTheLogsEnd(int exitCode)
+    {
+        const std::string text = ReadFile(UninstallLog());
+        const std::vector<std::string> log = LogLines(text);
+        const std::string end = "exit code " + std::to_string(exitCode);
+        EXPECT_EQ(FindLogLine(log, "window", {"end:", end.c_str()}), static_cast<int>(log.size()) - 1) << text;
     }
 };
 
@@ -79,6 +95,88 @@ TEST_F(ForeignMessagesTest, MadeUpMessagesDoNothingAndTheRunEndsAsTheUserChooses
         ASSERT_TRUE(code.has_value()) << "the program did not end";
         EXPECT_EQ(*code, 0);
         ExpectNothingRemoved();
+    }
+}
+
+TEST_F(ForeignMessagesTest, TheSystemsOwnMessagesFromAnotherProgramDoNothing)
+{
+    enum class Stage {
+        Welcome,
+        Offer,
+        Removal
+    };
+    struct Case {
+        const char* name;
+        Stage stage;
+    };
+    const Case cases[] = {
+        {"welcome page", Stage::Welcome},
+        {"retention offer", Stage::Offer},
+        {"long removal", Stage::Removal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallMendara();
+        if (c.stage == Stage::Removal) AddBulkFiles();
+        std::remove(UninstallLog().c_str());
+        // No server but for the offer: no offer.
+        if (c.stage == Stage::Offer)
+            Serve(kOfferOn);
+        else
+            m_server.reset();
+        m_program = StartUninstaller();
+        WindowGeometry main;
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 730, 500, 30s, &main)) << "the main window did not appear";
+        ASSERT_TRUE(WaitForFirstFrame(main)) << "the main window was not drawn";
+        WindowGeometry coupon;
+        if (c.stage != Stage::Welcome) Click(main.x + 255, main.y + 403);  // "welcome_normal_uninst"
+        if (c.stage == Stage::Offer) {
+            ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 451, 448, 10s, &coupon)) << "the offer did not appear";
+            ASSERT_TRUE(WaitForFirstFrame(coupon)) << "the offer was not drawn";
+            EXPECT_EQ(SendForeignMessages(kOfferClass, "system").exitCode, 0) << "the offer stopped answering";
+        }
+        if (c.stage == Stage::Removal) {
+            ASSERT_TRUE(WaitUntil([] { return ReadFile(UninstallLog()).find("folder: \"Path\"") != std::string::npos; },
+                                  20s, 20ms))
+                << "the walk over the folder did not begin";
+        }
+        EXPECT_EQ(SendForeignMessages(kMainClass, "system").exitCode, 0) << "the main window stopped answering";
+        ASSERT_TRUE(m_program.IsRunning());
+        EXPECT_TRUE(FindWindowOfSize(kWindowTitle, 730, 500).has_value());
+
+        switch (c.stage) {
+        case Stage::Welcome:
+            // The panes are the ones the program made: the uninstall runs to its finish page.
+            Click(main.x + 255, main.y + 403);  // "welcome_normal_uninst"
+            break;
+        case Stage::Offer:
+            // The offer's own answer still works, and keeps the product.
+            EXPECT_TRUE(FindWindowOfSize(kWindowTitle, 451, 448).has_value());
+            ExpectNothingRemoved();
+            Click(coupon.x + 304, coupon.y + 357);  // "ok"
+            break;
+        case Stage::Removal: break;
+        }
+        if (c.stage != Stage::Offer) {
+            // The removal runs to its end, with the window alive: the finish page's button ends the run.
+            ASSERT_TRUE(WaitUntil(
+                [] { return ReadFile(UninstallLog()).find("removal: finished") != std::string::npos; }, 120s, 100ms))
+                << ReadFile(UninstallLog());
+            ExpectRemoved();
+            std::this_thread::sleep_for(2s);  // the progress runs on to 100 % before the finish page
+            ASSERT_TRUE(WaitUntil(
+                [&] {
+                    Click(main.x + 365, main.y + 403);  // "welcome_finish_bye"
+                    return !m_program.IsRunning();
+                },
+                30s, 1s))
+                << "the finish page's button did not end the run";
+        }
+        std::optional<int> code = m_program.WaitExit(20s);
+        ASSERT_TRUE(code.has_value()) << "the program did not end";
+        EXPECT_EQ(*code, 0);
+        if (c.stage == Stage::Offer) ExpectNothingRemoved();
+        ExpectTheLogsEnd(0);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,17 @@ inline void ExpectNothingRemoved()
     EXPECT_EQ(RegQuery(kInstallKey, kVersionValue), std::optional<std::string>("2.3.1"));
     EXPECT_TRUE(FileExists(InstallFolder() + "/plugins/cleaner/module1.dll"));
     EXPECT_TRUE(FileExists(UserFolder() + "/Desktop/" + kDesktopShortcut));
+}
+
+// 40,000 files more than the installation's own, in 400 folders under "bulk": a removal long
+// enough under Wine for something to happen while it runs.
+inline void AddBulkFiles()
+{
+    for (int folder = 0; folder < 400; ++folder) {
+        std::string path = InstallFolder() + "/bulk/f" + std::to_string(folder);
+        Run({"mkdir", "-p", path});
+        for (int file = 0; file < 100; ++file) std::ofstream(path + "/file" + std::to_string(file) + ".dat") << "x";
+    }
 }
 
 // A run that uninstalled: the entry, the folder and the shortcut are gone.

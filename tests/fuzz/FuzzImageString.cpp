@@ -1,6 +1,6 @@
 // Fuzz target for image strings and the UTF-8 conversion in front of them.
 #include "toolkit/core/ImageString.h"
-#include "toolkit/core/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <cstddef>
 #include <cstdint>

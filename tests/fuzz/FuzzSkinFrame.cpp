@@ -4,9 +4,10 @@
 // 100 %, 150 % or 200 % as the input's length picks, so the filtered pictures are fuzzed too.
 #include "toolkit/core/COffscreenHostUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/CResourceManagerUI.h"
 #include "toolkit/core/PixelBuffer.h"
 #include "toolkit/core/ZipArchive.h"
-#include "tools/skin-kit/PaneRows.h"
+#include "toolkit/core/PaneAssembly.h"
 #include "tools/skin-kit/ZipWriter.h"
 
 #include <algorithm>
@@ -57,9 +58,9 @@ void RenderWindow(std::string_view file, unsigned dpi)
     manager.Init(&host);
     manager.SetScale(DisplayScale(dpi));
     // Unknown elements become panes that load the file of their own name, as the main frame's do.
-    PaneRows panes = PaneRows::ForEveryElement();
+    PaneAssembly panes = PaneAssembly::ForEveryElement();
     const std::wstring name(file.begin(), file.end());
-    if (BuildWithPaneRows(manager, name.c_str(), panes) == nullptr) return;
+    if (BuildWithPanes(manager, name.c_str(), panes) == nullptr) return;
     Size size = manager.GetDeviceClientSize();
     size.cx = std::min(std::max(size.cx, 0), kMaxClientSide);
     size.cy = std::min(std::max(size.cy, 0), kMaxClientSide);
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CPaintManagerUI::Term();
     if (!CPaintManagerUI::SetResourceZip(data, static_cast<unsigned>(size))) return 0;
-    const ZipArchive* zip = CPaintManagerUI::GetResourceZip();
+    const ZipArchive* zip = CResourceManagerUI::Shared().GetResourceZip();
     size_t built = 0;
     for (size_t i = 0; i < zip->GetEntryCount() && built < kMaxLayoutsPerInput; ++i) {
         const std::string_view name = zip->GetEntryName(i);

@@ -7,10 +7,12 @@
 #include "toolkit/core/CDialogBuilder.h"
 #include "toolkit/core/CLabelUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/CResourceManagerUI.h"
 #include "toolkit/core/CProgressUI.h"
 #include "toolkit/core/ImageString.h"
 #include "toolkit/core/Painter.h"
-#include "tools/skin-kit/PaneRows.h"
+#include "toolkit/core/PaneAssembly.h"
+#include "windows/MainFramePanes.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +28,7 @@ namespace {
 void UseShippedSkin()
 {
     static std::vector<uint8_t> zip;
-    if (CPaintManagerUI::GetResourceZip() != nullptr) return;
+    if (CResourceManagerUI::Shared().GetResourceZip() != nullptr) return;
     std::ifstream in(SKIN_ZIP, std::ios::binary);
     zip.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     ASSERT_TRUE(CPaintManagerUI::SetResourceZip(zip.data(), static_cast<unsigned>(zip.size())));
@@ -81,9 +83,9 @@ CControlUI* BuildWindow(CPaintManagerUI& manager, const wchar_t* file, IDialogBu
 // The main frame with both panes filled from their own files, as the frame's set-up does.
 CControlUI* BuildMainFrame(CPaintManagerUI& manager)
 {
-    PaneRows panes;
+    PaneAssembly panes(MainFramePanes());
     std::string error;
-    CControlUI* root = BuildWithPaneRows(manager, L"MainFrameWindow.xml", panes, &error);
+    CControlUI* root = BuildWithPanes(manager, L"MainFrameWindow.xml", panes, &error);
     EXPECT_NE(root, nullptr) << error;
     EXPECT_EQ(panes.GetPanes().size(), 2u);
     for (const auto& empty : panes.GetEmptyPanes()) ADD_FAILURE() << "pane stays empty: " << empty.second;
@@ -293,7 +295,7 @@ TEST(ShippedLayouts, WindowSettings)
         CPaintManagerUI manager;
         ResizeRecordingHost host(manager);
         manager.Init(&host);
-        PaneRows panes;
+        PaneAssembly panes(MainFramePanes());
         ASSERT_NE(BuildWindow(manager, c.file, &panes), nullptr);
         // The window asks for its size once.
         EXPECT_EQ(host.resized, std::vector<Size>{c.size});
@@ -322,7 +324,7 @@ TEST(ShippedLayouts, FontsOfBothWindows)
         CPaintManagerUI manager;
         COffscreenHostUI host(manager, nullptr);
         manager.Init(&host);
-        PaneRows panes;
+        PaneAssembly panes(MainFramePanes());
         ASSERT_NE(BuildWindow(manager, file, &panes), nullptr);
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "font " << c.id);

@@ -2,6 +2,10 @@
 // window of the given class it posts each of them (the bus's five, the toolkit's task wake-up and
 // redraw request) with made-up parameters, then sends every private and registered number, from
 // WM_USER to 0xFFFF, with made-up parameters, and at last asks each window for an answer.
+// With "system" after the class it plays the system instead: it sends and posts the messages only
+// the system may send a window (creation, destruction, and those whose parameter is an address:
+// a made-up creation parameter pointing into the program's image, a new DPI of 65,535 with a
+// made-up rectangle, sizes and positions), then asks each window for an answer.
 // Prints what it did. Exit code 0 when every window still answers, 1 when no window was found,
 // 2 on wrong arguments, 3 when a window stopped answering or went away.
 #include "toolkit/win32/Win32WindowHost.h"
@@ -31,6 +35,47 @@ const Parameters kMadeUp[] = {
     {static_cast<WPARAM>(-1), -1},
 };
 
+// The system's own messages, sent (the system copies the structures given across) and posted
+// (where the system lets them be posted) with made-up parameters. Returns the sends answered and
+// counts the posts taken.
+int PlayTheSystem(HWND hwnd, int& posted)
+{
+    constexpr UINT kDpiChanged = 0x02E0;
+    constexpr UINT kGetDpiScaledSize = 0x02E4;
+    CREATESTRUCTW create{};
+    create.lpCreateParams = reinterpret_cast<void*>(0x00401000);  // inside the program's image
+    create.cx = 730;
+    create.cy = 500;
+    create.lpszName = L"Mendara";
+    create.lpszClass = L"Main";
+    MINMAXINFO minMax{};
+    WINDOWPOS position{hwnd, nullptr, -32000, -32000, 1, 1, SWP_NOZORDER};
+    struct Message {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    const Message messages[] = {
+        {WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)},
+        {WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)},
+        {kDpiChanged, MAKEWPARAM(0xFFFF, 0xFFFF), static_cast<LPARAM>(0xDEADBEEF)},
+        {kDpiChanged, MAKEWPARAM(0xFFFF, 0xFFFF), 0x00400000},
+        {kGetDpiScaledSize, 0xFFFF, static_cast<LPARAM>(0xDEADBEEF)},
+        {WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&minMax)},
+        {WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position)},
+        {WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position)},
+        {WM_DESTROY, 0, 0},
+        {WM_NCDESTROY, 0, 0},
+    };
+    int sent = 0;
+    for (const Message& m : messages) {
+        posted += PostMessageW(hwnd, m.message, m.wParam, m.lParam) != FALSE;
+        DWORD_PTR answer = 0;
+        sent += SendMessageTimeoutW(hwnd, m.message, m.wParam, m.lParam, SMTO_ABORTIFHUNG, 5000, &answer) != 0;
+    }
+    return sent;
+}
+
 bool Answers(HWND hwnd)
 {
     DWORD_PTR answer = 0;
@@ -41,8 +86,10 @@ bool Answers(HWND hwnd)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 2) return 2;
+    if (argc != 2 && argc != 3) return 2;
     const wchar_t* windowClass = argv[1];
+    const bool playTheSystem = argc == 3 && lstrcmpW(argv[2], L"system") == 0;
+    if (argc == 3 && !playTheSystem) return 2;
     const std::vector<HWND> found = FindTopLevelWindows([windowClass](HWND hwnd) {
         wchar_t name[256] = {};
         GetClassNameW(hwnd, name, 256);
@@ -58,6 +105,10 @@ int wmain(int argc, wchar_t** argv)
     int posted = 0;
     int sent = 0;
     for (HWND hwnd : found) {
+        if (playTheSystem) {
+            sent += PlayTheSystem(hwnd, posted);
+            continue;
+        }
         for (UINT message : named)
             for (const Parameters& p : kMadeUp) posted += PostMessageW(hwnd, message, p.wParam, p.lParam) != FALSE;
         // Each number once, the made-up values taken in turn; a send waits for its answer.

@@ -1,6 +1,8 @@
 // The message pump of Windows tests.
 #include "tests/support/MessagePump.h"
 
+#include "toolkit/win32/MessageLoop.h"
+
 #include <windows.h>
 
 PumpResult PumpMessagesFor(int timeoutMs, const std::function<bool()>& done, const std::function<void()>& afterEach)
@@ -14,8 +16,7 @@ PumpResult PumpMessagesFor(int timeoutMs, const std::function<bool()>& done, con
                 result.quit = true;
                 continue;
             }
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
+            win32::DispatchQueued(msg);
             if (afterEach) afterEach();
         }
         if (done && done()) {

@@ -1,5 +1,5 @@
 // The message pump of Windows tests: a test's window thread dispatches its messages for a while,
-// or until what it waits for has happened.
+// or until what it waits for has happened, through the program's own dispatch.
 #pragma once
 
 #include <functional>

@@ -1,5 +1,6 @@
 // The main frame over the shipped skin: its panes and pages, the bus messages that may end the
 // program, and the welcome pane's changes made from another thread.
+#include "windows/ChildWindow.h"
 #include "windows/MainFrameWindow.h"
 #include "windows/WelcomeWindow.h"
 
@@ -72,6 +73,37 @@ TEST(MainFrameWindow, BuildsItsPanesAndShowsTheWelcomePage)
     EXPECT_EQ(open.Find(L"normal")->GetPos(), (Rect{0, 378, 730, 500}));
     // No configuration server answers in this test: no offer.
     EXPECT_FALSE(dynamic_cast<WelcomeWindow*>(open.Find(L"WelcomeWindow"))->ShowsCoupon());
+}
+
+// A pane deleted with its tree, as a new tree replaces it, hears no later notification.
+TEST(ChildWindow, APaneDeletedWithItsTreeIsNoLongerANotifier)
+{
+    CPaintManagerUI manager;
+    for (int kind : {kSystemWindow, kWelcomeWindow}) {
+        ChildWindow* pane = CreateChildWindow(&manager, kind);
+        ASSERT_NE(pane, nullptr);
+        INotifyUI* notifier = pane;
+        manager.AttachDialog(pane);
+        pane->OnLayoutLoaded();
+        EXPECT_FALSE(manager.AddNotifier(notifier)) << "the pane is a notifier once its layout is in";
+        manager.AttachDialog(new CHorizontalLayoutUI);  // deletes the pane
+        EXPECT_FALSE(manager.RemoveNotifier(notifier)) << "kind " << kind;
+        manager.SendNotify(nullptr, L"click");
+    }
+}
+
+// Creation from outside runs nothing again: the frame keeps the panes it made.
+TEST(MainFrameWindow, ACreationMessageFromAnotherThreadKeepsThePanes)
+{
+    OpenFrame open;
+    CControlUI* welcome = open.Find(L"WelcomeWindow");
+    ASSERT_NE(welcome, nullptr);
+    CREATESTRUCTW create{};
+    std::thread sender([&] { SendMessageW(open.Frame().GetHWND(), WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)); });
+    PumpMessagesFor(300);
+    sender.join();
+    EXPECT_EQ(open.Find(L"WelcomeWindow"), welcome);
+    EXPECT_TRUE(open.Find(L"normal")->IsVisible());
 }
 
 TEST(MainFrameWindow, QuitRequestsWaitForTheEndOfTheUninstall)

@@ -41,9 +41,29 @@ std::vector<CControlUI*> AccessibleControls(CControlUI* root)
 std::wstring AccessibleNameOf(const CControlUI* control)
 {
     if (control == nullptr) return std::wstring();
-    if (!control->GetText().empty()) return control->GetText();
+    if (!control->GetText().empty()) return AccessibleText(control->GetText());
     const wchar_t* tooltip = control->GetCustomAttribute(L"tooltip");
-    return tooltip != nullptr ? std::wstring(tooltip) : std::wstring();
+    return tooltip != nullptr ? AccessibleText(tooltip) : std::wstring();
+}
+
+std::wstring AccessibleText(std::wstring_view text)
+{
+    const auto isSpace = [](wchar_t c) { return c == L' ' || c == L'\t' || c == 0x3000; };
+    std::wstring spoken;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of(L"\r\n", start);
+        if (end == std::wstring_view::npos) end = text.size();
+        std::wstring_view line = text.substr(start, end - start);
+        while (!line.empty() && isSpace(line.front())) line.remove_prefix(1);
+        while (!line.empty() && isSpace(line.back())) line.remove_suffix(1);
+        if (!line.empty()) {
+            if (!spoken.empty() && spoken.back() < 0x80 && line.front() < 0x80) spoken += L' ';
+            spoken += line;
+        }
+        start = end + 1;
+    }
+    return spoken;
 }
 
 std::wstring AccessibleValueOf(const CControlUI* control)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CControlUI;
@@ -34,9 +35,13 @@ UIAccessibleRole AccessibleRoleOf(const CControlUI* control);
 // The controls under `root` that have a role, depth first in layout order, hidden ones included:
 // a control keeps its place (and so its child id) while pages come and go.
 std::vector<CControlUI*> AccessibleControls(CControlUI* root);
-// The control's text; for a picture-only button without text, its `tooltip` attribute, which
-// holds the words its picture shows.
+// The control's text as a reader should say it (AccessibleText); for a picture-only button
+// without text, its `tooltip` attribute, which holds the words its picture shows.
 std::wstring AccessibleNameOf(const CControlUI* control);
+// A text as written, without its layout: each line's leading and trailing spaces (also the
+// ideographic space) and its empty lines go, and the lines are joined, with one space only
+// between two that end and begin in ASCII.
+std::wstring AccessibleText(std::wstring_view text);
 // A progress bar's position in its range as a whole percentage ("20%"); empty for other roles.
 std::wstring AccessibleValueOf(const CControlUI* control);
 // UIACCSTATE_* flags; `focus` is the control that has the window's keyboard focus.

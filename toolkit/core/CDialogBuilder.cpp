@@ -11,7 +11,7 @@
 #include "toolkit/core/CSliderUI.h"
 #include "toolkit/core/CTextUI.h"
 #include "toolkit/core/CVerticalLayoutUI.h"
-#include "toolkit/core/TextCodec.h"
+#include "base/TextCodec.h"
 #include "toolkit/core/UIAttributes.h"
 #include "toolkit/core/XmlReader.h"
 

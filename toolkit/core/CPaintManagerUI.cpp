@@ -3,10 +3,11 @@
 #include "toolkit/core/CPaintManagerUI.h"
 
 #include "toolkit/core/CControlUI.h"
+#include "toolkit/core/CResourceManagerUI.h"
 #include "toolkit/core/FocusOrder.h"
 #include "toolkit/core/ImageString.h"
 #include "toolkit/core/Painter.h"
-#include "toolkit/core/TextCodec.h"
+#include "base/TextCodec.h"
 #include "toolkit/core/UIAttributes.h"
 #include "toolkit/core/WindowHost.h"
 
@@ -25,46 +26,13 @@ void CPaintManagerUI::SetInstance(void* hInstance)
 {
     CResourceManagerUI::Shared().SetInstance(hInstance);
 }
-void* CPaintManagerUI::GetInstance()
-{
-    return CResourceManagerUI::Shared().GetInstance();
-}
-void CPaintManagerUI::SetResourcePath(const wchar_t* path)
-{
-    CResourceManagerUI::Shared().SetResourcePath(path);
-}
-const std::wstring& CPaintManagerUI::GetResourcePath()
-{
-    return CResourceManagerUI::Shared().GetResourcePath();
-}
 bool CPaintManagerUI::SetResourceZip(const void* data, unsigned size)
 {
     return CResourceManagerUI::Shared().SetResourceZip(data, size);
 }
-const ZipArchive* CPaintManagerUI::GetResourceZip()
-{
-    return CResourceManagerUI::Shared().GetResourceZip();
-}
 void CPaintManagerUI::Term()
 {
     CResourceManagerUI::Shared().Term();
-}
-void CPaintManagerUI::SetNarrowNameConverter(NarrowNameConverter converter)
-{
-    CResourceManagerUI::Shared().SetNarrowNameConverter(converter);
-}
-void CPaintManagerUI::SetLooseFileReader(LooseFileReader reader)
-{
-    CResourceManagerUI::Shared().SetLooseFileReader(reader);
-}
-std::optional<std::vector<uint8_t>> CPaintManagerUI::LoadResourceFile(std::wstring_view name, size_t minSize,
-                                                                      size_t maxSize)
-{
-    return CResourceManagerUI::Shared().LoadResourceFile(name, minSize, maxSize);
-}
-std::optional<std::vector<uint8_t>> CPaintManagerUI::LoadLooseFile(std::wstring_view path)
-{
-    return CResourceManagerUI::Shared().LoadLooseFile(path);
 }
 
 // --- Per window ---

@@ -1,10 +1,9 @@
 // The paint manager of one window: control tree, notifiers, timers, fonts, images, dirty area,
 // input dispatch and rendering. The window layer drives it. The skin resources all windows share
-// are CResourceManagerUI's; the manager's static operations hand on to it.
+// are CResourceManagerUI's; the manager's three static operations that the program calls hand on to it.
 #pragma once
 
 #include "toolkit/core/AccessibleTree.h"
-#include "toolkit/core/CResourceManagerUI.h"
 #include "toolkit/core/DisplayScale.h"
 #include "toolkit/core/Geometry.h"
 #include "toolkit/core/ImageCache.h"
@@ -58,21 +57,11 @@ public:
     CPaintManagerUI(const CPaintManagerUI&) = delete;
     CPaintManagerUI& operator=(const CPaintManagerUI&) = delete;
 
-    // --- Process-wide: the shared CResourceManagerUI ---
+    // --- Process-wide: the program's three operations on the shared CResourceManagerUI ---
+    // Everything else about the shared resources is CResourceManagerUI::Shared()'s alone.
     static void SetInstance(void* hInstance);
-    static void* GetInstance();
-    static void SetResourcePath(const wchar_t* path);
-    static const std::wstring& GetResourcePath();
     static bool SetResourceZip(const void* data, unsigned size);
-    static const ZipArchive* GetResourceZip();
     static void Term();
-
-    using NarrowNameConverter = CResourceManagerUI::NarrowNameConverter;
-    static void SetNarrowNameConverter(NarrowNameConverter converter);
-    using LooseFileReader = CResourceManagerUI::LooseFileReader;
-    static void SetLooseFileReader(LooseFileReader reader);
-    static std::optional<std::vector<uint8_t>> LoadResourceFile(std::wstring_view name, size_t minSize, size_t maxSize);
-    static std::optional<std::vector<uint8_t>> LoadLooseFile(std::wstring_view path);
 
     // --- Per window ---
     // A null host is a manager without a window (no window attributes, no timers).

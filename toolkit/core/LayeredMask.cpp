@@ -83,9 +83,19 @@ void LayeredMask::Apply(PixelBufferView target, const Rect& area) const
             } else {
                 const uint8_t* mask = m_partial.data() + run.partial + static_cast<size_t>(x0 - run.x0);
                 for (int x = x0; x < x1; ++x) {
-                    // Colour times A / 255, two channels at a time.
                     uint32_t a = *mask++;
                     uint32_t px = row[x];
+                    const uint32_t own = px >> 24;
+                    if (own != 0 && own != 255) {
+                        // Drawn with a partial alpha of its own, as the shape's picture is at its
+                        // edge: its colour already carries that alpha, which gives way to the
+                        // mask's, so that an edge is multiplied by its alpha once, not twice.
+                        const auto channel = [a, own](uint32_t c) { return std::min((c * a + own / 2) / own, a); };
+                        row[x] = (a << 24) | (channel((px >> 16) & 0xFFu) << 16) | (channel((px >> 8) & 0xFFu) << 8) |
+                                 channel(px & 0xFFu);
+                        continue;
+                    }
+                    // Colour times A / 255, two channels at a time.
                     uint32_t rb = (px & 0x00FF00FFu) * a + 0x00800080u;
                     rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
                     uint32_t g = ((px >> 8) & 0xFFu) * a + 0x80u;

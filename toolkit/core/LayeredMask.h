@@ -22,7 +22,9 @@ public:
     // Painter::DrawImage does); without an image the mask is opaque everywhere.
     void Build(const TImageInfoUI* image, const Rect& source, const Rect& corners, Size size, int factor = 1,
                DisplayScale scale = DisplayScale());
-    // Every pixel of `area` takes the mask's alpha, its colour multiplied by alpha / 255.
+    // Every pixel of `area` takes the mask's alpha, its colour multiplied by alpha / 255; a pixel
+    // drawn with a partial alpha of its own has its colour multiplied by the mask's alpha over
+    // its own instead (premultiplied once, by the mask's).
     void Apply(PixelBufferView target, const Rect& area) const;
 
 private:

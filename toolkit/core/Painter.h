@@ -4,8 +4,8 @@
 
 #include "toolkit/core/DisplayScale.h"
 #include "toolkit/core/Geometry.h"
+#include "toolkit/core/ImageInfo.h"
 #include "toolkit/core/PixelBuffer.h"
-#include "toolkit/core/PngDecoder.h"
 #include "toolkit/core/TextRasterizer.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // ZIP reading after the PKWARE application note: end record, central directory, local headers.
 #include "toolkit/core/ZipArchive.h"
 
-#include "toolkit/core/TextCodec.h"
+#include "base/TextCodec.h"
 #include "toolkit/core/ZipFormat.h"
 
 #include <zlib.h>

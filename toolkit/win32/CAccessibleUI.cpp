@@ -359,12 +359,19 @@ STDMETHODIMP CAccessibleUI::accDoDefaultAction(VARIANT varChild)
     CButtonUI* button = dynamic_cast<CButtonUI*>(control);
     if (button == nullptr || !IsFocusable(button)) return DISP_E_MEMBERNOTFOUND;
     // As a click: the button takes the focus and raises "click". Run from the window's queue, so
-    // that the caller gets its answer before a click handler runs a modal window of its own.
+    // that the caller gets its answer before a click handler runs a modal window of its own. The
+    // task holds the child's id and name, not the control, which a new tree may have deleted by
+    // then: it acts on the button that has both when it runs, if there is one.
     CPaintManagerUI* manager = m_pManager;
-    manager->PostTask([manager, button] {
-        if (!IsFocusable(button)) return;
-        manager->SetFocus(button);
-        button->Activate();
+    const LONG childId = varChild.lVal;
+    const std::wstring name = button->GetName();
+    manager->PostTask([manager, childId, name] {
+        const std::vector<CControlUI*> controls = AccessibleControls(manager->GetRoot());
+        if (childId < 1 || static_cast<size_t>(childId) > controls.size()) return;
+        CButtonUI* now = dynamic_cast<CButtonUI*>(controls[static_cast<size_t>(childId - 1)]);
+        if (now == nullptr || now->GetName() != name || !IsFocusable(now)) return;
+        manager->SetFocus(now);
+        now->Activate();
     });
     return S_OK;
 }

@@ -1,7 +1,52 @@
 // Class registration, the static window procedure and the modal loop of CWindowWnd.
 #include "toolkit/win32/CWindowWnd.h"
 
+#include "toolkit/win32/DisplayDpi.h"
+#include "toolkit/win32/MessageLoop.h"
 #include "toolkit/win32/WindowModule.h"
+
+namespace {
+
+// The object whose Create runs on this thread: the one WM_NCCREATE may attach, in place of the
+// pointer the message carries, which another program could make up.
+thread_local CWindowWnd* t_pCreating = nullptr;
+
+// Messages that only the system may send a window: creation and destruction, and those whose
+// parameter is an address that the toolkit or the system's default handling reads or writes.
+bool IsSystemsAlone(UINT message)
+{
+    switch (message) {
+    case WM_NCCREATE:
+    case WM_CREATE:
+    case WM_DESTROY:
+    case WM_NCDESTROY:
+    case WM_GETMINMAXINFO:
+    case WM_WINDOWPOSCHANGING:
+    case WM_WINDOWPOSCHANGED:
+    case WM_NCCALCSIZE:
+    case WM_STYLECHANGING:
+    case WM_STYLECHANGED:
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+    case WM_COMPAREITEM:
+    case WM_DELETEITEM:
+    case WM_NOTIFY:
+    case WM_HELP:
+    case kDpiChangedMessage:
+    case kGetDpiScaledSizeMessage: return true;
+    default: return false;
+    }
+}
+
+// The system sends these on the window's own thread; one sent from another thread or process,
+// or posted to the queue, is another program's.
+bool IsFromSystem(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if ((::InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK)) != 0) return false;
+    return !win32::IsDispatchingQueued(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
 
 bool CWindowWnd::RegisterWindowClass()
 {
@@ -24,10 +69,15 @@ HWND CWindowWnd::Create(HWND parent, LPCTSTR name, DWORD style, DWORD exStyle, i
     if (m_hWnd) return nullptr;  // one window per object
     if (!RegisterWindowClass()) return nullptr;
     m_nModalResult = IDCANCEL;
+    CWindowWnd* outer = t_pCreating;
+    t_pCreating = this;
+    m_bCreating = true;
     HWND hwnd = ::CreateWindowExW(exStyle, GetWindowClassName(), name, style, x, y, cx, cy, parent, menu,
-                                  win32::GetWindowModule(), this);
+                                  win32::GetWindowModule(), nullptr);
+    m_bCreating = false;
+    t_pCreating = outer;
     // WM_NCCREATE stored the handle; a window destroyed inside its own creation leaves null.
-    return hwnd ? m_hWnd : nullptr;
+    return hwnd ? m_hWnd.load() : nullptr;
 }
 
 void CWindowWnd::ShowWindow(bool show, bool takeFocus)
@@ -56,8 +106,7 @@ UINT CWindowWnd::ShowModal()
             break;
         }
         if (got == -1) break;
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
+        win32::DispatchQueued(msg);
     }
     // WM_DESTROY already enabled the owner; this covers a loop left by a failed GetMessage.
     if (m_hModalOwner) {
@@ -129,16 +178,24 @@ LRESULT CWindowWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK CWindowWnd::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CWindowWnd* self = nullptr;
+    // Another program may send or post any of these with any parameters: it has no effect.
+    if (IsSystemsAlone(message) && !IsFromSystem(hwnd, message, wParam, lParam)) return 0;
+
+    CWindowWnd* self = reinterpret_cast<CWindowWnd*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (message == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        self = static_cast<CWindowWnd*>(cs->lpCreateParams);
+        // Only the window being made by this thread's Create takes its object, and only once.
+        if (self != nullptr) return 0;
+        self = t_pCreating;
+        if (self == nullptr || self->m_hWnd.load() != nullptr) return ::DefWindowProcW(hwnd, message, wParam, lParam);
         self->m_hWnd = hwnd;
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else {
-        self = reinterpret_cast<CWindowWnd*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     }
     if (!self) return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_CREATE) {
+        // Creation runs once, inside the object's own Create.
+        if (!self->m_bCreating) return 0;
+        self->m_bCreating = false;
+    }
 
     if (message == WM_DESTROY && self->m_hModalOwner) {
         // The owner must be usable again before the modal window's handle disappears.

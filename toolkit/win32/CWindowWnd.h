@@ -1,8 +1,12 @@
 // The one Win32 window base: a registered class, a static window procedure that finds the object
-// and calls its HandleMessage, showing, centring and a modal run.
+// and calls its HandleMessage, showing, centring and a modal run. Only the system creates and
+// ends a window: creation and destruction messages, and those whose parameter is an address,
+// reach the object only when the system sends them on the window's own thread.
 #pragma once
 
 #include <windows.h>
+
+#include <atomic>
 
 class CWindowWnd {
 public:
@@ -11,8 +15,9 @@ public:
     CWindowWnd(const CWindowWnd&) = delete;
     CWindowWnd& operator=(const CWindowWnd&) = delete;
 
-    HWND GetHWND() const { return m_hWnd; }
-    operator HWND() const { return m_hWnd; }
+    // Safe from any thread: the window thread clears the handle when the window is gone.
+    HWND GetHWND() const { return m_hWnd.load(); }
+    operator HWND() const { return m_hWnd.load(); }
 
     // Registers the class named by GetWindowClassName() (once per process) and creates the window.
     // A popup's `parent` becomes its owner. Returns the window or null.
@@ -43,10 +48,13 @@ protected:
 
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-    HWND m_hWnd = nullptr;
+    std::atomic<HWND> m_hWnd{nullptr};
 
 private:
     bool RegisterWindowClass();
+
+    // True inside this object's own CreateWindowEx until its WM_CREATE has been handled.
+    bool m_bCreating = false;
 
     HWND m_hModalOwner = nullptr;
     UINT m_nModalResult = IDCANCEL;

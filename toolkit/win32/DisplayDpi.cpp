@@ -16,14 +16,19 @@ GetDpiForWindowFunction LookUpGetDpiForWindow()
 }
 }  // namespace
 
+unsigned BoundedDpi(unsigned dpi)
+{
+    return dpi < kLowestDpi ? kLowestDpi : dpi > kHighestDpi ? kHighestDpi : dpi;
+}
+
 unsigned WindowDpi(HWND hwnd)
 {
     static const GetDpiForWindowFunction getDpiForWindow = LookUpGetDpiForWindow();
     if (getDpiForWindow && hwnd) {
         const UINT dpi = getDpiForWindow(hwnd);
-        if (dpi != 0) return dpi;
+        if (dpi != 0) return BoundedDpi(dpi);
     }
     win32::WindowDc screen(nullptr);
     const int dpi = screen.Get() ? ::GetDeviceCaps(screen.Get(), LOGPIXELSX) : 0;
-    return dpi > 0 ? static_cast<unsigned>(dpi) : 96u;
+    return dpi > 0 ? BoundedDpi(static_cast<unsigned>(dpi)) : kLowestDpi;
 }

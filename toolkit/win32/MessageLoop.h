@@ -1,5 +1,6 @@
-// The window thread's message loop, the one place the program waits for input, and the waits that
-// keep the thread's windows answering while another thread works.
+// The window thread's message loop, the one place the program waits for input, the one dispatch
+// of a message taken from the queue, and the waits that keep the thread's windows answering while
+// another thread works.
 #pragma once
 
 #include <windows.h>
@@ -7,6 +8,13 @@
 namespace win32 {
 // Dispatches the window thread's messages until WM_QUIT.
 void MessageLoop();
+// Translates and dispatches one message taken from the queue, remembering it while its window
+// procedure runs: a window tells by IsDispatchingQueued that a message was posted, which any
+// program may do, rather than sent by the system. Every loop of the window thread dispatches
+// through this.
+void DispatchQueued(const MSG& msg);
+// True while the message in hand on this thread is the one DispatchQueued dispatches.
+bool IsDispatchingQueued(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Dispatches every message of the thread until `handle` (a thread's, for instance) is signalled,
 // and those already queued then; a WM_QUIT met meanwhile is posted again afterwards, for the
 // outer loop. Never returns before the handle is signalled.

@@ -1,6 +1,7 @@
 // Code-page conversion and loose-file reading for the core, and the module the toolkit uses.
 #include "toolkit/win32/Win32Hooks.h"
 
+#include "base/SystemHelpers.h"
 #include "toolkit/core/CResourceManagerUI.h"
 #include "base/Win32Handles.h"
 #include "toolkit/win32/WindowModule.h"
@@ -18,11 +19,10 @@ HINSTANCE GetWindowModule()
 std::optional<std::string> WideToAnsiName(std::wstring_view name)
 {
     if (name.empty()) return std::string();
-    const int length = static_cast<int>(name.size());
-    const int needed = ::WideCharToMultiByte(CP_ACP, 0, name.data(), length, nullptr, 0, nullptr, nullptr);
-    if (needed <= 0) return std::nullopt;
-    std::string narrow(static_cast<size_t>(needed), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, name.data(), length, &narrow[0], needed, nullptr, nullptr);
+    // A name cut short at a NUL would be another name.
+    if (name.find(L'\0') != std::wstring_view::npos) return std::nullopt;
+    std::string narrow = WideToAnsi(std::wstring(name).c_str());
+    if (narrow.empty()) return std::nullopt;
     return narrow;
 }
 

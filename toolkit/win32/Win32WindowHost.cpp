@@ -295,8 +295,10 @@ bool Win32WindowHost::OnSizeMessage(HWND hwnd, UINT message, WPARAM wParam, LPAR
     case WM_SIZE: OnSize(); return false;
     case kDpiChangedMessage: {
         // Moved to a monitor of another scale: draw at the new one, in the rectangle the system
-        // suggests for it (the same layout, scaled); the new size lays the window out again.
-        m_pManager->SetScale(DisplayScale(LOWORD(wParam)));
+        // suggests for it (the same layout, scaled); the new size lays the window out again. The
+        // window procedure lets only the system's own message through, as the rectangle is an
+        // address; its DPI is still bounded to a scale a monitor can have.
+        m_pManager->SetScale(DisplayScale(BoundedDpi(LOWORD(wParam))));
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
         if (suggested)
             ::SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,

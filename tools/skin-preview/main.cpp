@@ -5,9 +5,10 @@
 // --scale draws at a display scale (150, 200), as on a screen of that many DPI times 96 / 100.
 #include "toolkit/core/COffscreenHostUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
-#include "toolkit/core/TextCodec.h"
+#include "base/TextCodec.h"
 #include "tools/skin-kit/FileBytes.h"
-#include "tools/skin-kit/PaneRows.h"
+#include "toolkit/core/PaneAssembly.h"
+#include "windows/MainFramePanes.h"
 #include "tools/skin-kit/ZipWriter.h"
 #include "tools/skin-preview/TrueTypeTextRasterizer.h"
 
@@ -107,9 +108,9 @@ int main(int argc, char** argv)
     COffscreenHostUI host(manager, &text);
     manager.Init(&host);
     manager.SetScale(g_scale);
-    PaneRows panes;
+    PaneAssembly panes(MainFramePanes());
     std::string error;
-    CControlUI* root = BuildWithPaneRows(manager, layout.c_str(), panes, &error);
+    CControlUI* root = BuildWithPanes(manager, layout.c_str(), panes, &error);
     if (root == nullptr) {
         std::fprintf(stderr, "skin-preview: the layout cannot be built: %s\n", error.c_str());
         return 1;

@@ -67,6 +67,24 @@ TEST(AccessibleTree, RolesNamesValuesAndStatesOfTheControls)
     EXPECT_EQ(AccessibleRoleOf(w.manager.FindControl(L"picture")), UIROLE_NONE);
 }
 
+// A text laid out with indents and line breaks, as the offer's notice is, is read as written.
+TEST(AccessibleTree, ATextIsReadWithoutItsLayout)
+{
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* spoken;
+    };
+    const Case cases[] = {
+        {L"", L""},
+        {L"Plain", L"Plain"},
+        {L"    【温馨提示】\r\n  会员到期前\n\n  均可使用", L"【温馨提示】会员到期前均可使用"},
+        {L"  two words  \r\n  on two lines ", L"two words on two lines"},
+        {L"\u3000中文\u3000\r\nand more", L"中文and more"},
+        {L"\r\n \r\n", L""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AccessibleText(c.text), std::wstring(c.spoken));
+}
+
 TEST(AccessibleTree, AProgressValueIsItsShareOfTheRange)
 {
     struct Case {

@@ -5,10 +5,11 @@
 #include "toolkit/core/CHorizontalLayoutUI.h"
 #include "toolkit/core/CLabelUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/CResourceManagerUI.h"
 #include "toolkit/core/CProgressUI.h"
 #include "tests/toolkit/core/SkinFixture.h"
 #include "tools/skin-kit/ZipWriter.h"
-#include "toolkit/core/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -360,7 +361,7 @@ TEST(CDialogBuilder, TheFirstArchiveStays)
     EXPECT_EQ(root->GetName(), L"first");
     delete root;
     CPaintManagerUI::Term();
-    EXPECT_EQ(CPaintManagerUI::GetResourceZip(), nullptr);
+    EXPECT_EQ(CResourceManagerUI::Shared().GetResourceZip(), nullptr);
     const uint8_t junk[] = {1, 2, 3};
     EXPECT_FALSE(CPaintManagerUI::SetResourceZip(junk, sizeof junk));
 }

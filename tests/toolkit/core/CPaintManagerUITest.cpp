@@ -5,10 +5,12 @@
 #include "toolkit/core/CHorizontalLayoutUI.h"
 #include "toolkit/core/CProgressUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/CResourceManagerUI.h"
 #include "toolkit/core/Painter.h"
-#include "skin/ShippedLayouts.h"  // generated from skin/ by tools/skin-kit
+#include "skin/ShippedLayouts.h"  // generated from skin/ by tests/support
 #include "tests/toolkit/core/SkinFixture.h"
-#include "tools/skin-kit/PaneRows.h"
+#include "toolkit/core/PaneAssembly.h"
+#include "windows/MainFramePanes.h"
 
 #include <gtest/gtest.h>
 
@@ -232,8 +234,8 @@ TEST(CPaintManagerUI, HitTestsCursorAndCaption)
         CPaintManagerUI manager;
         TestHost host(&manager);
         manager.Init(&host);
-        PaneRows panes;
-        CControlUI* root = BuildWithPaneRows(manager, c.file, panes);
+        PaneAssembly panes(MainFramePanes());
+        CControlUI* root = BuildWithPanes(manager, c.file, panes);
         ASSERT_NE(root, nullptr) << where;
         ASSERT_TRUE(panes.GetEmptyPanes().empty()) << where;
         if (CControlUI* page = manager.FindControl(L"finish")) page->SetVisible(false);
@@ -314,7 +316,7 @@ TEST(CPaintManagerUI, ImagesLoadOnceAndFailuresAreNotRetried)
 {
     ScopedSkin skin(
         {{"Packed.png", MakePng(3, 2, std::vector<uint32_t>(6, 0x80FFFFFF))}, {"broken.png", Bytes("not a png")}});
-    CPaintManagerUI::SetLooseFileReader(&LooseReader);
+    CResourceManagerUI::Shared().SetLooseFileReader(&LooseReader);
     g_looseReads = 0;
     CPaintManagerUI manager;
     struct Case {
@@ -340,7 +342,7 @@ TEST(CPaintManagerUI, ImagesLoadOnceAndFailuresAreNotRetried)
         EXPECT_EQ(g_looseReads, c.looseReads) << name;
     }
     EXPECT_EQ(manager.GetImage(L"packed.png"), manager.GetImage(L"packed.png"));
-    CPaintManagerUI::SetLooseFileReader(nullptr);
+    CResourceManagerUI::Shared().SetLooseFileReader(nullptr);
 }
 
 TEST(CPaintManagerUI, DeletedControlsAreForgotten)

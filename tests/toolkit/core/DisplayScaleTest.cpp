@@ -4,6 +4,7 @@
 #include "toolkit/core/CPaintManagerUI.h"
 #include "toolkit/core/DisplayScale.h"
 #include "toolkit/core/Painter.h"
+#include "toolkit/core/PngDecoder.h"
 #include "tests/toolkit/core/SkinFixture.h"
 
 #include <gtest/gtest.h>

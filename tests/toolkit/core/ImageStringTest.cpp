@@ -1,6 +1,6 @@
 // Image strings as the layouts write them, and the misfits that end an item list.
 #include "toolkit/core/ImageString.h"
-#include "toolkit/core/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,11 @@
 #include "toolkit/core/CHorizontalLayoutUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
 #include "toolkit/core/CVerticalLayoutUI.h"
-#include "skin/ShippedLayouts.h"  // generated from skin/ by tools/skin-kit
+#include "skin/ShippedLayouts.h"  // generated from skin/ by tests/support
 #include "tests/toolkit/core/SkinFixture.h"
-#include "toolkit/core/TextCodec.h"
-#include "tools/skin-kit/PaneRows.h"
+#include "base/TextCodec.h"
+#include "toolkit/core/PaneAssembly.h"
+#include "windows/MainFramePanes.h"
 
 #include <gtest/gtest.h>
 
@@ -290,7 +291,7 @@ void Collect(CControlUI* control, std::vector<CControlUI*>& out)
 struct ScaledWindow {
     CPaintManagerUI manager;
     TestHost host{&manager};
-    PaneRows panes;
+    PaneAssembly panes{MainFramePanes()};
     CControlUI* root = nullptr;
     std::vector<CControlUI*> controls;
 };
@@ -300,7 +301,7 @@ std::unique_ptr<ScaledWindow> BuildAt(const wchar_t* file, unsigned dpi)
     auto window = std::make_unique<ScaledWindow>();
     window->manager.Init(&window->host);
     window->manager.SetScale(DisplayScale(dpi));
-    window->root = BuildWithPaneRows(window->manager, file, window->panes);
+    window->root = BuildWithPanes(window->manager, file, window->panes);
     if (window->root == nullptr) return window;
     Collect(window->root, window->controls);
     return window;

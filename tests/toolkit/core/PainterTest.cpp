@@ -7,9 +7,10 @@
 #include "toolkit/core/CProgressUI.h"
 #include "toolkit/core/CSliderUI.h"
 #include "toolkit/core/Painter.h"
-#include "skin/ShippedLayouts.h"  // generated from skin/ by tools/skin-kit
+#include "toolkit/core/PngDecoder.h"
+#include "skin/ShippedLayouts.h"  // generated from skin/ by tests/support
 #include "tests/toolkit/core/SkinFixture.h"
-#include "toolkit/core/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -297,7 +298,9 @@ TEST(Painter, LayeredMaskPremultiplies)
           Bytes("<Window size=\"4,1\" layeredimage=\"solid.png\"><Control bkcolor=\"#FF808080\"/></Window>")},
          {"nomask.xml",
           Bytes("<Window size=\"4,1\" layeredimage=\"absent.png\"><Control bkcolor=\"#80808080\"/></Window>")},
+         {"same.xml", Bytes("<Window size=\"4,1\" layeredimage=\"edge.png\"><Control bkimage=\"edge.png\"/></Window>")},
          {"mask.png", MakePng(4, 1, {0x00FFFFFF, 0x80000000, 0xFF00FF00, 0x40123456})},
+         {"edge.png", MakePng(4, 1, {0x00FFFFFF, 0x80FF8040, 0xFF00FF00, 0x40FFFFFF})},
          {"solid.png", MakePng(1, 1, {0xFF000000})}});
     struct Case {
         const wchar_t* file;
@@ -306,6 +309,9 @@ TEST(Painter, LayeredMaskPremultiplies)
         {L"w.xml", {0x00000000, 0x80404040, 0xFF808080, 0x40202020}},
         {L"opaque.xml", {0xFF808080, 0xFF808080, 0xFF808080, 0xFF808080}},
         {L"nomask.xml", {0xFF404040, 0xFF404040, 0xFF404040, 0xFF404040}},
+        // The shape's own picture as the background, as the offer draws it: an edge pixel is its
+        // colour times alpha / 255, once.
+        {L"same.xml", {0x00000000, 0x80804020, 0xFF00FF00, 0x40404040}},
     };
     for (const Case& c : cases) {
         Scene scene;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -58,6 +60,62 @@ TEST(CWindowWnd, MessagesReachTheObjectFromCreationToTheEnd)
     EXPECT_EQ(w.seen.back(), static_cast<UINT>(WM_NCDESTROY));
     EXPECT_EQ(w.GetHWND(), nullptr);
     EXPECT_EQ(w.finalHandle, hwnd);
+}
+
+// Creation and destruction, and the messages whose parameter is an address, sent from another
+// thread or posted to the queue: the object never hears them, keeps its window, and the window
+// still ends as the system ends it.
+TEST(CWindowWnd, TheSystemsOwnMessagesFromElsewhereNeverReachTheObject)
+{
+    CREATESTRUCTW create{};
+    PlainWnd impostor;
+    create.lpCreateParams = &impostor;  // an object the message would have the window take
+    WINDOWPOS position{nullptr, nullptr, -32000, -32000, 1, 1, SWP_NOZORDER};
+    MINMAXINFO minMax{};
+    struct Case {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    const Case cases[] = {
+        {"WM_NCCREATE", WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)},
+        {"WM_CREATE", WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)},
+        {"WM_DESTROY", WM_DESTROY, 0, 0},
+        {"WM_NCDESTROY", WM_NCDESTROY, 0, 0},
+        {"WM_DPICHANGED", 0x02E0, MAKEWPARAM(0xFFFF, 0xFFFF), static_cast<LPARAM>(0xDEADBEEF)},
+        {"WM_GETMINMAXINFO", WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&minMax)},
+        {"WM_WINDOWPOSCHANGING", WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position)},
+        {"WM_WINDOWPOSCHANGED", WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position)},
+    };
+    for (const Case& c : cases) {
+        for (bool posted : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (posted ? " posted" : " sent from another thread"));
+            PlainWnd w;
+            HWND hwnd = w.CreatePopup(nullptr, 10, 10, 50, 40);
+            ASSERT_NE(hwnd, nullptr);
+            w.seen.clear();
+            if (posted) {
+                // Where the system lets it be posted at all.
+                if (::PostMessageW(hwnd, c.message, c.wParam, c.lParam)) PumpMessages(100);
+            } else {
+                std::thread sender([&] { ::SendMessageW(hwnd, c.message, c.wParam, c.lParam); });
+                // The send is answered while this thread takes its messages.
+                PumpMessages(200);
+                sender.join();
+            }
+            EXPECT_FALSE(Saw(w, c.message));
+            EXPECT_EQ(w.GetHWND(), hwnd);
+            EXPECT_EQ(reinterpret_cast<CWindowWnd*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA)), &w);
+            EXPECT_EQ(w.finalHandle, nullptr);
+            EXPECT_TRUE(impostor.seen.empty());
+            // The system's own end still reaches the object.
+            ::DestroyWindow(hwnd);
+            EXPECT_EQ(w.seen.back(), static_cast<UINT>(WM_NCDESTROY));
+            EXPECT_EQ(w.GetHWND(), nullptr);
+            EXPECT_EQ(w.finalHandle, hwnd);
+        }
+    }
 }
 
 TEST(CWindowWnd, PostedMessagesAreQueuedToTheWindow)

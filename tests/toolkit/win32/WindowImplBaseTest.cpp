@@ -435,6 +435,31 @@ TEST(WindowImplBase, ADisplayScaleChangeRelaysTheWindowOutAtTheSuggestedRectangl
         EXPECT_EQ(::SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(x0 + h.x, y0 + h.y)), h.expected) << h.what;
 }
 
+// Creation runs once, inside the window's own Create: a WM_CREATE from another thread or from the
+// queue builds no second tree. A DPI beyond any monitor's, even from the system, is taken as the
+// highest scale there is.
+TEST(WindowImplBase, CreationRunsOnceAndTheScaleStaysWithinTheSystemsOwn)
+{
+    TestSkinWindow window(L"LayeredWindow.xml");
+    HWND hwnd = window.CreateAt(kX, kY);
+    ASSERT_NE(hwnd, nullptr);
+    CControlUI* root = window.GetPaintManager().GetRoot();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(window.initCount, 1);
+    CREATESTRUCTW create{};
+    std::thread sender([&] { ::SendMessageW(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)); });
+    PumpMessages(200);
+    sender.join();
+    if (::PostMessageW(hwnd, WM_CREATE, 0, 0)) PumpMessages(100);
+    EXPECT_EQ(window.initCount, 1);
+    EXPECT_EQ(window.GetPaintManager().GetRoot(), root);
+
+    RECT suggested{kX, kY, kX + 200, kY + 120};
+    ::SendMessageW(hwnd, kDpiChangedMessage, MAKEWPARAM(0xFFFF, 0xFFFF), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(window.GetPaintManager().GetScale().GetDpi(), kHighestDpi);
+    ::DestroyWindow(hwnd);
+}
+
 TEST(WindowImplBase, CursorIsTheHandOverButtons)
 {
     TestSkinWindow window(L"LayeredWindow.xml");

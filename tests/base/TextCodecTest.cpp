@@ -1,5 +1,5 @@
 // UTF-8 conversion both ways, with every kind of ill-formed input, and ASCII case-blind comparison.
-#include "toolkit/core/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <gtest/gtest.h>
 

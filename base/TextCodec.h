@@ -1,4 +1,6 @@
-// Conversions between UTF-8 and the toolkit's wide strings, and ASCII case-blind comparison.
+// The program's one text codec: UTF-8 to and from wide text (the toolkit's strings, the log's
+// lines), and ASCII case-blind comparison. Portable; the code-page conversions that need the
+// system are the system helpers' (WideToAnsi, AnsiToWide).
 #pragma once
 
 #include <string>

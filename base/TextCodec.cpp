@@ -1,5 +1,5 @@
-// UTF-8 decoding and encoding by hand: the portable core has no code-page services.
-#include "toolkit/core/TextCodec.h"
+// UTF-8 decoding and encoding by hand: portable, so that the toolkit's core and the host use it too.
+#include "base/TextCodec.h"
 
 #include <cstdint>
 
