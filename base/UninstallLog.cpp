@@ -20,12 +20,18 @@ const wchar_t kLogName[] = L"Mendara-uninstall.log";
 const wchar_t kPreviousLogName[] = L"Mendara-uninstall.1.log";
 // Lets editors that would guess the ANSI code page show the text as UTF-8.
 const char kUtf8Mark[] = "\xEF\xBB\xBF";
+// In the session's namespace, as the instance check is. Another program may hold it: past the
+// wait the log is opened without it, through the judged folder's handle as ever.
+const wchar_t kOpeningLockName[] = L"Mendara-uninstall-log-opening";
+const DWORD kOpeningLockWaitMs = 5000;
 
 // One lock for the file and the thread that opened it: lines of both threads stay whole.
 std::mutex g_lock;
 win32::UniqueFileHandle g_file;
 DWORD g_windowThread = 0;
 ULONGLONG g_openedAt = 0;
+// Set while this process holds the opening lock; only the window thread takes and releases it.
+win32::UniqueKernelHandle g_openingLock;
 // Between Begin and Open: the lines written so far, whole, in order.
 bool g_bKeeping = false;
 std::string g_kept;
@@ -64,6 +70,30 @@ bool WriteAll(HANDLE file, const std::string& bytes)
 
 }  // namespace
 
+void UninstallLog::LockOpening()
+{
+    if (g_openingLock) return;
+    win32::UniqueKernelHandle lock(::CreateMutexW(nullptr, FALSE, kOpeningLockName));
+    if (!lock) return;
+    // An abandoned lock (a start that died inside it) is held all the same.
+    const DWORD waited = ::WaitForSingleObject(lock.Get(), kOpeningLockWaitMs);
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) g_openingLock = std::move(lock);
+}
+
+namespace {
+
+// Lets the opening lock go when Open leaves.
+struct OpeningLockRelease {
+    ~OpeningLockRelease()
+    {
+        if (!g_openingLock) return;
+        ::ReleaseMutex(g_openingLock.Get());
+        g_openingLock.Reset();
+    }
+};
+
+}  // namespace
+
 void UninstallLog::Begin()
 {
     std::lock_guard<std::mutex> hold(g_lock);
@@ -82,6 +112,8 @@ bool UninstallLog::IsKeeping()
 
 void UninstallLog::Open(const std::wstring& temp, bool besideRunningInstance)
 {
+    LockOpening();
+    OpeningLockRelease release;
     std::lock_guard<std::mutex> hold(g_lock);
     g_file.Reset();
     if (!g_bKeeping) {

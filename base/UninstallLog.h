@@ -19,6 +19,9 @@ public:
     // never through a link: an entry of either name that is a link, a hard link or a folder is
     // left as it is, and the run has no log. A new run's log is a new file, unless another program
     // holds the previous one so that it can be neither moved nor deleted: then it appends to that.
+    // Rotating and opening happen under a lock shared by every start in the session, so that a
+    // refused start never opens the log while the running one moves it, and the UTF-8 mark is
+    // written once. Open releases the lock.
     static void Open(const std::wstring& judgedFolder, bool besideRunningInstance);
     // Starts a run's log ahead of Open, which waits for the folder's judgement (it is judged
     // against every system folder): the calling thread becomes "window" and the clock starts, and
@@ -27,6 +30,8 @@ public:
     // True between Begin and Open: a run that ends then opens its log first, so that it still
     // leaves one. Close drops lines still kept.
     static bool IsKeeping();
+    // Takes that lock ahead of Open, for a start that must decide beside whom it runs inside it.
+    static void LockOpening();
     // Writes one line; the format is printf's, and every text it inserts is UTF-8 (see LogText).
     static void Write(const char* format, ...);
     // Milliseconds since Begin, or Open without one.
