@@ -13,8 +13,9 @@ public:
     // no log. A new run keeps the previous run's log as "Mendara-uninstall.1.log" (an older one
     // goes) and starts an empty one. A start refused beside a running instance appends to that
     // instance's log instead and moves nothing.
-    // The calling thread is named "window" in the lines; every other thread "worker". Lines kept
-    // since Begin come first, with the times they were written at.
+    // The calling thread is named "window" in the lines ("second" in those of a start refused
+    // beside a running instance); every other thread "worker". Lines kept since Begin come first,
+    // with the times they were written at.
     // The folder is held by its handle, and the files are opened, moved and deleted through it,
     // never through a link: an entry of either name that is a link, a hard link or a folder is
     // left as it is, and the run has no log. A new run's log is a new file, unless another program

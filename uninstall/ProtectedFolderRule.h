@@ -47,3 +47,10 @@ bool IsProtectedFolder(const std::wstring& path, const ProtectedFolders& guarded
 // inside the guarded folders of that profile and those that hold it.
 bool IsForeignFolder(const std::wstring& path, const ProtectedFolders& guarded, const std::wstring& ownProfile,
                      SameTextFunction same);
+
+// True when `text` is, from its text alone, a path on a drive of this computer: a drive letter, a
+// colon and a separator ("C:\a", "d:/a"). Anything else is refused before it is touched, as its
+// first touch might already reach another computer with the administrator's credentials: a
+// share ("\\host\share", "\\localhost@8080\a"), a verbatim or device path ("\\?\C:\a",
+// "\\?\UNC\host\share", "\\.\C:\a", "\??\C:\a"), a relative or drive-relative path.
+bool IsLocalDrivePathText(const std::wstring& text);

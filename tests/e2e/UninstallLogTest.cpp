@@ -94,7 +94,8 @@ TEST_F(UninstallLogTest, TellsWhatARunDidWithAFileInUseARefusedFolderAndA404)
                           {"start:", std::string("uninstaller ") + PRODUCT_VERSION_TEXT, "uninst.exe",
                            "ANSI code page 936", "another instance running: no"}),
               0);
-    EXPECT_GE(FindLogLine(first, "window", {"start:", "taskkill.exe /f /im Fixora.exe", "started"}), 0);
+    // Nothing is stopped before the user has chosen: the stopping tool comes with the removal.
+    EXPECT_EQ(FindLogLine(first, "window", {"taskkill"}), -1);
     // The fetch: the 404 and that the defaults stand; then the decision without an offer.
     int fetch = FindLogLine(first, "window", {"config:", "/config2.txt", "status 404", "defaults stand"});
     EXPECT_GE(fetch, 0);
@@ -102,6 +103,7 @@ TEST_F(UninstallLogTest, TellsWhatARunDidWithAFileInUseARefusedFolderAndA404)
     EXPECT_GT(offer, fetch);
     // The removal steps, on the worker.
     EXPECT_GT(FindLogLine(first, "worker", {"uninstall entry", "LumFixora", "removed"}), offer);
+    EXPECT_GT(FindLogLine(first, "worker", {"removal: stopping tool started"}), offer);
     EXPECT_GE(FindLogLine(first, "worker", {"\"Version\"", "removed"}), 0);
     EXPECT_GE(FindLogLine(first, "worker", {"desktop shortcut", "Desktop\\Mendara.lnk", "removed"}), 0);
     EXPECT_GE(FindLogLine(first, "worker", {"Start-menu folder", "Start Menu\\Mendara\\", "removed"}), 0);
@@ -116,15 +118,18 @@ TEST_F(UninstallLogTest, TellsWhatARunDidWithAFileInUseARefusedFolderAndA404)
 
     // The second run: the refused folder, with its value.
     EXPECT_GE(FindLogLine(second, "worker", {"folder:", "\"C:\\users\"", "refused"}), 0);
+    // Its uninstall entry stays, for the user to try again.
+    EXPECT_GE(FindLogLine(second, "worker", {"uninstall entry", "kept"}), 0);
     EXPECT_EQ(FindLogLine(second, "worker", {"pass 1:"}), -1);
     EXPECT_EQ(FindLogLine(second, "window", {"end:", "exit code 0"}), static_cast<int>(second.size()) - 1);
     EXPECT_TRUE(FileExists(DriveC() + "/users/Public"));
 }
 
-TEST_F(UninstallLogTest, AFileInUseIsMovedAsideAndOnlyThereScheduledWhileOneHeldOpenStays)
+TEST_F(UninstallLogTest, AFileInUseIsMovedAsideAndOneHeldOpenGoesAtRestartWhereItLies)
 {
     // A read-only file, which can be renamed but not deleted, and a file held open without
-    // sharing, which can be neither.
+    // sharing, which can be neither: as only administrators can change the folders on its path,
+    // it is handed to the restart where it lies.
     const std::string movable = InstallFolder() + "/plugins/cleaner/module1.dll";
     const std::string lockedWindowsPath = InstallFolderWindows() + "\\data\\" + kLockedName;
     e2e::Run({"chmod", "a-w", movable});
@@ -150,15 +155,14 @@ TEST_F(UninstallLogTest, AFileInUseIsMovedAsideAndOnlyThereScheduledWhileOneHeld
     EXPECT_EQ(aside.size(), std::string("Mendara-removed-").size() + 16) << aside;
     EXPECT_TRUE(FileExists(DriveC() + "/" + aside + "/module1.dll.del"));
     EXPECT_FALSE(FileExists(movable));
-    // The held file stays where it was.
+    // The held file stays where it was until the restart.
     EXPECT_TRUE(FileExists(InstallFolder() + "/data/" + kLockedName));
 
-    // The system is asked to delete the moved file and its folder, never the held file.
+    // The system is asked to delete the moved file and its folder.
     const std::optional<std::string> pending = RegQuery(kSessionManager, "PendingFileRenameOperations");
     ASSERT_TRUE(pending.has_value());
     EXPECT_NE(pending->find("C:\\" + aside + "\\module1.dll.del"), std::string::npos) << *pending;
     EXPECT_NE(pending->find("C:\\" + aside + "\\"), std::string::npos) << *pending;
-    EXPECT_EQ(pending->find(kLockedName), std::string::npos) << *pending;
 
     const std::string log = ReadFile(UninstallLog());
     SCOPED_TRACE(log);
@@ -166,7 +170,8 @@ TEST_F(UninstallLogTest, AFileInUseIsMovedAsideAndOnlyThereScheduledWhileOneHeld
     EXPECT_GE(FindLogLine(lines, "worker", {"folder \"C:\\" + aside + "\"", "made for files in use"}), 0);
     EXPECT_GE(FindLogLine(lines, "worker", {"module1.dll\"", "moved aside as", "C:\\" + aside + "\\module1.dll.del"}),
               0);
-    EXPECT_GE(FindLogLine(lines, "worker", {lockedWindowsPath, "left in place"}), 0);
+    EXPECT_GE(FindLogLine(lines, "worker", {"\"" + lockedWindowsPath + "\" scheduled for deletion at restart"}), 0);
+    EXPECT_EQ(FindLogLine(lines, "worker", {lockedWindowsPath, "left in place"}), -1);
     e2e::Run({"bash", "-c", "rm -rf \"$0\"/Mendara-removed-*", DriveC()});
     RegDeleteValue(kSessionManager, "PendingFileRenameOperations");
 }
@@ -185,9 +190,11 @@ TEST_F(UninstallLogTest, ASecondStartAddsItsRefusalToTheRunningLog)
     SCOPED_TRACE(log);
     std::vector<std::string> lines = LogLines(log);
     EXPECT_EQ(FindLogLine(lines, "window", {"start:", "another instance running: no"}), 0);
-    int refused = FindLogLine(lines, "window", {"start:", "another instance running: yes"});
+    // The refused start's lines bear its own name among the running one's.
+    int refused = FindLogLine(lines, "second", {"start:", "another instance running: yes"});
     EXPECT_GT(refused, 0);
-    EXPECT_GT(FindLogLine(lines, "window", {"end:", "refused", "exit code -1"}), refused);
+    EXPECT_GT(FindLogLine(lines, "second", {"end:", "refused", "exit code -1"}), refused);
+    EXPECT_EQ(FindLogLine(lines, "window", {"another instance running: yes"}), -1);
     EXPECT_EQ(FindLogLine(lines, "window", {"end:", "exit code 0"}), static_cast<int>(lines.size()) - 1);
     EXPECT_FALSE(FileExists(PreviousUninstallLog()));
 }

@@ -5,6 +5,7 @@
 #include "toolkit/core/Painter.h"
 #include "toolkit/core/UIAttributes.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -123,6 +124,7 @@ void CButtonUI::PaintBorder(Painter& painter)
 {
     // The focus cue: a dark line with a light one inside it, two pixels in from the edge, so that
     // it shows on light, dark and coloured pictures alike; only after the keyboard has been used.
+    // It follows the shape of the skin's buttons, pills: its ends are half circles.
     if ((m_uButtonState & UISTATE_FOCUSED) == 0 || m_pManager == nullptr || !m_pManager->ShowsFocusCue()) return;
     const Color kOuter{0xFF1A1A1A};
     const Color kInner{0xFFFFFFFF};
@@ -131,10 +133,19 @@ void CButtonUI::PaintBorder(Painter& painter)
     for (const auto& line : {std::make_pair(outer, kOuter), std::make_pair(inner, kInner)}) {
         const Rect& r = line.first;
         if (r.IsEmpty()) continue;
-        painter.FillColor({r.left, r.top, r.right, r.top + 1}, line.second);
-        painter.FillColor({r.left, r.bottom - 1, r.right, r.bottom}, line.second);
-        painter.FillColor({r.left, r.top, r.left + 1, r.bottom}, line.second);
-        painter.FillColor({r.right - 1, r.top, r.right, r.bottom}, line.second);
+        // One pixel wide: each row of the pill less the same row of the pill one pixel inside it.
+        const Rect in = r.Deflate(1, 1, 1, 1);
+        const int round = std::min(r.Width(), r.Height());
+        for (int y = r.top; y < r.bottom; ++y) {
+            const std::pair<int, int> row = RoundRectRowSpan(r, round, round, y);
+            if (in.IsEmpty() || y < in.top || y >= in.bottom) {
+                painter.FillColor({row.first, y, row.second, y + 1}, line.second);
+                continue;
+            }
+            const std::pair<int, int> hole = RoundRectRowSpan(in, round - 2, round - 2, y);
+            painter.FillColor({row.first, y, std::max(row.first + 1, hole.first), y + 1}, line.second);
+            painter.FillColor({std::min(row.second - 1, hole.second), y, row.second, y + 1}, line.second);
+        }
     }
 }
 

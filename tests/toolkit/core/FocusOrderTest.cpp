@@ -153,9 +153,10 @@ TEST_F(Keyboard, TheFocusCueIsDrawnOnlyAfterTheKeyboardWasUsed)
     const Rect r = a->GetPos();
     const Rect other = Find(L"b")->GetPos();
     PixelBuffer buffer(200, 100);
+    const int middle = (r.left + r.right) / 2;
     auto paint = [&] {
         manager.Render(buffer.View(), {0, 0, 200, 100});
-        return std::make_pair(buffer.View().Row(r.top + 2)[r.left + 5], buffer.View().Row(r.top + 3)[r.left + 5]);
+        return std::make_pair(buffer.View().Row(r.top + 2)[middle], buffer.View().Row(r.top + 3)[middle]);
     };
     // A mouse press focuses the button without a cue.
     manager.OnLButtonDown({r.left + 10, r.top + 10});
@@ -172,6 +173,10 @@ TEST_F(Keyboard, TheFocusCueIsDrawnOnlyAfterTheKeyboardWasUsed)
     auto pixels = paint();
     EXPECT_EQ(pixels.first, 0xFF1A1A1Au);
     EXPECT_EQ(pixels.second, 0xFFFFFFFFu);
+    // A pill: round at its ends, where a rectangle would have its corners, and closed there.
+    EXPECT_EQ(buffer.View().Row(r.top + 2)[r.left + 2], 0u);
+    EXPECT_EQ(buffer.View().Row((r.top + r.bottom) / 2)[r.left + 2], 0xFF1A1A1Au);
+    EXPECT_EQ(buffer.View().Row((r.top + r.bottom) / 2)[r.left + 3], 0xFFFFFFFFu);
     // An unfocused button has none.
     EXPECT_EQ(buffer.View().Row(other.top + 2)[other.left + 5], 0u);
 }
