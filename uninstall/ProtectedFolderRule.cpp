@@ -303,11 +303,12 @@ bool IsForeignFolder(const std::wstring& path, const ProtectedFolders& guarded, 
         return true;
     }
     return false;
+}
 
-    bool IsLocalDrivePathText(const std::wstring& text)
-    {
-        if (text.size() < 3) return false;
-        const wchar_t letter = text[0];
-        const bool isLetter = (letter >= L'A' && letter <= L'Z') || (letter >= L'a' && letter <= L'z');
-        return isLetter && text[1] == L':' && (text[2] == L'\\' || text[2] == L'/');
-    }
+bool IsLocalDrivePathText(const std::wstring& text)
+{
+    if (text.size() < 3) return false;
+    const wchar_t letter = text[0];
+    const bool isLetter = (letter >= L'A' && letter <= L'Z') || (letter >= L'a' && letter <= L'z');
+    return isLetter && text[1] == L':' && (text[2] == L'\\' || text[2] == L'/');
+}
