@@ -24,6 +24,39 @@ using product::kVersionValue;
 const wchar_t* const kDesktopShortcut = product::kDesktopShortcutWide.text;
 const wchar_t* const kStartMenuFolder = product::kStartMenuFolderWide.text;
 const int kLastRunPauseMs = 10;
+// The bar before the installation folder's walk, and the most the walk may bring it to: the
+// closing run takes it to the end once everything is done.
+const int kWalkFirstPercent = 20;
+const int kWalkLastPercent = 99;
+
+// Passes every fact on to the record, and shows the walk's share of the listed entries handled
+// on the bar, from kWalkFirstPercent up, never back.
+class ProgressRelay : public IRemovalSink {
+public:
+    ProgressRelay(IUninstallSite& ui, IRemovalSink& record) : m_ui(ui), m_record(record) {}
+
+    void Record(const RemovalFact& fact) override
+    {
+        m_record.Record(fact);
+        if (fact.event != RemovalEvent::WalkProgress || fact.count <= 0) return;
+        const long long span = kWalkLastPercent - kWalkFirstPercent;
+        const int share = kWalkFirstPercent + static_cast<int>(span * fact.files / fact.count);
+        const int percent = share < kWalkLastPercent ? share : kWalkLastPercent;
+        if (percent > m_shown) Show(percent);
+    }
+    // The value last shown.
+    int Shown() const { return m_shown; }
+    void Show(int percent)
+    {
+        m_shown = percent;
+        m_ui.SetProgress(percent);
+    }
+
+private:
+    IUninstallSite& m_ui;
+    IRemovalSink& m_record;
+    int m_shown = 0;
+};
 
 void Tell(IRemovalSink& record, RemovalEvent event, const std::wstring& path = std::wstring(), unsigned long error = 0,
           const char* reason = "")
@@ -112,9 +145,10 @@ void RemoveStartMenuFolder(DirectoryRemover& walker, IRemovalSink& record, const
 
 }  // namespace
 
-UninstallOutcome RunUninstall(IUninstallSite& ui, IRemovalSink& record)
+UninstallOutcome RunUninstall(IUninstallSite& ui, IRemovalSink& heard)
 {
     UninstallOutcome outcome;
+    ProgressRelay record(ui, heard);
     // 1. First report.
     ui.SetProgress(10);
     Tell(record, RemovalEvent::Started);
@@ -173,14 +207,14 @@ UninstallOutcome RunUninstall(IUninstallSite& ui, IRemovalSink& record)
     DirectoryRemover walker(record);
     RemoveStartMenuFolder(walker, record, guarded);
 
-    // 6. The installation folder; nearly all of the time goes here.
-    ui.SetProgress(20);
+    // 6. The installation folder; nearly all of the time goes here, and the bar follows it.
+    record.Show(kWalkFirstPercent);
     walker.RemoveInstallFolder(install);
     outcome.filesLeftForRestart = walker.FilesLeftForRestart();
     outcome.entriesLeftInPlace = walker.EntriesLeftInPlace();
 
-    // 7. The closing run of reports, 20 to 100.
-    for (int percent = 20; percent <= 100; ++percent) {
+    // 7. The closing run of reports, from where the walk left the bar to 100.
+    for (int percent = record.Shown(); percent <= 100; ++percent) {
         ui.SetProgress(percent);
         Sleep(kLastRunPauseMs);
     }

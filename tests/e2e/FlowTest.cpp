@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -540,6 +541,7 @@ TEST_F(FlowTest, ProgressMovesAndCloseWaitsForTheEndOfTheRemoval)
 {
     // Enough files that the removal takes a few seconds under Wine.
     AddBulkFiles();
+    DropTheLastLog();
     Start();
     ClickMain(255, 403);
     ASSERT_TRUE(WaitForPage(Page::Progress, 10s)) << PageName(CurrentPage());
@@ -551,15 +553,20 @@ TEST_F(FlowTest, ProgressMovesAndCloseWaitsForTheEndOfTheRemoval)
     std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(m_program.IsRunning());
 
-    // The bar grows to the end, under the white progress text.
+    // The bar grows to the end, under the white progress text; while the walk's first pass runs
+    // (the log has not told its end yet) it follows the share of the entries handled.
     std::vector<int> fills;
+    std::set<int> duringTheWalk;
     bool sawText = false;
     WaitUntil(
         [&] {
+            const bool walking = ReadFile(UninstallLog()).find("removal: pass 1:") == std::string::npos;
             Screenshot shot = TakeScreenshot();
             if (ColorNear(shot.Pixel(m_main.x + 61, m_main.y + 442), shot.Pixel(m_main.x + 61, m_main.y + 462), 40))
                 return true;  // the progress page has gone
             fills.push_back(ProgressFill(shot));
+            // Above the walk's first value (20 %) and below its last (99 %).
+            if (walking && fills.back() > 130 && fills.back() < 600) duringTheWalk.insert(fills.back());
             sawText = sawText ||
                       RegionHas(shot, m_main.x + 250, m_main.y + 403, m_main.x + 480, m_main.y + 418, 0xFFFFFF, 40);
             return false;
@@ -569,6 +576,8 @@ TEST_F(FlowTest, ProgressMovesAndCloseWaitsForTheEndOfTheRemoval)
     ASSERT_FALSE(fills.empty());
     EXPECT_TRUE(sawText);
     EXPECT_GT(*std::max_element(fills.begin(), fills.end()), *std::min_element(fills.begin(), fills.end()));
+    EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end())) << "the bar went back";
+    EXPECT_GE(duringTheWalk.size(), 5u) << "the bar did not follow the walk";
     EXPECT_TRUE(WaitForPage(Page::Finish, 5s)) << PageName(CurrentPage());
     EXPECT_TRUE(stillRemoving) << "the removal ended before the close button was clicked";
     EXPECT_TRUE(m_program.IsRunning());

@@ -93,6 +93,15 @@ std::vector<std::string> ExpectedEvents()
     return events;
 }
 
+// The bar's values among what the worker showed, in order.
+std::vector<int> BarValues(const std::vector<std::string>& events)
+{
+    std::vector<int> values;
+    for (const std::string& event : events)
+        if (event.compare(0, 9, "progress ") == 0) values.push_back(std::stoi(event.substr(9)));
+    return values;
+}
+
 DWORD RunDirectly(IUninstallSite& site, IRemovalSink& record)
 {
     RunUninstall(site, record);
@@ -230,9 +239,19 @@ TEST(UninstallWorker, RealRunRemovesTheProductAndNothingElse)
 
         EXPECT_EQ(RunOnThread(site, report), 1u);
 
-        int reports = 0;
-        for (const std::string& event : site.events) reports += event.compare(0, 9, "progress ") == 0;
-        EXPECT_EQ(reports, 83);
+        // 10, 20, then, when there is a folder to walk, its share on the way to 99, and the
+        // closing run from there to 100: never back.
+        const std::vector<int> bar = BarValues(site.events);
+        ASSERT_GE(bar.size(), 3u);
+        EXPECT_EQ(bar[0], 10);
+        EXPECT_EQ(bar[1], 20);
+        EXPECT_EQ(bar.back(), 100);
+        EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
+        const bool walked = std::any_of(bar.begin(), bar.end(), [](int p) { return p > 20 && p < 99; });
+        EXPECT_EQ(walked, c.installed);
+        if (!c.installed) {
+            EXPECT_EQ(bar.size(), 83u);
+        }
         EXPECT_EQ(site.events.back(), "finished");
         EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
         EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kInstallKey, kVersionValue), "<missing>");
@@ -398,11 +417,19 @@ TEST(UninstallWorker, TheWalksProgressFollowsTheListedEntries)
     SetString(HKEY_LOCAL_MACHINE, kUninstallEntry, "UninstallString", (Narrow(install) + "uninst.exe").c_str());
 
     RemovalReport report;
-    UnseenSite site;
+    RecordingSite site(report);
     RunUninstall(site, report);
 
     EXPECT_FALSE(Exists(install));
     ASSERT_GT(report.progress.size(), 10u);
+    // The bar follows the share from 20 to 99, a step at a time, never back; the closing run
+    // takes it on from there.
+    const std::vector<int> bar = BarValues(site.events);
+    EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
+    const auto walk = std::count_if(bar.begin(), bar.end(), [](int p) { return p > 20 && p < 99; });
+    EXPECT_GT(walk, 20);
+    EXPECT_EQ(std::count(bar.begin(), bar.end(), 99), 2);
+    EXPECT_EQ(bar.back(), 100);
     const int entries = 1 + 3 + 3 * 40;
     EXPECT_EQ(report.progress.back(), std::make_pair(entries, entries));
     for (size_t i = 1; i < report.progress.size(); ++i) {
