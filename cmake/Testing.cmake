@@ -36,9 +36,9 @@ endfunction()
 
 # add_wine_run(RUN [WHOLE] COMMAND command... LOCKS prefix-lock... [ENVIRONMENT var=value...]
 #              [LABELS label...] [PROPERTIES property value...]): a GoogleTest executable's run
-# under Wine, in WINE_SHARDS pieces (one when WHOLE: a run whose cases share a fixed folder of the
-# build tree, or a short filtered re-run), each writing its own XML and holding the locks of the
-# prefixes it uses.
+# under Wine, in WINE_SHARDS pieces (one when WHOLE: a run whose cases share what its process sets
+# up once or a fixed file of the build tree, or a short filtered re-run), each writing its own XML
+# and holding the locks of the prefixes it uses.
 function(add_wine_run run)
   cmake_parse_arguments(R "WHOLE" "" "COMMAND;LOCKS;ENVIRONMENT;LABELS;PROPERTIES" ${ARGN})
   set(output --gtest_output=xml:${TEST_RESULTS_PREFIX}${TEST_RESULTS_DIR})

@@ -1,18 +1,11 @@
-// Folder-tree removal with a second chance for files in use, and the four-pass removal of the
-// installation folder once it has shown that it is the product's.
+// The walk of a judged folder's tree, with a second chance for files in use, and the four passes
+// over the installation folder.
 #include "uninstall/DirectoryRemover.h"
 
-#include "uninstall/InstallFolderCheck.h"
-#include "uninstall/ProductStop.h"
-#include "uninstall/ProtectedFolders.h"
-#include "uninstall/RealPath.h"
 #include "base/ProductFacts.h"
 #include "base/SystemHelpers.h"
-#include "base/UninstallLog.h"
-#include "base/Win32Handles.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cwchar>
 
 namespace {
@@ -21,14 +14,9 @@ const wchar_t* const kProductExe = product::kProgramWide.text;
 // Candidates for a file moved aside: ".del", then ".del1" to ".del10".
 const int kLastAsideNumber = 10;
 const DWORD kAsideFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT;
-// The listing buffer, 64 KiB, aligned for the records' 64-bit fields.
-const size_t kListingUnits = 8192;
 const size_t kNoEntry = static_cast<size_t>(-1);
-
-bool IsDotEntry(const wchar_t* name, size_t length)
-{
-    return (length == 1 && name[0] == L'.') || (length == 2 && name[0] == L'.' && name[1] == L'.');
-}
+// The pause before the last pass, in which a product that was being stopped lets its files go.
+const DWORD kLastPassPauseMs = 100;
 
 bool IsProductName(const wchar_t* name, size_t length)
 {
@@ -44,32 +32,12 @@ bool Exists(const std::wstring& path)
 
 }  // namespace
 
-void DirectoryRemover::DeleteDirectoryTree(const char* folder)
-{
-    if (folder == nullptr) return;
-    const std::wstring wide = AnsiToWide(folder);
-    DeleteDirectoryTree(wide.c_str());
-}
-
-void DirectoryRemover::DeleteDirectoryTree(const wchar_t* folder)
-{
-    if (folder == nullptr) return;
-    HeldTop top = HoldTreeTop(folder);
-    if (!top.path.empty()) DeleteHeldTree(top);
-}
-
-void DirectoryRemover::DeleteHeldTree(HeldTop& top)
-{
-    RemoveJudged(top.handle, top.canDelete, top.kind, top.path);
-}
-
-// One folder on the walk's stack, held open from its judgment until it is removed or left: its
-// paths are the first `pathLength` units of m_path and `objectLength` of m_objectPath, its
-// entries are m_entries[next, end).
+// One folder on the walk's stack, held from its judgment until it is removed or left: its paths
+// are the first `pathLength` units of m_path and `objectLength` of m_objectPath, its entries are
+// m_entries[next, end).
 struct DirectoryRemover::WalkFolder {
-    HANDLE handle;
-    win32::UniqueFileHandle owned;  // empty for the top folder, which its caller holds
-    bool canDelete;
+    HeldEntry* top;   // the top folder, which the walk's caller holds; null below it
+    HeldEntry owned;  // every folder below the top
     size_t pathLength;
     size_t objectLength;
     size_t firstEntry;
@@ -81,100 +49,105 @@ struct DirectoryRemover::WalkFolder {
     // delete a folder that is not empty cannot be relied on (Wine has been seen to accept it
     // for such a folder, through a handle held since an earlier pass, and then leave it).
     Outcome worst;
+
+    HeldEntry& Held() { return top != nullptr ? *top : owned; }
 };
 
-void DirectoryRemover::RemoveJudged(win32::UniqueFileHandle& top, bool canDelete, EntryKind kind,
-                                    const std::wstring& path)
+void DirectoryRemover::Report(RemovalEvent event, const std::wstring& path, const char* reason, unsigned long error)
 {
-    switch (kind) {
+    const std::wstring plain = PlainPath(path);
+    RemovalFact fact(event, plain);
+    fact.reason = reason;
+    fact.error = error;
+    m_record.Record(fact);
+}
+
+void DirectoryRemover::RemoveTree(JudgedFolder& folder)
+{
+    if (!folder.Accepted()) return;
+    RemoveJudged(folder.held);
+}
+
+void DirectoryRemover::RemoveJudged(HeldEntry& top)
+{
+    switch (top.Kind()) {
     case EntryKind::Link:
-        RemoveFolderLink(top.Get(), canDelete, true, path);
-        top.Reset();
+        RemoveFolderLink(top, true, top.Path());
+        top.Release();
         return;
     case EntryKind::File:
-        if (canDelete && DeleteThroughHandle(top.Get())) {
-            ++m_pass.filesRemoved;
+        if (top.CanDelete() && top.DeleteItself()) {
+            ++m_filesRemoved;
         } else {
             const DWORD error = GetLastError();
-            m_failedFiles.push_back(PlainPath(path));
-            UninstallLog::Write("removal: file \"%s\" not deleted, error %lu", LogText(m_failedFiles.back()).c_str(),
-                                error);
+            m_failedFiles.push_back(PlainPath(top.Path()));
+            Report(RemovalEvent::FileNotDeleted, top.Path(), "", error);
         }
-        top.Reset();
+        top.Release();
         return;
     case EntryKind::Unknown:
         // Missing, or nothing could be learnt of it: nothing inside is touched, and the
         // folder goes to the system for the next restart.
-        top.Reset();
-        ScheduleAtRestart(path + L"\\", MOVEFILE_DELAY_UNTIL_REBOOT);
+        top.Release();
+        ScheduleAtRestart(top.Path() + L"\\", MOVEFILE_DELAY_UNTIL_REBOOT);
         return;
     case EntryKind::Folder: break;
     }
     // Every name below is reached from this handle; the system's own path of it is what the
     // entries below must resolve to.
-    m_path = path;
-    m_objectPath = ObjectPathOf(top.Get());
+    m_path = top.Path();
+    m_objectPath = top.ObjectPath();
     m_entries.clear();
     m_names.clear();
     m_bTopRemoved = false;
     std::vector<WalkFolder> stack;
-    EnterFolder(stack, top.Get(), win32::UniqueFileHandle(), canDelete);
+    EnterFolder(stack, &top, HeldEntry());
     RemoveEntries(stack);
-    if (m_bTopRemoved) top.Reset();
+    if (m_bTopRemoved) top.Release();
 }
 
-bool DirectoryRemover::EnterFolder(std::vector<WalkFolder>& stack, HANDLE folder, win32::UniqueFileHandle owned,
-                                   bool canDelete)
+bool DirectoryRemover::EnterFolder(std::vector<WalkFolder>& stack, HeldEntry* top, HeldEntry owned)
 {
     // The whole listing first, from the held handle, with each entry's identity; the entries are
     // then handled in the order the file system gave them.
     const size_t firstEntry = m_entries.size();
     const size_t firstName = m_names.size();
-    if (m_listing.empty()) m_listing.resize(kListingUnits);
-    FILE_INFO_BY_HANDLE_CLASS request = FileIdBothDirectoryRestartInfo;
-    bool listed = false;
-    while (GetFileInformationByHandleEx(folder, request, m_listing.data(), kListingUnits * sizeof(LONGLONG))) {
-        listed = true;
-        request = FileIdBothDirectoryInfo;
-        const BYTE* at = reinterpret_cast<const BYTE*>(m_listing.data());
-        for (;;) {
-            const FILE_ID_BOTH_DIR_INFO* data = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
-            const size_t length = data->FileNameLength / sizeof(wchar_t);
-            if (!IsDotEntry(data->FileName, length)) {
-                m_entries.push_back(ListedEntry{m_names.size(), length, data->FileAttributes, data->FileId.QuadPart});
-                m_names.append(data->FileName, length);
-            }
-            if (data->NextEntryOffset == 0) break;
-            at += data->NextEntryOffset;
-        }
-    }
-    const DWORD error = GetLastError();
-    if (!listed && error != ERROR_NO_MORE_FILES) {
+    const HeldEntry& folder = top != nullptr ? *top : owned;
+    const DWORD error = folder.List(m_listing, [this](const HeldEntry::Listed& listed) {
+        m_entries.push_back(ListedEntry{m_names.size(), listed.length, listed.attributes, listed.id});
+        m_names.append(listed.name, listed.length);
+    });
+    if (error != ERROR_SUCCESS) {
+        m_entries.resize(firstEntry);
+        m_names.resize(firstName);
         LeaveUnlisted(m_path, error);
         return false;
     }
-    stack.push_back(WalkFolder{folder, std::move(owned), canDelete, m_path.size(), m_objectPath.size(), firstEntry,
-                               firstEntry, m_entries.size(), firstName, kNoEntry, Outcome::Removed});
+    m_listed += m_entries.size() - firstEntry;
+    stack.push_back(WalkFolder{top, std::move(owned), m_path.size(), m_objectPath.size(), firstEntry, firstEntry,
+                               m_entries.size(), firstName, kNoEntry, Outcome::Removed});
     return true;
 }
 
 void DirectoryRemover::LeaveFolder(std::vector<WalkFolder>& stack)
 {
     WalkFolder& folder = stack.back();
+    HeldEntry& held = folder.Held();
     // The product's program goes last: a removal cut short leaves a folder that still shows it
     // is the product's installation, so that the next run may finish it.
-    if (folder.product != kNoEntry)
-        folder.worst = std::max(folder.worst, RemoveFile(folder.handle, m_entries[folder.product]));
+    if (folder.product != kNoEntry) {
+        folder.worst = std::max(folder.worst, RemoveFile(held, m_entries[folder.product]));
+        Handled(1);
+    }
     // The folder itself through its own handle, so that it is the very folder judged; or, when
     // what it holds may go at the next restart, then; what stays for good keeps it here.
     Outcome outcome = Outcome::Removed;
-    if (folder.worst == Outcome::Removed && folder.canDelete && DeleteThroughHandle(folder.handle)) {
-        ++m_pass.foldersRemoved;
+    if (folder.worst == Outcome::Removed && held.CanDelete() && held.DeleteItself()) {
+        ++m_foldersRemoved;
         if (stack.size() == 1) m_bTopRemoved = true;
     } else if (folder.worst == Outcome::Stays) {
         outcome = Outcome::Stays;
-        UninstallLog::Write("removal: folder \"%s\" left in place: not everything in it can go",
-                            LogText(PlainPath(m_path)).c_str());
+        Report(RemovalEvent::FolderLeft, m_path);
     } else {
         outcome = Outcome::Kept;
         ScheduleAtRestart(m_path + L"\\", MOVEFILE_DELAY_UNTIL_REBOOT);
@@ -201,6 +174,7 @@ void DirectoryRemover::RemoveEntries(std::vector<WalkFolder>& stack)
         const size_t index = folder.next++;
         const ListedEntry entry = m_entries[index];
         if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            Handled(1);
             // Entered at once when it is a folder to walk; its own leaving tells its parent.
             const Outcome outcome = RemoveListedFolder(stack, entry);
             stack.back().worst = std::max(stack.back().worst, outcome);
@@ -208,9 +182,23 @@ void DirectoryRemover::RemoveEntries(std::vector<WalkFolder>& stack)
                    IsProductName(m_names.data() + entry.nameStart, entry.nameLength)) {
             folder.product = index;
         } else {
-            folder.worst = std::max(folder.worst, RemoveFile(folder.handle, entry));
+            folder.worst = std::max(folder.worst, RemoveFile(folder.Held(), entry));
+            Handled(1);
         }
     }
+}
+
+void DirectoryRemover::Handled(size_t entries)
+{
+    if (!m_bReportProgress) return;
+    m_handled += entries;
+    const int share = static_cast<int>(m_handled * 1000 / std::max<size_t>(m_listed, 1));
+    if (share == m_lastShare) return;
+    m_lastShare = share;
+    RemovalFact fact(RemovalEvent::WalkProgress);
+    fact.count = static_cast<int>(m_listed);
+    fact.files = static_cast<int>(m_handled);
+    m_record.Record(fact);
 }
 
 void DirectoryRemover::SetEntryPaths(const ListedEntry& entry)
@@ -220,196 +208,162 @@ void DirectoryRemover::SetEntryPaths(const ListedEntry& entry)
     m_entryObject.assign(m_objectPath).append(1, L'\\').append(m_names, entry.nameStart, entry.nameLength);
 }
 
-DirectoryRemover::Outcome DirectoryRemover::RemoveFile(HANDLE folder, const ListedEntry& entry)
+DirectoryRemover::Outcome DirectoryRemover::RemoveFile(const HeldEntry& folder, const ListedEntry& entry)
 {
     SetEntryPaths(entry);
-    DWORD error = ERROR_SUCCESS;
-    win32::UniqueFileHandle file = OpenFileEntry(folder, m_names.data() + entry.nameStart, entry.nameLength, error);
-    if (!file) {
-        switch (error) {
-        case kEntryIsAFolder:
+    const HeldEntry file = folder.OpenChildFile(m_names.data() + entry.nameStart, entry.nameLength);
+    DWORD error = file.Error();
+    if (!file.IsHeld()) {
+        if (file.IsAFolder()) {
             // Made a folder since it was listed: the next pass lists it as one.
-            UninstallLog::Write("removal: \"%s\" became a folder since it was listed, left to the next pass",
-                                LogText(PlainPath(m_entryPath)).c_str());
+            Report(RemovalEvent::BecameFolder, m_entryPath);
             return Outcome::Kept;
+        }
+        switch (error) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
         case ERROR_INVALID_NAME:
         case ERROR_BAD_PATHNAME:
             // Listed, but not found or not accepted under its name (Wine lists names it refuses
             // everywhere else): not gone, so left to the system under that name at the end.
-            UninstallLog::Write("removal: file \"%s\" cannot be opened under its listed name, error %lu",
-                                LogText(PlainPath(m_entryPath)).c_str(), error);
-            if (m_bFinalPass) ScheduleAtRestart(m_entryPath, kAsideFlags);
+            Report(RemovalEvent::NameNotOpened, m_entryPath, "", error);
+            if (m_bFinalPass) {
+                if (ScheduleAtRestart(m_entryPath, kAsideFlags)) {
+                    ++m_filesForRestart;
+                } else {
+                    ++m_entriesLeft;
+                }
+            }
             return Outcome::Kept;
         default: break;
         }
-    } else if (!IsObjectAt(file.Get(), m_entryObject)) {
+    } else if (!file.IsAt(m_entryObject)) {
         // A link that the system followed in spite of the flag (Wine does, for Unix links to
         // files), or a name that now leads elsewhere: deleting through the handle would delete
         // what it leads to.
-        UninstallLog::Write("removal: \"%s\" left in place: a link, or no longer the entry that was listed",
-                            LogText(PlainPath(m_entryPath)).c_str());
+        Report(RemovalEvent::LinkLeft, m_entryPath);
+        ++m_entriesLeft;
         return Outcome::Stays;
-    } else if (DeleteThroughHandle(file.Get())) {
-        ++m_pass.filesRemoved;
+    } else if (file.DeleteItself()) {
+        ++m_filesRemoved;
         return Outcome::Removed;
     } else {
         error = GetLastError();
     }
     m_failedFiles.push_back(PlainPath(m_entryPath));
-    UninstallLog::Write("removal: file \"%s\" not deleted, error %lu", LogText(m_failedFiles.back()).c_str(), error);
+    Report(RemovalEvent::FileNotDeleted, m_entryPath, "", error);
     return Outcome::Kept;
 }
 
 DirectoryRemover::Outcome DirectoryRemover::RemoveListedFolder(std::vector<WalkFolder>& stack, const ListedEntry& entry)
 {
     SetEntryPaths(entry);
-    bool canDelete = false;
-    DWORD error = ERROR_SUCCESS;
-    win32::UniqueFileHandle child =
-        OpenFolderEntry(stack.back().handle, m_names.data() + entry.nameStart, entry.nameLength, canDelete, error);
+    HeldEntry child = stack.back().Held().OpenChildFolder(m_names.data() + entry.nameStart, entry.nameLength);
     if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         // Listed as a link: never entered, so its target and the target's contents stay untouched.
-        return RemoveFolderLink(child.Get(), canDelete, child && IsObjectAt(child.Get(), m_entryObject), m_entryPath)
-                   ? Outcome::Removed
-                   : Outcome::Stays;
+        return RemoveFolderLink(child, child.IsAt(m_entryObject), m_entryPath) ? Outcome::Removed : Outcome::Stays;
     }
     std::wstring at;
-    const EntryKind kind = child ? JudgeListedEntry(child.Get(), m_entryObject, entry.id, &at) : EntryKind::Unknown;
+    const EntryKind kind = child.IsHeld() ? child.JudgeAsListed(m_entryObject, entry.id, &at) : EntryKind::Unknown;
     if (kind == EntryKind::Unknown) {
-        if (child) error = ERROR_INVALID_HANDLE;
-        LeaveUnlisted(m_entryPath, error);
+        LeaveUnlisted(m_entryPath, child.IsHeld() ? ERROR_INVALID_HANDLE : child.Error());
         return Outcome::Stays;
     }
     if (kind != EntryKind::Folder) {
         // Not the folder listed: a link put in its place, or another object under its name.
-        return RemoveFolderLink(child.Get(), canDelete, IsObjectAt(child.Get(), m_entryObject), m_entryPath)
-                   ? Outcome::Removed
-                   : Outcome::Stays;
+        return RemoveFolderLink(child, child.IsAt(m_entryObject), m_entryPath) ? Outcome::Removed : Outcome::Stays;
     }
     // Its entries are judged against where the system says it is.
     m_path = m_entryPath;
     m_objectPath = at;
-    const HANDLE folder = child.Get();
-    if (EnterFolder(stack, folder, std::move(child), canDelete)) return Outcome::Removed;
+    if (EnterFolder(stack, nullptr, std::move(child))) return Outcome::Removed;
     m_path.resize(stack.back().pathLength);
     m_objectPath.resize(stack.back().objectLength);
     return Outcome::Stays;
 }
 
-bool DirectoryRemover::RemoveFolderLink(HANDLE link, bool canDelete, bool atListedPlace, const std::wstring& path)
+bool DirectoryRemover::RemoveFolderLink(const HeldEntry& link, bool atListedPlace, const std::wstring& path)
 {
     // Only through a handle that is the link itself, where the listing put it: where the system
     // opens the link's target instead (as Wine does for Unix links), deleting it would reach
     // outside. A link is not left to the next restart either: the system then deletes by path,
     // which leads to the target where links are followed.
-    FILE_BASIC_INFO basic = {};
-    const bool isLink = link != INVALID_HANDLE_VALUE &&
-                        GetFileInformationByHandleEx(link, FileBasicInfo, &basic, sizeof basic) &&
-                        (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
-    if (isLink && atListedPlace && canDelete && DeleteThroughHandle(link)) {
-        ++m_pass.foldersRemoved;
+    if (link.IsLinkItself() && atListedPlace && link.CanDelete() && link.DeleteItself()) {
+        ++m_foldersRemoved;
         return true;
     }
-    UninstallLog::Write("removal: \"%s\" left in place: a link, or no longer the entry that was listed",
-                        LogText(PlainPath(path)).c_str());
+    Report(RemovalEvent::LinkLeft, path);
+    ++m_entriesLeft;
     return false;
 }
 
 void DirectoryRemover::LeaveUnlisted(const std::wstring& folder, DWORD error)
 {
     // Not scheduled for the next restart: what it holds would stay, and keep it from going.
-    if (m_bFinalPass) {
-        UninstallLog::Write("removal: folder \"%s\" cannot be listed, error %lu: left in place with its contents",
-                            LogText(PlainPath(folder)).c_str(), error);
-    } else {
-        UninstallLog::Write("removal: folder \"%s\" cannot be listed, error %lu: tried again in the next pass",
-                            LogText(PlainPath(folder)).c_str(), error);
-    }
+    const std::wstring plain = PlainPath(folder);
+    RemovalFact fact(RemovalEvent::NotListed, plain);
+    fact.error = error;
+    fact.count = m_bFinalPass ? 1 : 0;
+    m_record.Record(fact);
+    if (m_bFinalPass) ++m_entriesLeft;
 }
 
-bool DirectoryRemover::HoldsCheckedFolder(const std::wstring& folder)
+void DirectoryRemover::Pass(HeldEntry& folder, bool finalPass)
 {
-    // The path still leads to the very folder held since the check. A handle that may not delete
-    // it (another program held it without sharing its deletion then) is traded for one that
-    // may, once that can be had.
-    if (!m_held) return false;
-    const bool canDelete = HasDeleteAccess(m_held.Get());
-    bool reopenedCanDelete = false;
-    win32::UniqueFileHandle again = canDelete ? OpenToLook(folder) : OpenToJudge(folder, reopenedCanDelete);
-    if (JudgeEntry(again.Get(), folder) != EntryKind::Folder || !IsSameObject(again.Get(), m_held.Get())) {
-        m_held.Reset();
-        return false;
-    }
-    if (!canDelete && reopenedCanDelete) m_held = std::move(again);
-    return true;
-}
-
-void DirectoryRemover::Pass(const std::wstring& folder, bool finalPass)
-{
-    m_pass = RemovalPass();
+    m_filesRemoved = 0;
+    m_foldersRemoved = 0;
+    ++m_passNumber;
     m_bFinalPass = finalPass;
-    const bool held = m_held.IsValid();
-    if (HoldsCheckedFolder(folder)) {
-        RemoveJudged(m_held, HasDeleteAccess(m_held.Get()), EntryKind::Folder, folder);
-    } else if (!held && !Exists(folder)) {
+    const bool held = folder.IsHeld();
+    if (folder.IsStillAtItsPlace()) {
+        RemoveJudged(folder);
+    } else if (!held && !Exists(folder.Path())) {
         // Gone in an earlier pass: as for any missing folder, the system is asked once more.
-        ScheduleAtRestart(folder + L"\\", MOVEFILE_DELAY_UNTIL_REBOOT);
+        ScheduleAtRestart(folder.Path() + L"\\", MOVEFILE_DELAY_UNTIL_REBOOT);
     } else {
-        UninstallLog::Write("folder: \"%s\" is no longer the folder that was checked: pass %u does not walk it",
-                            LogText(PlainPath(folder)).c_str(), static_cast<unsigned>(m_report.passes.size() + 1));
+        const std::wstring plain = PlainPath(folder.Path());
+        RemovalFact fact(RemovalEvent::NotTheCheckedFolder, plain);
+        fact.count = m_passNumber;
+        m_record.Record(fact);
     }
     m_bFinalPass = true;
-    m_report.passes.push_back(m_pass);
-    UninstallLog::Write("removal: pass %u: %d files and %d folders removed",
-                        static_cast<unsigned>(m_report.passes.size()), m_pass.filesRemoved, m_pass.foldersRemoved);
+    RemovalFact done(RemovalEvent::PassDone);
+    done.count = m_passNumber;
+    done.files = m_filesRemoved;
+    done.folders = m_foldersRemoved;
+    m_record.Record(done);
 }
 
-void DirectoryRemover::RemoveInstallDirectory()
+void DirectoryRemover::RemoveInstallFolder(JudgedFolder& judged)
 {
-    RemoveInstallDirectory(GatherProtectedFolders());
-}
-
-void DirectoryRemover::RemoveInstallDirectory(const ProtectedFolders& guarded)
-{
-    m_report = RemovalReport();
-    // 1. Stop the product once more, without waiting for the tool.
-    const bool stopping = StopRunningProduct();
-    UninstallLog::Write("removal: stopping tool %s again", stopping ? "started" : "could not be started");
-
-    // 2. The installation folder, once it has shown that it is the product's; held from here to
-    //    the end of the last pass, so that nothing can be renamed into its place.
-    m_report.folder = CheckInstallFolder(ReadInstallPath(), guarded, m_held);
-    const InstallFolderCheck& check = m_report.folder;
-    if (check.accepted) {
-        UninstallLog::Write("folder: \"Path\" value \"%s\", real path \"%s\": accepted", LogText(check.value).c_str(),
-                            LogText(check.realPath).c_str());
-    } else {
-        UninstallLog::Write("folder: \"Path\" value \"%s\", real path \"%s\": refused, %s",
-                            LogText(check.value).c_str(), LogText(check.realPath).c_str(), check.refusal.c_str());
-    }
-    if (!m_report.folder.accepted) return;
-    const std::wstring folder = VerbatimPath(m_report.folder.realPath);
+    if (!judged.Accepted()) return;
+    HeldEntry& folder = judged.held;
     m_bKeepProductLast = true;
+    m_passNumber = 0;
 
-    // 3. First pass.
+    // 1. First pass, whose progress is shown.
     m_failedFiles.clear();
+    m_bReportProgress = true;
     Pass(folder, false);
+    m_bReportProgress = false;
 
-    // 4. Second chance for what the first pass could not delete.
+    // 2. Second chance for what the first pass could not delete.
     const std::vector<std::wstring> failed = m_failedFiles;
-    for (const std::wstring& file : failed) GiveSecondChance(file);
+    int deleted = 0;
+    m_movedAside = 0;
+    for (const std::wstring& file : failed) deleted += GiveSecondChance(file) ? 1 : 0;
     ScheduleAsideFolders();
-    UninstallLog::Write("removal: second chance for %u files: %d deleted, %u moved aside",
-                        static_cast<unsigned>(failed.size()), m_report.deletedOnSecondChance,
-                        static_cast<unsigned>(m_report.movedAside.size()));
+    RemovalFact chance(RemovalEvent::SecondChanceDone);
+    chance.count = static_cast<int>(failed.size());
+    chance.files = deleted;
+    chance.folders = m_movedAside;
+    m_record.Record(chance);
 
-    // 5. Second pass removes the folders emptied by the moves.
+    // 3. Second pass removes the folders emptied by the moves.
     Pass(folder, false);
     m_failedFiles.clear();
 
-    // 6. Leave the folder (the process may have started inside it), then two more passes. The
+    // 4. Leave the folder (the process may have started inside it), then two more passes. The
     //    system folder, not the temporary one: that is the user's to point anywhere, and nothing
     //    of a user's may lie on the search path of an administrator's process.
     wchar_t away[MAX_PATH] = {};
@@ -417,44 +371,39 @@ void DirectoryRemover::RemoveInstallDirectory(const ProtectedFolders& guarded)
     if (awayLength == 0 || awayLength >= MAX_PATH) away[0] = L'\0';
     SetCurrentDirectoryW(away);
     Pass(folder, false);
-    Sleep(100);
+    Sleep(kLastPassPauseMs);
     SetCurrentDirectoryW(away);
     Pass(folder, true);
     m_bKeepProductLast = false;
-    m_held.Reset();
+    folder.Release();
 }
 
-void DirectoryRemover::GiveSecondChance(const std::wstring& file)
+bool DirectoryRemover::GiveSecondChance(const std::wstring& file)
 {
-    // One handle for the judgement, the deletion and the move: the listed file itself, never
-    // what a link in its place leads to.
-    const std::wstring path = VerbatimPath(file);
-    win32::UniqueFileHandle handle(CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!handle) {
-        const DWORD error = GetLastError();
+    const HeldEntry entry = HeldEntry::OpenFile(VerbatimPath(file));
+    if (!entry.IsHeld()) {
+        const DWORD error = entry.Error();
         // Gone meanwhile.
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
-        LeaveInPlace(path, "it can be neither deleted nor moved", error);
-        return;
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+            LeaveToRestart(entry.Path(), "it can be neither deleted nor moved", error);
+        return false;
     }
-    if (JudgeEntry(handle.Get(), path) != EntryKind::File) {
-        LeaveInPlace(path, "it is no longer the plain file that was listed", ERROR_SUCCESS);
-        return;
+    if (entry.Kind() != EntryKind::File) {
+        LeaveInPlace(entry.Path(), "it is no longer the plain file that was listed", ERROR_SUCCESS);
+        return false;
     }
-    if (DeleteThroughHandle(handle.Get())) {
-        ++m_report.deletedOnSecondChance;
-        return;
-    }
-    MoveAside(handle.Get(), path);
+    if (entry.DeleteItself()) return true;
+    MoveAside(entry);
+    return false;
 }
 
-void DirectoryRemover::MoveAside(HANDLE file, const std::wstring& path)
+void DirectoryRemover::MoveAside(const HeldEntry& file)
 {
-    AsideFolder* aside = AsideFolderFor(FinalPathOf(file));
+    const std::wstring& path = file.Path();
+    AsideFolder* aside = AsideFolderFor(FinalPathOf(file.Handle()));
     if (aside == nullptr) {
-        LeaveInPlace(path, "no folder that only administrators can change could be made on its volume", ERROR_SUCCESS);
+        LeaveToRestart(path, "no folder that only administrators can change could be made on its volume",
+                       ERROR_SUCCESS);
         return;
     }
     const std::wstring base = path.substr(path.find_last_of(L'\\') + 1);
@@ -467,18 +416,23 @@ void DirectoryRemover::MoveAside(HANDLE file, const std::wstring& path)
         // A name taken by a file moved here before, which may have been let go since.
         const std::wstring target = aside->Path() + L"\\" + candidate;
         if (Exists(target) && !DeleteFileW(target.c_str())) continue;
-        const AsideFolder::Move move = aside->MoveIn(file, candidate);
+        const AsideFolder::Move move = aside->MoveIn(file.Handle(), candidate);
         if (move == AsideFolder::Move::NameTaken) continue;
         // Held without sharing its deletion, or a name the file system refuses: it moves under none.
         if (move == AsideFolder::Move::Failed) break;
-        m_report.movedAside.push_back(MovedAsideFile{PlainPath(path), PlainPath(target)});
-        UninstallLog::Write("removal: file \"%s\" moved aside as \"%s\"",
-                            LogText(m_report.movedAside.back().from).c_str(),
-                            LogText(m_report.movedAside.back().to).c_str());
-        ScheduleAtRestart(target, kAsideFlags);
+        const std::wstring from = PlainPath(path);
+        const std::wstring to = PlainPath(target);
+        RemovalFact fact(RemovalEvent::MovedAside, from, to);
+        m_record.Record(fact);
+        ++m_movedAside;
+        if (ScheduleAtRestart(target, kAsideFlags)) {
+            ++m_filesForRestart;
+        } else {
+            ++m_entriesLeft;
+        }
         return;
     }
-    LeaveInPlace(path, "it cannot be moved aside", ERROR_SUCCESS);
+    LeaveToRestart(path, "it cannot be moved aside", ERROR_SUCCESS);
 }
 
 AsideFolder* DirectoryRemover::AsideFolderFor(const std::wstring& realPath)
@@ -492,11 +446,10 @@ AsideFolder* DirectoryRemover::AsideFolderFor(const std::wstring& realPath)
     m_asideFolders.emplace_back();
     AsideFolder& aside = m_asideFolders.back();
     if (!aside.Create(root, m_security)) {
-        UninstallLog::Write("removal: no folder for files in use can be made on \"%s\"",
-                            LogText(PlainPath(root)).c_str());
+        Report(RemovalEvent::AsideFolderFailed, root);
         return nullptr;
     }
-    UninstallLog::Write("removal: folder \"%s\" made for files in use", LogText(PlainPath(aside.Path())).c_str());
+    Report(RemovalEvent::AsideFolderMade, aside.Path());
     return &aside;
 }
 
@@ -505,7 +458,7 @@ void DirectoryRemover::ScheduleAsideFolders()
     // After their files, so that the system empties each before it removes it.
     for (AsideFolder& aside : m_asideFolders) {
         if (aside.MovedCount() > 0) {
-            m_report.asideFolders.push_back(PlainPath(aside.Path()));
+            Report(RemovalEvent::AsideFolderHandedOver, aside.Path());
             ScheduleAtRestart(aside.Path() + L"\\", MOVEFILE_DELAY_UNTIL_REBOOT);
         }
         aside.Release();
@@ -513,31 +466,33 @@ void DirectoryRemover::ScheduleAsideFolders()
     m_asideFolders.clear();
 }
 
-void DirectoryRemover::LeaveInPlace(const std::wstring& file, const char* reason, DWORD error)
+void DirectoryRemover::LeaveToRestart(const std::wstring& file, const char* reason, DWORD error)
 {
-    m_report.leftInPlace.push_back(PlainPath(file));
-    if (error == ERROR_SUCCESS) {
-        UninstallLog::Write("removal: file \"%s\" left in place, %s", LogText(m_report.leftInPlace.back()).c_str(),
-                            reason);
-    } else {
-        UninstallLog::Write("removal: file \"%s\" left in place, %s, error %lu",
-                            LogText(m_report.leftInPlace.back()).c_str(), reason, error);
+    // Where no user can change a folder on its path, the system deletes it where it lies at the
+    // next restart; elsewhere its deletion could be redirected, and it stays.
+    if (ScheduleAtRestart(file, MOVEFILE_DELAY_UNTIL_REBOOT)) {
+        ++m_filesForRestart;
+        return;
     }
+    LeaveInPlace(file, reason, error);
 }
 
-void DirectoryRemover::ScheduleAtRestart(const std::wstring& path, DWORD flags)
+void DirectoryRemover::LeaveInPlace(const std::wstring& file, const char* reason, DWORD error)
+{
+    Report(RemovalEvent::LeftInPlace, file, reason, error);
+    ++m_entriesLeft;
+}
+
+bool DirectoryRemover::ScheduleAtRestart(const std::wstring& path, DWORD flags)
 {
     const char* redirectable = m_security.WhyRedirectable(path);
     if (redirectable != nullptr) {
-        m_report.notScheduled.push_back(PlainPath(path));
-        UninstallLog::Write("removal: \"%s\" not scheduled for deletion at restart, %s",
-                            LogText(m_report.notScheduled.back()).c_str(), redirectable);
-        return;
+        Report(RemovalEvent::NotScheduled, path, redirectable);
+        return false;
     }
     // Handed to the system and not looked at again: without the rights to ask, nothing more
     // can be done for this path.
     MoveFileExW(path.c_str(), nullptr, flags);
-    m_report.scheduledAtRestart.push_back(PlainPath(path));
-    UninstallLog::Write("removal: \"%s\" scheduled for deletion at restart",
-                        LogText(m_report.scheduledAtRestart.back()).c_str());
+    Report(RemovalEvent::Scheduled, path);
+    return true;
 }

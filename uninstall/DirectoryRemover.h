@@ -1,53 +1,40 @@
-// Removal of a folder tree whose files may be in use, and of the product's installation folder.
+// The walk that removes a judged folder's tree, whose files may be in use.
 #pragma once
 
 #include "uninstall/AsideFolder.h"
 #include "uninstall/FolderSecurity.h"
-#include "uninstall/ProtectedFolderRule.h"
+#include "uninstall/JudgedFolder.h"
 #include "uninstall/RealPath.h"
-#include "uninstall/RemovalReport.h"
+#include "uninstall/RemovalEvents.h"
 
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
-// The two removal operations of the welcome pane, with the list of failed files they share.
-// Both run on the uninstall worker's thread only and absorb every failure. The walk works on the
-// file system's own UTF-16 names, and on handles: each folder is held open from its judgment
-// until it is removed, each entry is opened relative to the handle of the folder that listed it,
-// judged through its own handle and deleted through it. Links are removed as links or left in
-// place, never followed. The walk keeps its own stack, so no depth of tree can exhaust the
-// thread's.
+// Removes what a check judged and nothing else: it reads no registry and stops no program. It
+// runs on the uninstall worker's thread only, absorbs every failure and tells `record` what it
+// did. The walk works on the file system's own UTF-16 names, and on handles: each folder is held
+// from its judgment until it is removed, each entry is opened relative to the handle of the
+// folder that listed it, judged through its own handle and deleted through it. Links are removed
+// as links or left in place, never followed. The walk keeps its own stack, so no depth of tree
+// can exhaust the thread's.
 class DirectoryRemover {
 public:
-    // Deletes everything below `folder` (ending in "\"), then the folder itself; what cannot go
-    // is recorded (files) or left to the system for the next restart (folders). The narrow form
-    // is in the ANSI code page.
-    void DeleteDirectoryTree(const char* folder);
-    void DeleteDirectoryTree(const wchar_t* folder);
-    // The same for a tree whose top its caller judged and has held since (see HoldTreeTop): the
-    // walk starts from that handle, so that nothing renamed or linked above it since can change
-    // what goes.
-    void DeleteHeldTree(HeldTop& top);
+    explicit DirectoryRemover(IRemovalSink& record) : m_record(record) {}
 
-    // Stops the product, then removes the folder named by the registry value "Path" in four
-    // passes, moving files still in use into a folder only administrators can change between the
-    // first two. Nothing is removed unless the folder passes CheckInstallFolder
-    // (uninstall/InstallFolderCheck.h), judged against the protected folders as gathered now.
-    void RemoveInstallDirectory();
-    // The same against the protected folders that the run gathered for all its checks.
-    void RemoveInstallDirectory(const ProtectedFolders& guarded);
+    // Deletes everything below the accepted `folder`, then the folder itself, in one walk from
+    // its held handle; what cannot go is left to the system for the next restart.
+    void RemoveTree(JudgedFolder& folder);
+    // The installation folder, accepted: four passes, with the files still in use moved into a
+    // folder only administrators can change between the first two. Its "Fixora.exe" goes after
+    // everything else in it.
+    void RemoveInstallFolder(JudgedFolder& folder);
 
-    // Full paths of the files whose deletion failed, in the order of failure.
-    const std::vector<std::wstring>& FailedFiles() const { return m_failedFiles; }
-
-    // How many passes over the installation folder the last RemoveInstallDirectory made:
-    // 4 after a removal, 0 when the folder was missing or refused.
-    int PassCount() const { return static_cast<int>(m_report.passes.size()); }
-
-    // What the last RemoveInstallDirectory found and did.
-    const RemovalReport& Report() const { return m_report; }
+    // What the walks left: files that go only at the next restart (moved aside, or handed over
+    // where they lie), and entries that stay for good.
+    int FilesLeftForRestart() const { return m_filesForRestart; }
+    int EntriesLeftInPlace() const { return m_entriesLeft; }
 
 private:
     // One entry of a listed folder: its name in m_names, and what the listing said of it.
@@ -67,38 +54,42 @@ private:
         Stays
     };
 
-    void RemoveJudged(win32::UniqueFileHandle& top, bool canDelete, EntryKind kind, const std::wstring& path);
-    bool EnterFolder(std::vector<WalkFolder>& stack, HANDLE folder, win32::UniqueFileHandle owned, bool canDelete);
+    void Report(RemovalEvent event, const std::wstring& path, const char* reason = "", unsigned long error = 0);
+    void RemoveJudged(HeldEntry& top);
+    bool EnterFolder(std::vector<WalkFolder>& stack, HeldEntry* top, HeldEntry owned);
     void LeaveFolder(std::vector<WalkFolder>& stack);
     void RemoveEntries(std::vector<WalkFolder>& stack);
-    Outcome RemoveFile(HANDLE folder, const ListedEntry& entry);
-    bool RemoveFolderLink(HANDLE link, bool canDelete, bool atListedPlace, const std::wstring& path);
+    Outcome RemoveFile(const HeldEntry& folder, const ListedEntry& entry);
+    bool RemoveFolderLink(const HeldEntry& link, bool atListedPlace, const std::wstring& path);
     Outcome RemoveListedFolder(std::vector<WalkFolder>& stack, const ListedEntry& entry);
     void SetEntryPaths(const ListedEntry& entry);
     void LeaveUnlisted(const std::wstring& folder, DWORD error);
-    void Pass(const std::wstring& folder, bool finalPass);
-    bool HoldsCheckedFolder(const std::wstring& folder);
-    void GiveSecondChance(const std::wstring& file);
-    void MoveAside(HANDLE file, const std::wstring& path);
+    void Handled(size_t entries);
+    void Pass(HeldEntry& folder, bool finalPass);
+    // True when the file went through its own handle this time.
+    bool GiveSecondChance(const std::wstring& file);
+    void MoveAside(const HeldEntry& file);
     AsideFolder* AsideFolderFor(const std::wstring& realPath);
     void ScheduleAsideFolders();
+    // A file of the second chance that can be neither deleted nor moved aside: handed to the
+    // restart where it lies when that is safe, else left in place for `reason`.
+    void LeaveToRestart(const std::wstring& file, const char* reason, DWORD error);
     void LeaveInPlace(const std::wstring& file, const char* reason, DWORD error);
     // Hands `path` to the system for deletion at the next restart, unless the deletion could be
-    // redirected (see FolderSecurity::WhyRedirectable): then it is logged and left.
-    void ScheduleAtRestart(const std::wstring& path, DWORD flags);
+    // redirected (see FolderSecurity::WhyRedirectable): then it is reported and left.
+    bool ScheduleAtRestart(const std::wstring& path, DWORD flags);
 
+    IRemovalSink& m_record;
+    // Files whose deletion failed in the pass under way, for their second chance.
     std::vector<std::wstring> m_failedFiles;
     // While the installation folder is walked: its "Fixora.exe" goes after everything else in it.
     bool m_bKeepProductLast = false;
-    // The last pass over a tree: what still cannot be reached is left for good, and logged so.
+    // The last pass over a tree: what still cannot be reached is left for good, and said so.
     bool m_bFinalPass = true;
-    // The installation folder, held from its check to the end of the last pass, or until a pass
-    // has removed it.
-    win32::UniqueFileHandle m_held;
     // The walk's state, kept between walks: the path of the folder being walked, verbatim and as
-    // the system gives it (see ObjectPathOf); the entry at hand in both forms; the entries of
-    // every folder on the stack, their names in one pool; one buffer for listing; whether the
-    // top folder went.
+    // the system gives it (see HeldEntry::ObjectPath); the entry at hand in both forms; the
+    // entries of every folder on the stack, their names in one pool; one buffer for listing;
+    // whether the top folder went.
     std::wstring m_path;
     std::wstring m_objectPath;
     std::wstring m_entryPath;
@@ -107,10 +98,20 @@ private:
     std::wstring m_names;
     std::vector<LONGLONG> m_listing;
     bool m_bTopRemoved = false;
-    RemovalReport m_report;
     FolderSecurity m_security;
     // The folders files in use were moved into during the second chance, one per volume.
     std::vector<AsideFolder> m_asideFolders;
-    // Counts of the pass under way; the Start-menu walk counts into a pass nobody keeps.
-    RemovalPass m_pass;
+    // Counts of the pass under way.
+    int m_passNumber = 0;
+    int m_filesRemoved = 0;
+    int m_foldersRemoved = 0;
+    // The walk's progress, reported in the first pass, which does nearly all the work: entries
+    // listed and handled so far, and the last share reported, in thousandths.
+    bool m_bReportProgress = false;
+    size_t m_listed = 0;
+    size_t m_handled = 0;
+    int m_lastShare = -1;
+    int m_movedAside = 0;
+    int m_filesForRestart = 0;
+    int m_entriesLeft = 0;
 };

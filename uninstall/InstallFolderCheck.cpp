@@ -2,7 +2,9 @@
 // folder is the product's before anything in it is removed.
 #include "uninstall/InstallFolderCheck.h"
 
+#include "uninstall/FolderSecurity.h"
 #include "uninstall/ProtectedFolders.h"
+#include "uninstall/RegistryKey.h"
 #include "uninstall/RealPath.h"
 #include "base/ProductFacts.h"
 #include "base/SystemHelpers.h"
@@ -28,15 +30,13 @@ std::wstring RunningProgramPath()
         if (length < buffer.size()) break;
         buffer.resize(buffer.size() * 2);
     }
-    const std::wstring path = FullVerbatimPath(std::wstring(buffer.data(), length));
-    win32::UniqueFileHandle opened = OpenToFollow(path);
-    return opened ? FinalPathOf(opened.Get()) : std::wstring();
+    return RealLocationFollowing(FullVerbatimPath(std::wstring(buffer.data(), length)));
 }
 
-InstallFolderCheck Refused(InstallFolderCheck check, const char* reason)
+JudgedFolder Refused(JudgedFolder check, const char* reason)
 {
-    check.accepted = false;
     check.refusal = reason;
+    check.held = HeldEntry();
     return check;
 }
 
@@ -59,58 +59,90 @@ std::wstring ReadInstallPath()
     return AnsiToWide(narrow.c_str());
 }
 
-InstallFolderCheck CheckInstallFolder(const std::wstring& value)
+std::wstring RecordedInstallFolder(const std::wstring& uninstallString)
 {
-    win32::UniqueFileHandle folder;
-    return CheckInstallFolder(value, GatherProtectedFolders(), folder);
+    // The program's path: quoted, or up to its ".exe" (arguments may follow); its folder is the
+    // installation.
+    std::wstring program = uninstallString;
+    if (!program.empty() && program[0] == L'"') {
+        const size_t close = program.find(L'"', 1);
+        program = program.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
+    } else {
+        std::wstring lower = program;
+        for (wchar_t& c : lower) c = (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+        const size_t exe = lower.find(L".exe");
+        if (exe != std::wstring::npos) program.resize(exe + 4);
+    }
+    const size_t name = program.find_last_of(L"\\/");
+    if (name == std::wstring::npos || !IsLocalDrivePathText(program)) return std::wstring();
+    std::wstring folder = program.substr(0, name);
+    // The root of a drive keeps its backslash.
+    if (folder.size() == 2) folder += L'\\';
+    return folder;
 }
 
-InstallFolderCheck CheckInstallFolder(const std::wstring& value, const ProtectedFolders& guarded,
-                                      win32::UniqueFileHandle& folder)
+JudgedFolder CheckInstallFolder(const std::wstring& value, const std::wstring& recordedFolder,
+                                const ProtectedFolders& guarded)
 {
-    folder.Reset();
-    InstallFolderCheck check;
+    JudgedFolder check;
     check.value = value;
-    if (value.empty()) return Refused(check, "no installation folder is registered");
+    check.missing = true;
+    if (value.empty()) return Refused(std::move(check), "no installation folder is registered");
+    // Judged from its text before anything touches it: a share would receive the
+    // administrator's credentials with the first look.
+    if (!IsLocalDrivePath(value)) {
+        check.missing = false;
+        return Refused(std::move(check), "the path is not on a drive of this computer");
+    }
     if (GetFileAttributesW(value.c_str()) == INVALID_FILE_ATTRIBUTES)
-        return Refused(check, "the folder does not exist");
+        return Refused(std::move(check), "the folder does not exist");
+    check.missing = false;
 
     // 1. The text: an absolute folder path that names no protected folder.
     if (IsProtectedFolder(value, guarded))
-        return Refused(check, "the path is not absolute, or names a protected folder");
+        return Refused(std::move(check), "the path is not absolute, or names a protected folder");
 
     // 2. The real location, with every link in the parent path resolved, and the folder itself
     //    judged by its handle: a link in its place is not an installation of ours.
     const std::wstring real = RealLocationOf(FullVerbatimPath(value));
-    if (real.empty()) return Refused(check, "the folder's real location cannot be found");
+    if (real.empty()) return Refused(std::move(check), "the folder's real location cannot be found");
     check.realPath = PlainPath(real);
-    bool canDelete = false;
-    folder = OpenToJudge(real, canDelete);
-    switch (JudgeEntry(folder.Get(), real)) {
+    check.held = HeldEntry::Open(real);
+    switch (check.held.Kind()) {
     case EntryKind::Folder: break;
-    case EntryKind::Link: folder.Reset(); return Refused(check, "the folder is a link");
-    default: folder.Reset(); return Refused(check, "the folder cannot be opened as a folder");
+    case EntryKind::Link: return Refused(std::move(check), "the folder is a link");
+    default: return Refused(std::move(check), "the folder cannot be opened as a folder");
     }
-    if (IsProtectedFolder(check.realPath, guarded)) {
-        folder.Reset();
-        return Refused(check, "the folder's real location is a protected folder");
-    }
+    if (IsProtectedFolder(check.realPath, guarded))
+        return Refused(std::move(check), "the folder's real location is a protected folder");
 
-    // 3. It shows that it is the product's installation, in itself: the product's program or the
-    //    running program directly inside it. A folder further up proves nothing of what else it
-    //    holds.
-    const std::wstring productPath = real + L"\\" + kProductExe;
-    const DWORD attributes = GetFileAttributesW(productPath.c_str());
-    const bool holdsProduct = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    // 3. An administrator says it is the installation: the uninstall entry's program lies in it,
+    //    or the running uninstaller does and no user can change the folder or any above it.
+    //    "Path" is the user's to write, and a file the user can plant proves nothing.
     const std::wstring program = RunningProgramPath();
     const size_t programName = program.rfind(L'\\');
     const bool holdsProgram = programName != std::wstring::npos && SamePath(program.substr(0, programName), real);
-    if (!holdsProduct && !holdsProgram) {
-        folder.Reset();
+    // The recorded folder's real location, a link in its own place not followed: the folder
+    //    itself, judged not to be a link, must be the one recorded.
+    const std::wstring recordedVerbatim = recordedFolder.empty() ? std::wstring() : FullVerbatimPath(recordedFolder);
+    const std::wstring recorded = recordedVerbatim.empty() ? std::wstring() : RealLocationOf(recordedVerbatim);
+    const bool recordAgrees = !recorded.empty() && SamePath(recorded, real);
+    if (!recordAgrees && !(holdsProgram && FolderSecurity().WhyRedirectable(real + L"\\") == nullptr))
+        return Refused(std::move(check), "no administrator's record names this folder as the installation");
+
+    // 4. It shows that it is the product's installation, in itself, read through the held
+    //    handle: the product's program or the running program directly inside it. A folder
+    //    further up proves nothing of what else it holds.
+    if (!check.held.HoldsFile(kProductExe) && !holdsProgram) {
         static const std::string notTheProducts =
             std::string("the folder holds neither ") + product::kProgram + " nor the running uninstaller";
-        return Refused(check, notTheProducts.c_str());
+        return Refused(std::move(check), notTheProducts.c_str());
     }
-    check.accepted = true;
     return check;
+}
+
+JudgedFolder JudgeInstallFolder(const ProtectedFolders& guarded)
+{
+    return CheckInstallFolder(ReadInstallPath(), RecordedInstallFolder(ReadUninstallString(OpenUninstallEntry())),
+                              guarded);
 }

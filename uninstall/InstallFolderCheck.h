@@ -1,22 +1,32 @@
 // The check of the installation folder: whether the folder the registry value "Path" names may
-// be removed as this product's, decided before anything is removed. The decision itself is plain
-// data of the removal's report (InstallFolderCheck).
+// be removed as this product's, decided before anything is removed.
 #pragma once
 
+#include "uninstall/JudgedFolder.h"
 #include "uninstall/ProtectedFolderRule.h"
-#include "uninstall/RemovalReport.h"
-#include "base/Win32Handles.h"
 
 #include <string>
 
-// "Path" in its own UTF-16 text; empty when there is none.
+// "Path" in its own UTF-16 text; empty when there is none. The one reader of the value: the
+// removal judges what it names, and an accepted offer starts the product from the folder judged.
 std::wstring ReadInstallPath();
 
-// Whether `value` names a folder that may be removed as this product's installation: it exists,
-// neither its text nor its real location is a protected folder, it is not itself a link, and it
-// holds the product's program or the running program.
-InstallFolderCheck CheckInstallFolder(const std::wstring& value);
-// The same against the protected folders the run gathered, leaving the folder held in `folder`
-// once accepted (see OpenToJudge), so that it cannot be renamed or replaced before it is walked.
-InstallFolderCheck CheckInstallFolder(const std::wstring& value, const ProtectedFolders& guarded,
-                                      win32::UniqueFileHandle& folder);
+// The folder of the program that the uninstall entry's "UninstallString" names, as an
+// administrator wrote it under HKLM ("C:\...", no final backslash); empty when there is none or it
+// is not a path on a drive of this computer.
+std::wstring RecordedInstallFolder(const std::wstring& uninstallString);
+
+// Whether `value` ("Path", a claim of the user's) names a folder that may be removed as this
+// product's installation: its text is a path on a drive of this computer, it exists, neither its
+// text nor its real location is a protected folder, and it is not itself a link; an
+// administrator's record says it is the installation: its real location is that of
+// `recordedFolder` (see RecordedInstallFolder), or it holds the running uninstaller and no user
+// can change it; and it still shows so in itself, through its held handle: the product's program
+// or the running program directly inside it. Once accepted, the folder is held.
+JudgedFolder CheckInstallFolder(const std::wstring& value, const std::wstring& recordedFolder,
+                                const ProtectedFolders& guarded);
+
+// The installation folder as the uninstall judges it: "Path" read once, checked against the
+// administrator's record and `guarded`. What an accepted offer starts the product from: only an
+// accepted folder's real path, never the value as written.
+JudgedFolder JudgeInstallFolder(const ProtectedFolders& guarded);

@@ -285,3 +285,11 @@ bool IsProtectedFolder(const std::wstring& path, const ProtectedFolders& guarded
     }
     return false;
 }
+
+bool IsLocalDrivePathText(const std::wstring& text)
+{
+    if (text.size() < 3) return false;
+    const wchar_t letter = text[0];
+    const bool isLetter = (letter >= L'A' && letter <= L'Z') || (letter >= L'a' && letter <= L'z');
+    return isLetter && text[1] == L':' && (text[2] == L'\\' || text[2] == L'/');
+}

@@ -39,3 +39,10 @@ std::wstring NormaliseFolderPath(const std::wstring& path, const std::vector<std
 // is a drive or share root, it is one of the guarded folders or holds one, or it lies inside a
 // guarded tree. Compared after normalising, with `same` for every comparison.
 bool IsProtectedFolder(const std::wstring& path, const ProtectedFolders& guarded, SameTextFunction same);
+
+// True when `text` is, from its text alone, a path on a drive of this computer: a drive letter, a
+// colon and a separator ("C:\a", "d:/a"). Anything else is refused before it is touched, as its
+// first touch might already reach another computer with the administrator's credentials: a
+// share ("\\host\share", "\\localhost@8080\a"), a verbatim or device path ("\\?\C:\a",
+// "\\?\UNC\host\share", "\\.\C:\a", "\??\C:\a"), a relative or drive-relative path.
+bool IsLocalDrivePathText(const std::wstring& text);

@@ -65,9 +65,7 @@ void AddBothForms(std::vector<std::wstring>& list, const std::wstring& folder)
     list.push_back(LongPathOf(folder));
     std::wstring verbatim = FullVerbatimPath(folder);
     if (verbatim.empty()) return;
-    win32::UniqueFileHandle opened = OpenToFollow(verbatim);
-    if (!opened) return;
-    std::wstring real = PlainPath(FinalPathOf(opened.Get()));
+    const std::wstring real = PlainPath(RealLocationFollowing(verbatim));
     if (!real.empty() && !SamePath(real, list.back())) list.push_back(real);
 }
 
@@ -325,6 +323,15 @@ bool SameTextIgnoringCase(const wchar_t* a, const wchar_t* b, size_t length)
 bool IsProtectedFolder(const std::wstring& path, const ProtectedFolders& guarded)
 {
     return IsProtectedFolder(path, guarded, SameTextIgnoringCase);
+}
+
+bool IsLocalDrivePath(const std::wstring& path)
+{
+    if (!IsLocalDrivePathText(path)) return false;
+    // The drive's kind comes from its letter's mapping alone; a letter mapped to a share is
+    // another computer's.
+    const wchar_t root[] = {path[0], L':', L'\\', L'\0'};
+    return GetDriveTypeW(root) != DRIVE_REMOTE;
 }
 
 std::wstring UsableTempFolder()

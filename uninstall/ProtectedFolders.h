@@ -24,6 +24,9 @@ bool SameTextIgnoringCase(const wchar_t* a, const wchar_t* b, size_t length);
 // IsProtectedFolder of the rule, with the system's case folding.
 bool IsProtectedFolder(const std::wstring& path, const ProtectedFolders& guarded);
 
+// IsLocalDrivePathText of the rule, and the drive is not one mapped to another computer's share.
+bool IsLocalDrivePath(const std::wstring& path);
+
 // The user's temporary folder ("C:\...\", real location, final backslash) when it may be used
 // for our own files: it exists, and neither its text nor its real location is protected among
 // the system folders (GatherSystemFolders). Empty otherwise.

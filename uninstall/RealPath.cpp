@@ -1,5 +1,5 @@
-// Verbatim paths and the real location of folders and files, judged through open handles, and
-// the opens relative to a folder handle that the walk of a tree is made of.
+// Verbatim paths, the real location of folders and files, and the entries held by their handles
+// that checks judge and walks are made of.
 #include "uninstall/RealPath.h"
 
 #include <winternl.h>
@@ -43,20 +43,6 @@ std::wstring FullVerbatimPath(const std::wstring& path)
     DWORD length = GetFullPathNameW(path.c_str(), needed + 1, buffer.data(), nullptr);
     if (length == 0 || length > needed) return std::wstring();
     return VerbatimPath(std::wstring(buffer.data(), length));
-}
-
-win32::UniqueFileHandle OpenToJudge(const std::wstring& verbatimPath, bool& canDelete)
-{
-    // No FILE_SHARE_DELETE: while we hold it, the entry cannot be renamed or replaced under us.
-    const DWORD look = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
-    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
-    win32::UniqueFileHandle handle(CreateFileW(verbatimPath.c_str(), look | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                               nullptr, OPEN_EXISTING, flags, nullptr));
-    canDelete = handle.IsValid();
-    if (!canDelete && GetLastError() == ERROR_SHARING_VIOLATION)
-        handle.Reset(CreateFileW(verbatimPath.c_str(), look, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, flags, nullptr));
-    return handle;
 }
 
 bool DeleteThroughHandle(HANDLE handle)
@@ -146,79 +132,17 @@ HANDLE OpenRelative(HANDLE folder, const wchar_t* name, size_t length, ACCESS_MA
     return status >= 0 ? handle : INVALID_HANDLE_VALUE;
 }
 
-}  // namespace
+// The opens of a folder to judge it: no FILE_SHARE_DELETE while it can be deleted through the
+// handle, so that nobody renames or replaces it meanwhile; where another program holds it
+// without sharing its deletion, shared in full to look at it and list it.
+const ACCESS_MASK kFolderLook = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES;
+const ULONG kShareButDelete = FILE_SHARE_READ | FILE_SHARE_WRITE;
+const ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-EntryKind JudgeEntry(HANDLE handle, const std::wstring& expected)
+HANDLE OpenByPath(const std::wstring& verbatimPath, DWORD access, DWORD share)
 {
-    Identity identity;
-    if (handle == INVALID_HANDLE_VALUE || !IdentityOf(handle, identity)) return EntryKind::Unknown;
-    if (KindOf(identity.attributes) == EntryKind::Link) return EntryKind::Link;
-    // Where links are followed in spite of the flag, the real location gives them away.
-    const std::wstring real = FinalPathOf(handle);
-    if (real.empty()) return EntryKind::Unknown;
-    if (!SamePath(real, expected)) return EntryKind::Link;
-    return KindOf(identity.attributes);
-}
-
-EntryKind JudgeListedEntry(HANDLE handle, const std::wstring& expectedObject, LONGLONG listedId, std::wstring* at)
-{
-    Identity identity;
-    if (handle == INVALID_HANDLE_VALUE || !IdentityOf(handle, identity)) return EntryKind::Unknown;
-    if (KindOf(identity.attributes) == EntryKind::Link) return EntryKind::Link;
-    if (identity.id != listedId) return EntryKind::Link;
-    std::wstring place = ObjectPathOf(handle);
-    if (place.empty()) return EntryKind::Unknown;
-    if (!SameObjectPath(place, expectedObject)) return EntryKind::Link;
-    if (at != nullptr) at->swap(place);
-    return KindOf(identity.attributes);
-}
-
-win32::UniqueFileHandle OpenFileEntry(HANDLE folder, const wchar_t* name, size_t length, DWORD& error)
-{
-    // Shared as DeleteFile shares it: only a program holding the file without sharing its
-    // deletion keeps it from going.
-    NTSTATUS status = 0;
-    win32::UniqueFileHandle file(OpenRelative(folder, name, length, DELETE,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                              FILE_NON_DIRECTORY_FILE, status));
-    error = file ? ERROR_SUCCESS : status == kStatusFileIsADirectory ? kEntryIsAFolder : RtlNtStatusToDosError(status);
-    return file;
-}
-
-win32::UniqueFileHandle OpenFolderEntry(HANDLE folder, const wchar_t* name, size_t length, bool& canDelete,
-                                        DWORD& error)
-{
-    // As OpenToJudge: no FILE_SHARE_DELETE while it can be deleted through the handle, so that
-    // nobody renames or replaces it meanwhile.
-    const ACCESS_MASK list = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES;
-    const ULONG all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    NTSTATUS status = 0;
-    win32::UniqueFileHandle handle(OpenRelative(folder, name, length, list | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                                FILE_OPEN_FOR_BACKUP_INTENT, status));
-    canDelete = handle.IsValid();
-    if (!handle && status == kStatusSharingViolation)
-        handle.Reset(OpenRelative(folder, name, length, list, all, FILE_OPEN_FOR_BACKUP_INTENT, status));
-    // Held by a program that shares nothing: it can still be judged, though not listed.
-    if (!handle && status == kStatusSharingViolation)
-        handle.Reset(
-            OpenRelative(folder, name, length, FILE_READ_ATTRIBUTES, all, FILE_OPEN_FOR_BACKUP_INTENT, status));
-    error = handle ? ERROR_SUCCESS : RtlNtStatusToDosError(status);
-    return handle;
-}
-
-win32::UniqueFileHandle OpenToLook(const std::wstring& verbatimPath)
-{
-    return win32::UniqueFileHandle(CreateFileW(verbatimPath.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                               nullptr));
-}
-
-win32::UniqueFileHandle OpenToFollow(const std::wstring& verbatimPath)
-{
-    return win32::UniqueFileHandle(CreateFileW(verbatimPath.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return CreateFileW(verbatimPath.c_str(), access | SYNCHRONIZE, share, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
 std::wstring ObjectPathOf(HANDLE handle)
@@ -244,10 +168,41 @@ std::wstring ObjectPathOf(HANDLE handle)
     return std::wstring();
 }
 
+// Whether two handles are open on the same object, at the same place.
+bool IsSameObject(HANDLE a, HANDLE b)
+{
+    Identity first;
+    Identity second;
+    if (!IdentityOf(a, first) || !IdentityOf(b, second) || first.id != second.id) return false;
+    const std::wstring place = ObjectPathOf(a);
+    return !place.empty() && SamePath(place, ObjectPathOf(b));
+}
+
+bool HasDeleteAccess(HANDLE handle)
+{
+    PUBLIC_OBJECT_BASIC_INFORMATION basic = {};
+    return NtQueryObject(handle, ObjectBasicInformation, &basic, sizeof basic, nullptr) >= 0 &&
+           (basic.GrantedAccess & DELETE) != 0;
+}
+
+EntryKind JudgeByPath(HANDLE handle, const std::wstring& expected)
+{
+    Identity identity;
+    if (handle == INVALID_HANDLE_VALUE || !IdentityOf(handle, identity)) return EntryKind::Unknown;
+    if (KindOf(identity.attributes) == EntryKind::Link) return EntryKind::Link;
+    // Where links are followed in spite of the flag, the real location gives them away.
+    const std::wstring real = FinalPathOf(handle);
+    if (real.empty()) return EntryKind::Unknown;
+    if (!SamePath(real, expected)) return EntryKind::Link;
+    return KindOf(identity.attributes);
+}
+
+}  // namespace
+
 bool SameObjectPath(const std::wstring& at, const std::wstring& expectedObject)
 {
-    // Name by name, each without its trailing dots and spaces: Wine reports a name that ends in
-    // dots without them, and one that ends in spaces without them where it is the last.
+    // Wine reports a name that ends in dots without them, and one that ends in spaces without
+    // them where it is the last.
     size_t i = 0;
     size_t j = 0;
     for (;;) {
@@ -267,26 +222,16 @@ bool SameObjectPath(const std::wstring& at, const std::wstring& expectedObject)
     }
 }
 
-bool IsObjectAt(HANDLE handle, const std::wstring& expectedObject)
+win32::UniqueFileHandle OpenToFollow(const std::wstring& verbatimPath)
 {
-    const std::wstring place = ObjectPathOf(handle);
-    return !place.empty() && SameObjectPath(place, expectedObject);
+    return win32::UniqueFileHandle(CreateFileW(verbatimPath.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll,
+                                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
-bool IsSameObject(HANDLE a, HANDLE b)
+std::wstring RealLocationFollowing(const std::wstring& verbatimPath)
 {
-    Identity first;
-    Identity second;
-    if (!IdentityOf(a, first) || !IdentityOf(b, second) || first.id != second.id) return false;
-    const std::wstring place = ObjectPathOf(a);
-    return !place.empty() && SamePath(place, ObjectPathOf(b));
-}
-
-bool HasDeleteAccess(HANDLE handle)
-{
-    PUBLIC_OBJECT_BASIC_INFORMATION basic = {};
-    return NtQueryObject(handle, ObjectBasicInformation, &basic, sizeof basic, nullptr) >= 0 &&
-           (basic.GrantedAccess & DELETE) != 0;
+    const win32::UniqueFileHandle opened = OpenToFollow(verbatimPath);
+    return opened ? FinalPathOf(opened.Get()) : std::wstring();
 }
 
 std::wstring RealLocationOf(const std::wstring& verbatimPath)
@@ -299,25 +244,167 @@ std::wstring RealLocationOf(const std::wstring& verbatimPath)
     std::wstring parent = path.substr(0, slash);
     // The root of a drive opens only with its backslash.
     if (parent.size() == wcslen(kVerbatim) + 2 && parent.back() == L':') parent += L'\\';
-    win32::UniqueFileHandle opened = OpenToFollow(parent);
-    if (!opened) return std::wstring();
-    std::wstring real = FinalPathOf(opened.Get());
+    std::wstring real = RealLocationFollowing(parent);
     if (real.empty() || name.empty()) return std::wstring();
     if (real.back() != L'\\') real += L'\\';
     return real + name;
 }
 
-HeldTop HoldTreeTop(const std::wstring& path)
+HeldEntry HeldEntry::Open(const std::wstring& verbatimPath)
 {
-    HeldTop top;
+    HeldEntry entry;
+    entry.m_path = verbatimPath;
+    entry.m_handle.Reset(OpenByPath(verbatimPath, kFolderLook | DELETE, kShareButDelete));
+    entry.m_bCanDelete = entry.m_handle.IsValid();
+    if (!entry.m_bCanDelete && GetLastError() == ERROR_SHARING_VIOLATION)
+        entry.m_handle.Reset(OpenByPath(verbatimPath, kFolderLook, kShareAll));
+    entry.m_error = entry.m_handle ? ERROR_SUCCESS : GetLastError();
+    entry.m_kind = JudgeByPath(entry.m_handle.Get(), verbatimPath);
+    return entry;
+}
+
+HeldEntry HeldEntry::OpenTop(const std::wstring& path)
+{
     std::wstring full = FullVerbatimPath(path);
-    if (full.empty()) return top;
-    top.path = RealLocationOf(full);
-    if (top.path.empty()) {
+    if (full.empty()) return HeldEntry();
+    std::wstring real = RealLocationOf(full);
+    if (real.empty()) {
         while (full.size() > wcslen(kVerbatim) && full.back() == L'\\') full.pop_back();
-        top.path = full;
+        real = full;
     }
-    top.handle = OpenToJudge(top.path, top.canDelete);
-    top.kind = JudgeEntry(top.handle.Get(), top.path);
-    return top;
+    return Open(real);
+}
+
+HeldEntry HeldEntry::OpenFile(const std::wstring& verbatimPath)
+{
+    // One handle for the judgement, the deletion and the move: the file itself, never what a link
+    // in its place leads to.
+    HeldEntry entry;
+    entry.m_path = verbatimPath;
+    entry.m_handle.Reset(CreateFileW(verbatimPath.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    entry.m_bCanDelete = entry.m_handle.IsValid();
+    entry.m_error = entry.m_handle ? ERROR_SUCCESS : GetLastError();
+    entry.m_kind = JudgeByPath(entry.m_handle.Get(), verbatimPath);
+    return entry;
+}
+
+std::wstring HeldEntry::ObjectPath() const
+{
+    return ObjectPathOf(m_handle.Get());
+}
+
+bool HeldEntry::IsAt(const std::wstring& expectedObject) const
+{
+    if (!m_handle) return false;
+    const std::wstring place = ObjectPathOf(m_handle.Get());
+    return !place.empty() && SameObjectPath(place, expectedObject);
+}
+
+bool HeldEntry::IsLinkItself() const
+{
+    FILE_BASIC_INFO basic = {};
+    return m_handle && GetFileInformationByHandleEx(m_handle.Get(), FileBasicInfo, &basic, sizeof basic) &&
+           (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+DWORD HeldEntry::LinkCount() const
+{
+    FILE_STANDARD_INFO standard = {};
+    if (!m_handle || !GetFileInformationByHandleEx(m_handle.Get(), FileStandardInfo, &standard, sizeof standard))
+        return 0;
+    return standard.NumberOfLinks;
+}
+
+EntryKind HeldEntry::JudgeAsListed(const std::wstring& expectedObject, LONGLONG listedId, std::wstring* at) const
+{
+    Identity identity;
+    if (!m_handle || !IdentityOf(m_handle.Get(), identity)) return EntryKind::Unknown;
+    if (KindOf(identity.attributes) == EntryKind::Link) return EntryKind::Link;
+    if (identity.id != listedId) return EntryKind::Link;
+    std::wstring place = ObjectPathOf(m_handle.Get());
+    if (place.empty()) return EntryKind::Unknown;
+    if (!SameObjectPath(place, expectedObject)) return EntryKind::Link;
+    if (at != nullptr) at->swap(place);
+    return KindOf(identity.attributes);
+}
+
+HeldEntry HeldEntry::OpenChildFile(const wchar_t* name, size_t length, bool alsoRead) const
+{
+    // Shared as DeleteFile shares it: only a program holding the file without sharing its
+    // deletion keeps it from going.
+    HeldEntry child;
+    child.m_path.assign(m_path).append(1, L'\\').append(name, length);
+    NTSTATUS status = 0;
+    const ACCESS_MASK access = alsoRead ? DELETE | FILE_READ_ATTRIBUTES : DELETE;
+    child.m_handle.Reset(
+        OpenRelative(m_handle.Get(), name, length, access, kShareAll, FILE_NON_DIRECTORY_FILE, status));
+    child.m_bCanDelete = child.m_handle.IsValid();
+    child.m_bIsAFolder = status == kStatusFileIsADirectory;
+    child.m_error = child.m_handle ? ERROR_SUCCESS : RtlNtStatusToDosError(status);
+    return child;
+}
+
+HeldEntry HeldEntry::OpenChildFolder(const wchar_t* name, size_t length) const
+{
+    HeldEntry child;
+    child.m_path.assign(m_path).append(1, L'\\').append(name, length);
+    NTSTATUS status = 0;
+    const HANDLE folder = m_handle.Get();
+    child.m_handle.Reset(
+        OpenRelative(folder, name, length, kFolderLook | DELETE, kShareButDelete, FILE_OPEN_FOR_BACKUP_INTENT, status));
+    child.m_bCanDelete = child.m_handle.IsValid();
+    if (!child.m_handle && status == kStatusSharingViolation)
+        child.m_handle.Reset(
+            OpenRelative(folder, name, length, kFolderLook, kShareAll, FILE_OPEN_FOR_BACKUP_INTENT, status));
+    // Held by a program that shares nothing: it can still be judged, though not listed.
+    if (!child.m_handle && status == kStatusSharingViolation)
+        child.m_handle.Reset(
+            OpenRelative(folder, name, length, FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN_FOR_BACKUP_INTENT, status));
+    child.m_error = child.m_handle ? ERROR_SUCCESS : RtlNtStatusToDosError(status);
+    return child;
+}
+
+bool HeldEntry::HoldsFile(const wchar_t* name) const
+{
+    NTSTATUS status = 0;
+    const win32::UniqueFileHandle file(OpenRelative(m_handle.Get(), name, wcslen(name), FILE_READ_ATTRIBUTES, kShareAll,
+                                                    FILE_NON_DIRECTORY_FILE, status));
+    Identity identity;
+    return file && IdentityOf(file.Get(), identity) && KindOf(identity.attributes) == EntryKind::File;
+}
+
+bool HeldEntry::ListChunk(std::vector<LONGLONG>& buffer, bool restart) const
+{
+    // 64 KiB, aligned for the records' 64-bit fields.
+    const size_t kListingUnits = 8192;
+    if (buffer.size() < kListingUnits) buffer.resize(kListingUnits);
+    return GetFileInformationByHandleEx(m_handle.Get(),
+                                        restart ? FileIdBothDirectoryRestartInfo : FileIdBothDirectoryInfo,
+                                        buffer.data(), static_cast<DWORD>(buffer.size() * sizeof(LONGLONG))) != FALSE;
+}
+
+bool HeldEntry::IsDotEntry(const wchar_t* name, size_t length)
+{
+    return (length == 1 && name[0] == L'.') || (length == 2 && name[0] == L'.' && name[1] == L'.');
+}
+
+bool HeldEntry::IsStillAtItsPlace()
+{
+    if (!m_handle) return false;
+    const bool canDelete = HasDeleteAccess(m_handle.Get());
+    HeldEntry again;
+    if (canDelete) {
+        again.m_handle.Reset(OpenByPath(m_path, FILE_READ_ATTRIBUTES, kShareAll));
+    } else {
+        again = Open(m_path);
+    }
+    if (JudgeByPath(again.m_handle.Get(), m_path) != EntryKind::Folder ||
+        !IsSameObject(again.m_handle.Get(), m_handle.Get())) {
+        m_handle.Reset();
+        return false;
+    }
+    if (!canDelete && again.m_bCanDelete) m_handle = std::move(again.m_handle);
+    m_bCanDelete = HasDeleteAccess(m_handle.Get());
+    return true;
 }

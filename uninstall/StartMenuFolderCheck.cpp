@@ -3,7 +3,6 @@
 
 #include "uninstall/ProtectedFolders.h"
 #include "base/ProductFacts.h"
-#include "base/Win32Handles.h"
 
 #include <windows.h>
 
@@ -20,29 +19,41 @@ bool EndsWithName(const std::wstring& path, const wchar_t* name)
            SameTextIgnoringCase(path.c_str() + path.size() - length, name, length);
 }
 
-// Where the held top really is. A link in the folder's place is judged by where it leads, though
-// only the link itself goes; a folder that is not there is judged where it would be, below its
-// parent's real location.
-std::wstring RealLocationOfTop(const HeldTop& top)
+// Where the held folder really is. A link in the folder's place is judged by where it leads,
+// though only the link itself goes; a folder that is not there is judged where it would be,
+// below its parent's real location.
+std::wstring RealLocationOfHeld(const HeldEntry& held)
 {
-    if (top.kind != EntryKind::Link) return top.handle ? FinalPathOf(top.handle.Get()) : top.path;
-    const win32::UniqueFileHandle target = OpenToFollow(top.path);
-    return target ? FinalPathOf(target.Get()) : std::wstring();
+    if (held.Kind() != EntryKind::Link) return held.IsHeld() ? FinalPathOf(held.Handle()) : held.Path();
+    return RealLocationFollowing(held.Path());
+}
+
+JudgedFolder Refused(JudgedFolder check, const char* reason)
+{
+    check.refusal = reason;
+    check.held = HeldEntry();
+    return check;
 }
 
 }  // namespace
 
-const char* StartMenuFolderRefusal(const std::wstring& folder, const ProtectedFolders& guarded, HeldTop& top)
+JudgedFolder CheckStartMenuFolder(const std::wstring& folder, const ProtectedFolders& guarded)
 {
-    top = HeldTop();
-    if (IsProtectedFolder(folder, guarded)) return "the path is not absolute, or names a protected folder";
-    top = HoldTreeTop(folder);
-    if (top.path.empty()) return "the path cannot be judged";
-    const std::wstring real = PlainPath(RealLocationOfTop(top));
-    if (real.empty()) return "its real location cannot be found";
+    JudgedFolder check;
+    check.value = folder;
+    if (!IsLocalDrivePath(folder)) return Refused(std::move(check), "the path is not on a drive of this computer");
+    if (IsProtectedFolder(folder, guarded))
+        return Refused(std::move(check), "the path is not absolute, or names a protected folder");
+    check.held = HeldEntry::OpenTop(folder);
+    if (check.held.Path().empty()) return Refused(std::move(check), "the path cannot be judged");
+    check.missing = check.held.Kind() == EntryKind::Unknown &&
+                    (check.held.Error() == ERROR_FILE_NOT_FOUND || check.held.Error() == ERROR_PATH_NOT_FOUND);
+    const std::wstring real = PlainPath(RealLocationOfHeld(check.held));
+    if (real.empty()) return Refused(std::move(check), "its real location cannot be found");
+    check.realPath = real;
     static const std::string notTheFolder =
         std::string("its real location is not a folder named ") + product::kStartMenuFolder;
-    if (!EndsWithName(real, kStartMenuFolder)) return notTheFolder.c_str();
-    if (IsProtectedFolder(real, guarded)) return "its real location is a protected folder";
-    return nullptr;
+    if (!EndsWithName(real, kStartMenuFolder)) return Refused(std::move(check), notTheFolder.c_str());
+    if (IsProtectedFolder(real, guarded)) return Refused(std::move(check), "its real location is a protected folder");
+    return check;
 }

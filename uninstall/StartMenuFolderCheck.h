@@ -3,13 +3,12 @@
 // removal then starts from.
 #pragma once
 
+#include "uninstall/JudgedFolder.h"
 #include "uninstall/ProtectedFolderRule.h"
-#include "uninstall/RealPath.h"
 
 #include <string>
 
-// Why `folder` (the Start menu's folder followed by the product's name) may not be removed, or
-// null when it may: neither its text nor its real location (links followed) is, holds or lies in
-// a protected folder, and the real location is itself a folder of the product's name. `top` is
-// left holding the folder as it was judged, for DirectoryRemover::DeleteHeldTree.
-const char* StartMenuFolderRefusal(const std::wstring& folder, const ProtectedFolders& guarded, HeldTop& top);
+// Judges `folder` (the Start menu's folder followed by the product's name): neither its text nor
+// its real location (links followed) is, holds or lies in a protected folder, and the real
+// location is itself a folder of the product's name. The folder is held as it was judged.
+JudgedFolder CheckStartMenuFolder(const std::wstring& folder, const ProtectedFolders& guarded);

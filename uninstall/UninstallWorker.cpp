@@ -1,19 +1,19 @@
-// The uninstall worker's sequence: registry entries, shortcut, Start-menu folder, then the
-// installation folder, with the progress the pane shows along the way.
+// The uninstall's sequence: the judgments first, then the registry entries, the shortcut, the
+// Start-menu folder and the installation folder, with the progress shown along the way.
 #include "uninstall/UninstallWorker.h"
 
 #include "uninstall/DirectoryRemover.h"
+#include "uninstall/InstallFolderCheck.h"
+#include "uninstall/ProductStop.h"
 #include "uninstall/ProtectedFolders.h"
+#include "uninstall/RegistryKey.h"
 #include "uninstall/StartMenuFolderCheck.h"
 #include "base/ProductFacts.h"
 #include "base/SystemHelpers.h"
-#include "base/UninstallLog.h"
-#include "base/Win32Handles.h"
 
 #include <shlobj.h>
 #include <shlwapi.h>
 
-#include <cwchar>
 #include <string>
 
 namespace {
@@ -25,87 +25,177 @@ const wchar_t* const kDesktopShortcut = product::kDesktopShortcutWide.text;
 const wchar_t* const kStartMenuFolder = product::kStartMenuFolderWide.text;
 const int kLastRunPauseMs = 10;
 
-// The product's folder in the user's Start menu. The held folder is let go on the way out: the
-// installation folder, which the user may have made hold it, comes next.
-void RemoveStartMenuFolder(DirectoryRemover& remover, const ProtectedFolders& guarded)
+void Tell(IRemovalSink& record, RemovalEvent event, const std::wstring& path = std::wstring(), unsigned long error = 0,
+          const char* reason = "")
 {
-    wchar_t startMenu[MAX_PATH] = {};
-    const bool startMenuKnown = SHGetSpecialFolderPathW(nullptr, startMenu, CSIDL_STARTMENU, FALSE) &&
-                                startMenu[0] != L'\0' && PathAppendW(startMenu, kStartMenuFolder) &&
-                                PathAddBackslashW(startMenu) != nullptr;
-    HeldTop top;
-    const char* refusal = startMenuKnown ? StartMenuFolderRefusal(startMenu, guarded, top) : nullptr;
-    if (!startMenuKnown) {
-        UninstallLog::Write("removal: Start-menu folder skipped, the Start menu's folder is unknown");
-    } else if (refusal != nullptr) {
-        UninstallLog::Write("removal: Start-menu folder \"%s\": refused, %s", LogText(startMenu).c_str(), refusal);
-    } else {
-        const bool present = PathFileExistsW(startMenu) != FALSE;
-        remover.DeleteHeldTree(top);
-        const char* outcome = !present                     ? "not present"
-                              : PathFileExistsW(startMenu) ? "still there, left to the system for the next restart"
-                                                           : "removed";
-        UninstallLog::Write("removal: Start-menu folder \"%s\": %s", LogText(startMenu).c_str(), outcome);
+    RemovalFact fact(event, path);
+    fact.error = error;
+    fact.reason = reason;
+    record.Record(fact);
+}
+
+// A shell folder's path followed by `name`, in UTF-16: a profile path that the ANSI code page
+// cannot spell would come back from it as another path. Empty when the folder is unknown: a bare
+// name would be taken relative to the current folder.
+std::wstring ShellFolderEntry(int csidl, const wchar_t* name)
+{
+    wchar_t path[MAX_PATH] = {};
+    if (!SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE) || path[0] == L'\0' || !PathAppendW(path, name))
+        return std::wstring();
+    return path;
+}
+
+// The desktop shortcut, judged as the walk judges an entry: the desktop held by its handle, the
+// shortcut opened relative to it without following a link and found where the desktop's listing
+// would put it, a plain file with no other name (deleting one name of a file with several takes
+// nothing from another's), deleted through its own handle.
+void RemoveDesktopShortcut(IRemovalSink& record, const std::wstring& shortcut)
+{
+    const size_t slash = shortcut.rfind(L'\\');
+    const HeldEntry desktop = HeldEntry::OpenTop(shortcut.substr(0, slash));
+    const DWORD missing = desktop.Error();
+    if (!desktop.IsHeld() && (missing == ERROR_FILE_NOT_FOUND || missing == ERROR_PATH_NOT_FOUND)) {
+        Tell(record, RemovalEvent::DesktopShortcut, shortcut, missing);
+        return;
     }
+    if (desktop.Kind() != EntryKind::Folder) {
+        Tell(record, RemovalEvent::DesktopRefused, shortcut, 0, "the desktop is a link, or cannot be judged");
+        return;
+    }
+    const std::wstring name = shortcut.substr(slash + 1);
+    const HeldEntry file = desktop.OpenChildFile(name.c_str(), name.size(), true);
+    if (!file.IsHeld()) {
+        if (file.IsAFolder()) {
+            Tell(record, RemovalEvent::DesktopRefused, shortcut, 0, "it is a folder");
+        } else {
+            Tell(record, RemovalEvent::DesktopShortcut, shortcut, file.Error());
+        }
+        return;
+    }
+    if (file.IsLinkItself() || !file.IsAt(desktop.ObjectPath() + L"\\" + name)) {
+        Tell(record, RemovalEvent::DesktopRefused, shortcut, 0, "it is a link, or leads elsewhere");
+        return;
+    }
+    if (file.LinkCount() != 1) {
+        Tell(record, RemovalEvent::DesktopRefused, shortcut, 0, "the file has other names as well");
+        return;
+    }
+    Tell(record, RemovalEvent::DesktopShortcut, shortcut, file.DeleteItself() ? ERROR_SUCCESS : GetLastError());
+}
+
+// The product's folder in the user's Start menu, whose place is a value the user may set: judged
+// before it goes, and what goes is the folder that was judged. The held folder is let go on the
+// way out: the installation folder, which the user may have made hold it, comes next.
+void RemoveStartMenuFolder(DirectoryRemover& walker, IRemovalSink& record, const ProtectedFolders& guarded)
+{
+    std::wstring folder = ShellFolderEntry(CSIDL_STARTMENU, kStartMenuFolder);
+    if (folder.empty()) {
+        Tell(record, RemovalEvent::StartMenuUnknown);
+        return;
+    }
+    folder += L"\\";
+    JudgedFolder judged = CheckStartMenuFolder(folder, guarded);
+    if (!judged.Accepted()) {
+        Tell(record, RemovalEvent::StartMenuRefused, folder, 0, judged.refusal.c_str());
+        return;
+    }
+    // A folder that is not there is not left to the restart either: by then anyone might have
+    // put something of theirs in its place.
+    if (judged.missing) {
+        Tell(record, RemovalEvent::StartMenuAbsent, folder);
+        return;
+    }
+    walker.RemoveTree(judged);
+    Tell(record, PathFileExistsW(folder.c_str()) ? RemovalEvent::StartMenuAtRestart : RemovalEvent::StartMenuRemoved,
+         folder);
 }
 
 }  // namespace
 
-DWORD RunUninstall(IUninstallSite& ui, DirectoryRemover& remover)
+UninstallOutcome RunUninstall(IUninstallSite& ui, IRemovalSink& record)
 {
+    UninstallOutcome outcome;
     // 1. First report.
     ui.SetProgress(10);
+    Tell(record, RemovalEvent::Started);
 
-    // 2. The uninstall entry with all it holds, and the installed version. The results only go
-    //    to the log.
-    UninstallLog::Write("removal: started");
-    LONG entry = ERROR_FILE_NOT_FOUND;
-    if (RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry)) entry = SHDeleteKeyA(HKEY_LOCAL_MACHINE, kUninstallEntry);
-    UninstallLog::Write("removal: uninstall entry HKLM\\%s: %s", kUninstallEntry, LogOutcome(entry).c_str());
-    LONG version = RegRemoveValue(HKEY_CURRENT_USER, kInstallKey, kVersionValue);
-    UninstallLog::Write("removal: value \"%s\" of HKCU\\%s: %s", kVersionValue, kInstallKey,
-                        LogOutcome(version).c_str());
+    // 2. The protected folders, once for every judgment of the run; the product stopped once
+    //    more, without waiting for the tool; the installation folder judged before anything goes,
+    //    and held from here to the end of its last pass, so that nothing can be renamed into its
+    //    place.
+    const ProtectedFolders guarded = GatherProtectedFolders();
+    RemovalFact stopping(RemovalEvent::StoppingTool);
+    stopping.count = StopRunningProduct() ? 1 : 0;
+    record.Record(stopping);
+    const KeyOpen entry = OpenUninstallEntry();
+    JudgedFolder install =
+        CheckInstallFolder(ReadInstallPath(), RecordedInstallFolder(ReadUninstallString(entry)), guarded);
+    RemovalFact checked(install.Accepted() ? RemovalEvent::FolderAccepted : RemovalEvent::FolderRefused, install.value,
+                        install.realPath);
+    checked.reason = install.refusal.c_str();
+    record.Record(checked);
+    outcome.notInstalled = install.missing;
+    outcome.folderRefused = !install.Accepted() && !install.missing;
+    outcome.refusal = install.refusal;
+    if (install.Accepted()) outcome.installFolder = install.realPath;
 
-    // 3. The desktop shortcut. Without the desktop's path the step is skipped: a bare name would
-    //    be taken relative to the current folder.
-    wchar_t desktop[MAX_PATH] = {};
-    if (SHGetSpecialFolderPathW(nullptr, desktop, CSIDL_DESKTOPDIRECTORY, FALSE) && desktop[0] != L'\0' &&
-        PathAppendW(desktop, kDesktopShortcut)) {
-        DWORD shortcut = DeleteFileW(desktop) ? ERROR_SUCCESS : GetLastError();
-        UninstallLog::Write("removal: desktop shortcut \"%s\": %s", LogText(desktop).c_str(),
-                            LogOutcome(shortcut).c_str());
+    // 3. The uninstall entry with all it holds, unless the folder it stands for was refused: then
+    //    it stays, for the user to try again. The installed version goes in any case.
+    if (outcome.folderRefused) {
+        Tell(record, RemovalEvent::UninstallEntryKept, std::wstring(), 0, install.refusal.c_str());
+    } else if (entry.link) {
+        Tell(record, RemovalEvent::RegistryLinkRefused, L"HKLM\\" + AnsiToWide(kUninstallEntry));
     } else {
-        UninstallLog::Write("removal: desktop shortcut skipped, the desktop folder is unknown");
+        Tell(record, RemovalEvent::UninstallEntry, std::wstring(),
+             static_cast<unsigned long>(entry.key ? DeleteUninstallEntry(entry) : entry.error));
+    }
+    const std::wstring installKey = AnsiToWide(kInstallKey);
+    const KeyOpen product = OpenKeyWithoutLinks(HKEY_CURRENT_USER, installKey, KEY_SET_VALUE);
+    if (product.link) {
+        Tell(record, RemovalEvent::RegistryLinkRefused, L"HKCU\\" + installKey);
+    } else {
+        const LONG version =
+            product.key ? RegDeleteValueW(product.key.Get(), AnsiToWide(kVersionValue).c_str()) : product.error;
+        Tell(record, RemovalEvent::VersionValue, std::wstring(), static_cast<unsigned long>(version));
     }
 
-    // 4. The Start-menu folder, skipped likewise. It stays in UTF-16: a profile path that the
-    //    ANSI code page cannot spell would come back from it as another path. The Start menu's
-    //    place is a value the user may set: the folder must be judged before it goes, and what
-    //    goes is the folder that was judged. The protected folders are gathered once, for it and
-    //    for the installation folder.
-    const ProtectedFolders guarded = GatherProtectedFolders();
-    RemoveStartMenuFolder(remover, guarded);
+    // 4. The desktop shortcut.
+    const std::wstring shortcut = ShellFolderEntry(CSIDL_DESKTOPDIRECTORY, kDesktopShortcut);
+    if (shortcut.empty()) {
+        Tell(record, RemovalEvent::DesktopUnknown);
+    } else if (!IsLocalDrivePath(shortcut)) {
+        Tell(record, RemovalEvent::DesktopRefused, shortcut, 0, "the path is not on a drive of this computer");
+    } else {
+        RemoveDesktopShortcut(record, shortcut);
+    }
 
-    // 5. The installation folder; nearly all of the time goes here.
+    // 5. The Start-menu folder.
+    DirectoryRemover walker(record);
+    RemoveStartMenuFolder(walker, record, guarded);
+
+    // 6. The installation folder; nearly all of the time goes here.
     ui.SetProgress(20);
-    remover.RemoveInstallDirectory(guarded);
+    walker.RemoveInstallFolder(install);
+    outcome.filesLeftForRestart = walker.FilesLeftForRestart();
+    outcome.entriesLeftInPlace = walker.EntriesLeftInPlace();
 
-    // 6. The closing run of reports, 20 to 100.
+    // 7. The closing run of reports, 20 to 100.
     for (int percent = 20; percent <= 100; ++percent) {
         ui.SetProgress(percent);
         Sleep(kLastRunPauseMs);
     }
 
-    // 7. Finish page first, then the message that lets the program end.
-    UninstallLog::Write("removal: finished");
+    // 8. Finish page first, then the message that lets the program end.
+    Tell(record, RemovalEvent::Finished);
     ui.ShowFinishPage();
     ui.SendUninstallFinished();
-    return 1;
+    return outcome;
 }
 
 DWORD WINAPI UninstallWorker(LPVOID argument)
 {
-    const UninstallJob* job = static_cast<const UninstallJob*>(argument);
-    if (job == nullptr || job->ui == nullptr || job->remover == nullptr) return 1;
-    return RunUninstall(*job->ui, *job->remover);
+    UninstallJob* job = static_cast<UninstallJob*>(argument);
+    if (job == nullptr || job->ui == nullptr || job->record == nullptr) return 1;
+    job->outcome = RunUninstall(*job->ui, *job->record);
+    return 1;
 }

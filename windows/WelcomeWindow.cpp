@@ -7,7 +7,6 @@
 #include "base/ProductFacts.h"
 #include "base/SystemHelpers.h"
 #include "base/UninstallLog.h"
-#include "uninstall/DirectoryRemover.h"
 #include "toolkit/win32/MessageLoop.h"
 #include "toolkit/win32/Win32WindowHost.h"
 
@@ -26,10 +25,7 @@ const char kProgressFormat[] = "\xD5\xFD\xD4\xDA\xD0\xB6\xD4\xD8\xD6\xD0 %d%%...
 
 }  // namespace
 
-WelcomeWindow::WelcomeWindow(CPaintManagerUI* paintManager)
-    : ChildWindow(paintManager), m_pRemover(std::make_unique<DirectoryRemover>()), m_flow(*this, *this)
-{
-}
+WelcomeWindow::WelcomeWindow(CPaintManagerUI* paintManager) : ChildWindow(paintManager), m_flow(*this, *this) {}
 
 WelcomeWindow::~WelcomeWindow() = default;
 
@@ -167,7 +163,7 @@ void WelcomeWindow::StartProduct()
 bool WelcomeWindow::StartWorker()
 {
     m_job.ui = this;
-    m_job.remover = m_pRemover.get();
+    m_job.record = &m_record;
     m_worker.Reset(CreateThread(nullptr, 0, UninstallWorker, &m_job, 0, nullptr));
     if (m_worker) return true;
     UninstallLog::Write("removal: the worker could not be started, error %lu", GetLastError());

@@ -5,12 +5,9 @@
 #include "windows/ChildWindow.h"
 #include "windows/UninstallFlow.h"
 #include "offer/RemoteConfigFetch.h"
+#include "uninstall/RemovalLog.h"
 #include "uninstall/UninstallWorker.h"
 #include "base/Win32Handles.h"
-
-#include <memory>
-
-class DirectoryRemover;
 
 class WelcomeWindow : public ChildWindow,
                       public IUninstallSite,
@@ -78,10 +75,9 @@ private:
     CControlUI* m_pFinish = nullptr;
     CLabelUI* m_pProgressText = nullptr;
     CProgressUI* m_pProgressSlider = nullptr;
-    // The removal the worker runs; it owns the list of files whose deletion failed, shared by
-    // the removal of the Start-menu folder and of the installation folder.
-    std::unique_ptr<DirectoryRemover> m_pRemover;
-    // What the worker's thread is started with: this pane and its remover.
+    // The removal's record in the log.
+    RemovalLog m_record;
+    // What the worker's thread is started with: this pane and the log's record.
     UninstallJob m_job;
     RemoteConfigOutcome m_configOutcome;
     UninstallFlow m_flow;

@@ -1,16 +1,57 @@
-// Times RemoveInstallDirectory on one folder: points the product's "Path" at it, removes it and
-// prints the elapsed milliseconds; with "--log", with the uninstall log open as the program has
-// it. Used by scripts/bench-uninstall.
-#include "uninstall/DirectoryRemover.h"
-#include "base/ProductFacts.h"
-#include "base/UninstallLog.h"
+// Times the uninstall on one folder: points the product's "Path" at it, runs the uninstall as the
+// program runs it and prints the milliseconds until the folder's removal has ended (the run's
+// closing reports, paced for the eye, come after); with "--log", with the uninstall log open as
+// the program has it. Used by scripts/bench-uninstall.
 #include "uninstall/ProtectedFolders.h"
+#include "uninstall/RemovalLog.h"
+#include "uninstall/UninstallWorker.h"
+#include "base/ProductFacts.h"
+#include "base/SystemHelpers.h"
+#include "base/UninstallLog.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstdio>
 #include <cwchar>
+#include <string>
+
+namespace {
+
+// The removal has ended at the second report of 20 %: the first comes before the installation
+// folder's walk, the second opens the closing run.
+class TimingSite final : public IUninstallSite {
+public:
+    void SetProgress(int percent) override
+    {
+        if (percent == 20 && ++m_twenties == 2) QueryPerformanceCounter(&end);
+    }
+    void ShowFinishPage() override {}
+    void SendUninstallFinished() override {}
+
+    LARGE_INTEGER end = {};
+
+private:
+    int m_twenties = 0;
+};
+
+// Counts the passes, and passes every event on to the log when it is open.
+class PassCounter final : public IRemovalSink {
+public:
+    explicit PassCounter(IRemovalSink* log) : m_pLog(log) {}
+    void Record(const RemovalFact& fact) override
+    {
+        if (fact.event == RemovalEvent::PassDone) ++passes;
+        if (m_pLog != nullptr) m_pLog->Record(fact);
+    }
+
+    int passes = 0;
+
+private:
+    IRemovalSink* m_pLog;
+};
+
+}  // namespace
 
 int main()
 {
@@ -28,20 +69,31 @@ int main()
     const DWORD bytes = static_cast<DWORD>((std::wcslen(argv[1]) + 1) * sizeof(wchar_t));
     RegSetValueExW(key, product::kInstallPathValueWide.text, 0, REG_SZ, reinterpret_cast<const BYTE*>(argv[1]), bytes);
     RegCloseKey(key);
+    // The administrator's record of the installation that "Path" must agree with, as the
+    // product's installer writes it.
+    const std::wstring entry = AnsiToWide(product::kUninstallEntry);
+    const std::wstring program = L"\"" + std::wstring(argv[1]) + L"\\uninst.exe\"";
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, entry.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return 1;
+    RegSetValueExW(key, L"UninstallString", 0, REG_SZ, reinterpret_cast<const BYTE*>(program.c_str()),
+                   static_cast<DWORD>((program.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
 
     // The program opens its log at its start, long before a removal: what the removal pays for
     // the log is the writing of its lines.
     if (logging) UninstallLog::Open(UsableTempFolder(), false);
-    LARGE_INTEGER frequency, start, end;
+    RemovalLog log;
+    PassCounter record(logging ? &log : nullptr);
+    TimingSite site;
+    LARGE_INTEGER frequency, start;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
-    DirectoryRemover remover;
-    remover.RemoveInstallDirectory();
+    RunUninstall(site, record);
     UninstallLog::Close();
-    QueryPerformanceCounter(&end);
 
     const double ms =
-        1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+        1000.0 * static_cast<double>(site.end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
     std::printf("%.1f\n", ms);
-    return remover.PassCount() == 4 ? 0 : 1;
+    return record.passes == 4 ? 0 : 1;
 }

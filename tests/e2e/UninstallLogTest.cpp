@@ -116,15 +116,18 @@ TEST_F(UninstallLogTest, TellsWhatARunDidWithAFileInUseARefusedFolderAndA404)
 
     // The second run: the refused folder, with its value.
     EXPECT_GE(FindLogLine(second, "worker", {"folder:", "\"C:\\users\"", "refused"}), 0);
+    // Its uninstall entry stays, for the user to try again.
+    EXPECT_GE(FindLogLine(second, "worker", {"uninstall entry", "kept"}), 0);
     EXPECT_EQ(FindLogLine(second, "worker", {"pass 1:"}), -1);
     EXPECT_EQ(FindLogLine(second, "window", {"end:", "exit code 0"}), static_cast<int>(second.size()) - 1);
     EXPECT_TRUE(FileExists(DriveC() + "/users/Public"));
 }
 
-TEST_F(UninstallLogTest, AFileInUseIsMovedAsideAndOnlyThereScheduledWhileOneHeldOpenStays)
+TEST_F(UninstallLogTest, AFileInUseIsMovedAsideAndOneHeldOpenGoesAtRestartWhereItLies)
 {
     // A read-only file, which can be renamed but not deleted, and a file held open without
-    // sharing, which can be neither.
+    // sharing, which can be neither: as only administrators can change the folders on its path,
+    // it is handed to the restart where it lies.
     const std::string movable = InstallFolder() + "/plugins/cleaner/module1.dll";
     const std::string lockedWindowsPath = InstallFolderWindows() + "\\data\\" + kLockedName;
     e2e::Run({"chmod", "a-w", movable});
@@ -150,15 +153,14 @@ TEST_F(UninstallLogTest, AFileInUseIsMovedAsideAndOnlyThereScheduledWhileOneHeld
     EXPECT_EQ(aside.size(), std::string("Mendara-removed-").size() + 16) << aside;
     EXPECT_TRUE(FileExists(DriveC() + "/" + aside + "/module1.dll.del"));
     EXPECT_FALSE(FileExists(movable));
-    // The held file stays where it was.
+    // The held file stays where it was until the restart.
     EXPECT_TRUE(FileExists(InstallFolder() + "/data/" + kLockedName));
 
-    // The system is asked to delete the moved file and its folder, never the held file.
+    // The system is asked to delete the moved file and its folder.
     const std::optional<std::string> pending = RegQuery(kSessionManager, "PendingFileRenameOperations");
     ASSERT_TRUE(pending.has_value());
     EXPECT_NE(pending->find("C:\\" + aside + "\\module1.dll.del"), std::string::npos) << *pending;
     EXPECT_NE(pending->find("C:\\" + aside + "\\"), std::string::npos) << *pending;
-    EXPECT_EQ(pending->find(kLockedName), std::string::npos) << *pending;
 
     const std::string log = ReadFile(UninstallLog());
     SCOPED_TRACE(log);
@@ -166,7 +168,8 @@ TEST_F(UninstallLogTest, AFileInUseIsMovedAsideAndOnlyThereScheduledWhileOneHeld
     EXPECT_GE(FindLogLine(lines, "worker", {"folder \"C:\\" + aside + "\"", "made for files in use"}), 0);
     EXPECT_GE(FindLogLine(lines, "worker", {"module1.dll\"", "moved aside as", "C:\\" + aside + "\\module1.dll.del"}),
               0);
-    EXPECT_GE(FindLogLine(lines, "worker", {lockedWindowsPath, "left in place"}), 0);
+    EXPECT_GE(FindLogLine(lines, "worker", {"\"" + lockedWindowsPath + "\" scheduled for deletion at restart"}), 0);
+    EXPECT_EQ(FindLogLine(lines, "worker", {lockedWindowsPath, "left in place"}), -1);
     e2e::Run({"bash", "-c", "rm -rf \"$0\"/Mendara-removed-*", DriveC()});
     RegDeleteValue(kSessionManager, "PendingFileRenameOperations");
 }

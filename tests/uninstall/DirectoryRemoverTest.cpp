@@ -1,6 +1,5 @@
 // Removal of real trees in the prefix: what goes, what is moved aside, what is left to the next
 // restart, and what must never be touched.
-#include "uninstall/DirectoryRemover.h"
 #include "uninstall/RealPath.h"
 #include "tests/uninstall/RemovalFixture.h"
 
@@ -40,13 +39,13 @@ TEST_F(RemoveInstallDirectoryTest, RemovesPlainTreesWhole)
         WriteTextFile(m_root + c.name + L".txt", "beside");
         PointInstallPathAt(install);
 
-        m_remover.RemoveInstallDirectory();
+        RunRemoval();
 
         EXPECT_FALSE(Exists(install));
         EXPECT_EQ(ReadTextFile(m_root + c.name + L"-2\\keep.txt"), "neighbour");
         EXPECT_EQ(ReadTextFile(m_root + c.name + L".txt"), "beside");
-        EXPECT_TRUE(m_remover.FailedFiles().empty());
-        EXPECT_EQ(m_remover.PassCount(), 4);
+        EXPECT_TRUE(m_report.notDeleted.empty());
+        EXPECT_EQ(m_report.PassCount(), 4);
         // Gone after the first pass; each later pass asks for the missing folder at restart.
         EXPECT_EQ(PendingSources(), std::vector<std::wstring>(3, install));
     }
@@ -62,7 +61,7 @@ TEST_F(RemoveInstallDirectoryTest, ReadOnlyFileIsMovedAsideAndScheduledOnlyThere
     MakeReadOnly(install + L"sub\\" + name);
     PointInstallPathAt(install);
 
-    m_remover.RemoveInstallDirectory();
+    RunRemoval();
 
     EXPECT_FALSE(Exists(install));
     // One folder for files in use, made on drive C:, holding the file under its first name.
@@ -84,7 +83,7 @@ TEST_F(RemoveInstallDirectoryTest, ReadOnlyFileIsMovedAsideAndScheduledOnlyThere
     ASSERT_EQ(all.size(), 2 * expected.size());
     for (size_t i = 1; i < all.size(); i += 2) EXPECT_TRUE(all[i].empty()) << "target " << i;
     // The same, as the removal reports it.
-    const RemovalReport& report = m_remover.Report();
+    const RemovalReport& report = m_report;
     EXPECT_EQ(report.scheduledAtRestart, expected);
     EXPECT_TRUE(report.notScheduled.empty());
     EXPECT_TRUE(report.leftInPlace.empty());
@@ -110,9 +109,9 @@ TEST_F(RemoveInstallDirectoryTest, SameNamesInDifferentFoldersGetNumberedCandida
     MakeReadOnly(install + L"two\\twin.dll");
     PointInstallPathAt(install);
 
-    m_remover.RemoveInstallDirectory();
+    RunRemoval();
 
-    EXPECT_FALSE(Exists(install));
+    EXPECT_FALSE(Exists(install)) << m_report.folder.refusal;
     const std::vector<std::wstring> asides = AsideFoldersOnC();
     ASSERT_EQ(asides.size(), 1u);
     // The first name stays taken: the read-only file moved there first cannot be deleted.
@@ -124,33 +123,60 @@ TEST_F(RemoveInstallDirectoryTest, SameNamesInDifferentFoldersGetNumberedCandida
     EXPECT_FALSE(Exists(asides[0] + L"twin.dll.del2"));
 }
 
-TEST_F(RemoveInstallDirectoryTest, FileHeldOpenWithoutSharingStaysAndIsNotScheduled)
+TEST_F(RemoveInstallDirectoryTest, HeldFileGoesAtRestartWhereItLiesWhenThatIsSafe)
 {
-    const std::wstring name = L"held.exe";
-    const std::wstring install = m_root + L"install\\";
-    const std::wstring held = install + name;
-    WriteTextFile(held, "running");
-    WriteTextFile(install + L"Fixora.exe", "program");
-    WriteTextFile(install + L"other.txt", "other");
-    PointInstallPathAt(install);
-    {
+    // Neither deleted nor moved: where only administrators can change the folders on its path,
+    // the system deletes it where it lies at the next restart; below a folder users may change,
+    // that deletion could be redirected, so it stays, with its path in the report and the log.
+    struct Case {
+        const char* what;
+        bool everyoneMayWriteAbove;
+    } cases[] = {
+        {"in folders only administrators may change", false},
+        {"below a folder everyone may write", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearPendingOperations();
+        const std::wstring above = m_root + (c.everyoneMayWriteAbove ? L"open\\" : L"plain\\");
+        const std::wstring install = above + L"install\\";
+        const std::wstring held = install + L"held.exe";
+        WriteTextFile(held, "running");
+        WriteTextFile(install + L"Fixora.exe", "program");
+        WriteTextFile(install + L"other.txt", "other");
+        if (c.everyoneMayWriteAbove) {
+            ASSERT_EQ(RunUnix("chmod 777 '" + UnixPath(above) + "'"), 0u);
+        }
+        PointInstallPathAt(install);
         FileLockedByOtherProcess lock(held);
         ASSERT_TRUE(lock.Holding());
 
-        m_remover.RemoveInstallDirectory();
+        RunRemoval();
 
+        ASSERT_TRUE(m_report.folder.accepted) << m_report.folder.refusal;
         EXPECT_TRUE(Exists(held));
         EXPECT_FALSE(Exists(install + L"other.txt"));
-        // Neither deleted nor moved: it stays, with its path in the report and the log, and is
-        // not handed to the system, which would delete whatever the path leads to by then.
-        const std::vector<std::wstring> expected(4, install);
-        EXPECT_EQ(PendingSources(), expected);
-        EXPECT_EQ(m_remover.Report().scheduledAtRestart, expected);
-        EXPECT_EQ(m_remover.Report().leftInPlace, std::vector<std::wstring>(1, held));
-        EXPECT_TRUE(m_remover.Report().movedAside.empty());
+        EXPECT_TRUE(m_report.movedAside.empty());
         EXPECT_TRUE(AsideFoldersOnC().empty());
-        // The third and fourth passes record the file again; nothing reads those records.
-        EXPECT_EQ(m_remover.FailedFiles(), std::vector<std::wstring>(2, held));
+        EXPECT_EQ(m_report.scheduledAtRestart, PendingSources());
+        if (c.everyoneMayWriteAbove) {
+            EXPECT_TRUE(PendingSources().empty());
+            EXPECT_EQ(m_report.leftInPlace, std::vector<std::wstring>(1, held));
+            EXPECT_EQ(m_outcome.filesLeftForRestart, 0);
+            EXPECT_GT(m_outcome.entriesLeftInPlace, 0);
+        } else {
+            // The folder after the first pass, the file after its second chance, the folder after
+            // each later pass.
+            std::vector<std::wstring> expected(4, install);
+            expected.insert(expected.begin() + 1, held);
+            EXPECT_EQ(PendingSources(), expected);
+            EXPECT_TRUE(m_report.leftInPlace.empty());
+            EXPECT_EQ(m_outcome.filesLeftForRestart, 1);
+        }
+        // The later passes try it again, and say so each time.
+        ASSERT_EQ(m_report.passes.size(), 4u);
+        EXPECT_EQ(m_report.passes[2].notDeleted, std::vector<std::wstring>(1, held));
+        EXPECT_EQ(m_report.passes[3].notDeleted, std::vector<std::wstring>(1, held));
     }
 }
 
@@ -169,7 +195,7 @@ TEST_F(RemoveInstallDirectoryTest, PathIsTreatedAsFolderWithOrWithoutFinalBacksl
         WriteTextFile(install + L"Notes.txt", "neighbour file");
         PointInstallPathAt(c.finalBackslash ? install + L"\\" : install);
 
-        m_remover.RemoveInstallDirectory();
+        RunRemoval();
 
         EXPECT_FALSE(Exists(install));
         EXPECT_EQ(ReadTextFile(install + L"Backup\\keep.txt"), "neighbour folder");
@@ -206,9 +232,9 @@ TEST_F(RemoveInstallDirectoryTest, WithoutAnExistingPathNothingGoesButTheProduct
             SetInstallPath(nullptr);
         }
 
-        m_remover.RemoveInstallDirectory();
+        RunRemoval();
 
-        EXPECT_EQ(m_remover.PassCount(), 0);
+        EXPECT_EQ(m_report.PassCount(), 0);
         EXPECT_TRUE(PendingOperations().empty());
         EXPECT_EQ(ReadTextFile(canary), "canary");
         EXPECT_TRUE(running.EndsWithin(20000));
@@ -226,7 +252,7 @@ TEST_F(RemoveInstallDirectoryTest, FolderLinksAreRemovedAsLinksNeverEntered)
     ASSERT_NE(GetFileAttributesW((install + L"linked").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
     PointInstallPathAt(install);
 
-    m_remover.RemoveInstallDirectory();
+    RunRemoval();
 
     EXPECT_EQ(ReadTextFile(target + L"precious.txt"), "precious");
     EXPECT_EQ(ReadTextFile(target + L"deep\\more.txt"), "more");
@@ -245,7 +271,7 @@ TEST_F(RemoveInstallDirectoryTest, InstallFolderThatIsALinkLeavesItsTargetWhole)
     ASSERT_EQ(RunUnix("ln -s '" + UnixPath(m_root + L"target") + "' '" + UnixPath(m_root) + "/install'"), 0u);
     PointInstallPathAt(m_root + L"install");
 
-    m_remover.RemoveInstallDirectory();
+    RunRemoval();
 
     EXPECT_EQ(ReadTextFile(target + L"precious.txt"), "precious");
     for (const std::wstring& source : PendingSources())
@@ -259,9 +285,9 @@ TEST_F(RemoveInstallDirectoryTest, RelativePathIsRefused)
     ASSERT_TRUE(SetCurrentDirectoryW(m_root.c_str()));
     SetInstallPath("Mendara");
 
-    m_remover.RemoveInstallDirectory();
+    RunRemoval();
 
-    EXPECT_EQ(m_remover.PassCount(), 0);
+    EXPECT_EQ(m_report.PassCount(), 0);
     EXPECT_EQ(ReadTextFile(m_root + L"Mendara\\Fixora.exe"), "program");
     EXPECT_TRUE(PendingOperations().empty());
 }
@@ -276,10 +302,10 @@ TEST_F(RemoveInstallDirectoryTest, FolderHoldingAShellFolderIsRefused)
     {
         ShellFolderRedirected documents(L"Personal", install + L"Documents");
 
-        m_remover.RemoveInstallDirectory();
+        RunRemoval();
     }
 
-    EXPECT_EQ(m_remover.PassCount(), 0);
+    EXPECT_EQ(m_report.PassCount(), 0);
     EXPECT_EQ(ReadTextFile(install + L"Documents\\letter.txt"), "letter");
     EXPECT_EQ(ReadTextFile(install + L"Fixora.exe"), "program");
     EXPECT_TRUE(PendingOperations().empty());
@@ -305,33 +331,32 @@ TEST_F(RemoveInstallDirectoryTest, TreeDeeperThanMaxPathGoesWholeAndNothingOutsi
     WriteTextFile(L"\\\\?\\" + deep + L"bottom.txt", "bottom");
     PointInstallPathAt(install);
 
-    m_remover.RemoveInstallDirectory();
+    RunRemoval();
 
-    EXPECT_EQ(m_remover.PassCount(), 4);
+    EXPECT_EQ(m_report.PassCount(), 4) << m_report.folder.refusal;
     EXPECT_FALSE(Exists(install + L"top.txt"));
     EXPECT_EQ(ReadTextFile(m_root + L"install-neighbour\\keep.txt"), "neighbour");
     EXPECT_EQ(ReadTextFile(m_root + L"keep.txt"), "beside");
     // Every level is reached through the long-path form, down to the bottom.
     EXPECT_FALSE(Exists(L"\\\\?\\" + deep + L"bottom.txt"));
     EXPECT_FALSE(Exists(install));
-    EXPECT_TRUE(m_remover.FailedFiles().empty());
+    EXPECT_TRUE(m_report.notDeleted.empty());
 }
 
 TEST_F(RemoveInstallDirectoryTest, MissingFolderGivenToTheWalkIsStillScheduled)
 {
     const std::wstring missing = m_root + L"missing\\";
-    m_remover.DeleteDirectoryTree(Narrow(missing).c_str());
+    WalkTree(missing, m_report);
     EXPECT_EQ(PendingSources(), std::vector<std::wstring>(1, missing));
-    EXPECT_TRUE(m_remover.FailedFiles().empty());
+    EXPECT_TRUE(m_report.notDeleted.empty());
 }
 
 TEST_F(RemoveInstallDirectoryTest, TooLongFolderGivenToTheWalkIsSafe)
 {
-    std::string tooLong = Narrow(m_root) + std::string(300, 'x') + "\\";
-    m_remover.DeleteDirectoryTree(tooLong.c_str());
-    m_remover.DeleteDirectoryTree(static_cast<const char*>(nullptr));
-    m_remover.DeleteDirectoryTree(static_cast<const wchar_t*>(nullptr));
-    EXPECT_TRUE(m_remover.FailedFiles().empty());
+    const std::wstring tooLong = m_root + std::wstring(300, L'x') + L"\\";
+    WalkTree(tooLong, m_report);
+    WalkTree(std::wstring(), m_report);
+    EXPECT_TRUE(m_report.notDeleted.empty());
 }
 
 TEST_F(RemoveInstallDirectoryTest, NamesTheCodePageCannotSpellGoLikeAnyOther)
@@ -363,17 +388,17 @@ TEST_F(RemoveInstallDirectoryTest, NamesTheCodePageCannotSpellGoLikeAnyOther)
     WriteTextFile(m_root + L"cafe-Zoe.ini", "beside");
     PointInstallPathAt(install);
 
-    m_remover.RemoveInstallDirectory();
+    RunRemoval();
 
-    EXPECT_TRUE(m_remover.Report().folder.accepted) << m_remover.Report().folder.refusal;
+    EXPECT_TRUE(m_report.folder.accepted) << m_report.folder.refusal;
     EXPECT_FALSE(Exists(install));
-    EXPECT_TRUE(m_remover.FailedFiles().empty());
+    EXPECT_TRUE(m_report.notDeleted.empty());
     EXPECT_EQ(ReadTextFile(m_root + L"cafe-Zoe.ini"), "beside");
     // Every file and every folder counted by the first pass.
-    ASSERT_EQ(m_remover.Report().passes.size(), 4u);
-    EXPECT_EQ(m_remover.Report().passes[0].filesRemoved, 1 + 3 * static_cast<int>(std::size(names)));
-    EXPECT_EQ(m_remover.Report().passes[0].foldersRemoved, 1 + 3 * static_cast<int>(std::size(names)));
-    EXPECT_EQ(m_remover.Report().passes[1].filesRemoved, 0);
+    ASSERT_EQ(m_report.passes.size(), 4u);
+    EXPECT_EQ(m_report.passes[0].filesRemoved, 1 + 3 * static_cast<int>(std::size(names)));
+    EXPECT_EQ(m_report.passes[0].foldersRemoved, 1 + 3 * static_cast<int>(std::size(names)));
+    EXPECT_EQ(m_report.passes[1].filesRemoved, 0);
 }
 
 TEST_F(RemoveInstallDirectoryTest, FullWidthSolidusNamesNeverLeaveTheFolder)
@@ -416,18 +441,22 @@ TEST_F(RemoveInstallDirectoryTest, FullWidthSolidusNamesNeverLeaveTheFolder)
     }
 }
 
-TEST_F(RemoveInstallDirectoryTest, FileWithoutAFreeOrFittingCandidateStaysAndIsNotScheduled)
+TEST_F(RemoveInstallDirectoryTest, FileWithoutAFittingCandidateGoesAtRestartWhereItLies)
 {
     struct Case {
         const char* what;
         std::wstring name;
         int copies;  // read-only files of that name, each in a folder of its own
         size_t moved;
+        // Handed to the restart where it lies; else left in place, when even by its path it can
+        // no longer be judged the file that was listed (Wine reports such a long name's place
+        // otherwise than it was reached).
+        bool handedOver;
     } cases[] = {
         // The name with ".del" is longer than the file system allows.
-        {"no candidate fits", std::wstring(253, L'n'), 1, 0},
+        {"no candidate fits", std::wstring(253, L'n'), 1, 0, false},
         // Eleven files of the same name take ".del" to ".del10"; the twelfth finds none free.
-        {"every candidate taken", L"taken.dll", 12, 11},
+        {"every candidate taken", L"taken.dll", 12, 11, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -442,23 +471,30 @@ TEST_F(RemoveInstallDirectoryTest, FileWithoutAFreeOrFittingCandidateStaysAndIsN
         }
         PointInstallPathAt(install);
 
-        m_remover.RemoveInstallDirectory();
+        RunRemoval();
 
-        const RemovalReport& report = m_remover.Report();
+        const RemovalReport& report = m_report;
         EXPECT_EQ(report.movedAside.size(), c.moved);
-        ASSERT_EQ(report.leftInPlace.size(), 1u);
-        const std::wstring left = report.leftInPlace[0];
-        EXPECT_EQ(ReadTextFile(VerbatimPath(left)), "locked");
-        // What stays is not scheduled; only its folders and what was moved aside are.
+        EXPECT_EQ(report.leftInPlace.empty(), c.handedOver);
+        // The one that cannot be moved is handed to the restart where it lies, as only
+        // administrators can change the folders on its path; besides it only its folders and
+        // what was moved aside are scheduled.
+        std::vector<std::wstring> left;
         for (const std::wstring& source : PendingSources()) {
-            EXPECT_NE(source, left);
+            if (source.back() != L'\\' && source.compare(0, install.size(), install) == 0) {
+                left.push_back(source);
+                continue;
+            }
             const bool inInstall = source.compare(0, install.size(), install) == 0 && source.back() == L'\\';
             const bool aside =
                 !AsideFoldersOnC().empty() && source.compare(0, AsideFoldersOnC()[0].size(), AsideFoldersOnC()[0]) == 0;
             EXPECT_TRUE(inInstall || aside) << Narrow(source);
         }
+        if (!c.handedOver) left = report.leftInPlace;
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(ReadTextFile(VerbatimPath(left[0])), "locked");
         EXPECT_EQ(report.scheduledAtRestart, PendingSources());
-        SetFileAttributesW(VerbatimPath(left).c_str(), FILE_ATTRIBUTE_NORMAL);
+        SetFileAttributesW(VerbatimPath(left[0]).c_str(), FILE_ATTRIBUTE_NORMAL);
         RemoveTree(install);
     }
 }
@@ -496,12 +532,12 @@ TEST_F(RemoveInstallDirectoryTest, TemporaryFolderNamingTheSystemFolderGetsNothi
     MakeReadOnly(install + L"victim.dll");
     PointInstallPathAt(install);
 
-    m_remover.RemoveInstallDirectory();
+    RunRemoval();
 
     EXPECT_FALSE(Exists(install));
     EXPECT_EQ(ReadTextFile(planted), "the system's own");
-    ASSERT_EQ(m_remover.Report().movedAside.size(), 1u);
-    EXPECT_EQ(ReadTextFile(m_remover.Report().movedAside[0].to), "installed");
+    ASSERT_EQ(m_report.movedAside.size(), 1u);
+    EXPECT_EQ(ReadTextFile(m_report.movedAside[0].to), "installed");
     EXPECT_EQ(EntryNames(systemFolder), before);
     for (const std::wstring& source : PendingSources()) EXPECT_NE(source.find(systemFolder), 0u) << Narrow(source);
     DeleteFileW(planted.c_str());
@@ -551,9 +587,9 @@ TEST_F(RemoveInstallDirectoryTest, NothingIsScheduledWhereUsersCouldRedirectIt)
         MakeReadOnly(install + L"sub\\in-use.dll");
         PointInstallPathAt(install);
 
-        m_remover.RemoveInstallDirectory();
+        RunRemoval();
 
-        const RemovalReport& report = m_remover.Report();
+        const RemovalReport& report = m_report;
         ASSERT_TRUE(report.folder.accepted) << report.folder.refusal;
         const std::vector<std::wstring> sources = PendingSources();
         EXPECT_EQ(report.scheduledAtRestart, sources);
@@ -588,13 +624,13 @@ TEST_F(RemoveInstallDirectoryTest, StartedInsideTheFolderItGoesWithoutWaitingFor
     PointInstallPathAt(install);
     ASSERT_TRUE(SetCurrentDirectoryW((install + L"bin").c_str()));
 
-    m_remover.RemoveInstallDirectory();
+    RunRemoval();
 
     // Our own working folder holds "bin" through the first two passes; the stopping tool, which
     // runs in the system folder, holds nothing, so the third pass removes what is left.
     EXPECT_FALSE(Exists(install));
-    ASSERT_EQ(m_remover.Report().passes.size(), 4u);
-    EXPECT_EQ(m_remover.Report().passes[2].foldersRemoved, 2);
+    ASSERT_EQ(m_report.passes.size(), 4u);
+    EXPECT_EQ(m_report.passes[2].foldersRemoved, 2);
 }
 
 TEST_F(RemoveInstallDirectoryTest, FolderSwappedForALinkDuringTheWalkIsNeverFollowed)
@@ -629,7 +665,7 @@ TEST_F(RemoveInstallDirectoryTest, FolderSwappedForALinkDuringTheWalkIsNeverFoll
         UnixInBackground swapper(script);
         Sleep(300);
 
-        m_remover.RemoveInstallDirectory();
+        RunRemoval();
     }
 
     EXPECT_EQ(ReadTextFile(outside + L"precious.txt"), "precious");
@@ -692,9 +728,9 @@ TEST_F(RemoveInstallDirectoryTest, LinksInTheTreeGoAsLinksOrStayAndTheirTargetsA
     EXPECT_EQ(ReadTextFile(outside + L"folder\\inner.txt"), "inner");
     EXPECT_TRUE(Exists(outside + L"empty"));
     for (const wchar_t* file : plainFiles) EXPECT_FALSE(Exists(install + file)) << Narrow(file);
-    ASSERT_EQ(m_remover.Report().passes.size(), 4u);
-    EXPECT_EQ(m_remover.Report().passes[0].filesRemoved, static_cast<int>(plainFiles.size()));
-    EXPECT_TRUE(m_remover.FailedFiles().empty());
+    ASSERT_EQ(m_report.passes.size(), 4u);
+    EXPECT_EQ(m_report.passes[0].filesRemoved, static_cast<int>(plainFiles.size()));
+    EXPECT_TRUE(m_report.notDeleted.empty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::wstring link = install + c.link;
@@ -737,7 +773,7 @@ TEST_F(RemoveInstallDirectoryTest, FolderAboveRenamedAndReplacedByALinkMidWalkSe
               "' && ln -s '" + UnixPath(m_root + L"outside") + "' '" + UnixPath(m_root + L"above") + "'";
     {
         UnixInBackground swapper(script);
-        m_remover.RemoveInstallDirectory();
+        RunRemoval();
     }
 
     ASSERT_TRUE(IsUnixLink(m_root + L"above")) << "the swap did not happen";
@@ -840,7 +876,7 @@ TEST_F(RemoveInstallDirectoryTest, StackTheWalkNeedsDoesNotGrowWithTheTreesDepth
     // overwrote shows how deep it went. (Wine gives every thread a stack of at least 1 MiB, so
     // a small stack would not show it.)
     struct Walk {
-        DirectoryRemover* remover;
+        IRemovalSink* record;
         std::wstring folder;
         size_t deepest = 0;
         static DWORD WINAPI Run(void* argument)
@@ -853,7 +889,7 @@ TEST_F(RemoveInstallDirectoryTest, StackTheWalkNeedsDoesNotGrowWithTheTreesDepth
             volatile BYTE* const top = reinterpret_cast<volatile BYTE*>(here - 1024);
             volatile BYTE* const floor = reinterpret_cast<volatile BYTE*>(here - 1024 - 512 * 1024);
             for (volatile BYTE* at = top; at > floor; --at) *at = 0xA5;
-            walk.remover->DeleteDirectoryTree(walk.folder.c_str());
+            WalkTree(walk.folder, *walk.record);
             volatile BYTE* lowest = floor + 1;
             while (lowest < top && *lowest == 0xA5) ++lowest;
             walk.deepest = static_cast<size_t>(top - lowest);
@@ -873,7 +909,7 @@ TEST_F(RemoveInstallDirectoryTest, StackTheWalkNeedsDoesNotGrowWithTheTreesDepth
             RunUnix("mkdir -p '" + UnixPath(top) + chain + "' && echo bottom > '" + UnixPath(top) + chain +
                     "/bottom.txt' && echo mid > '" + UnixPath(top) + chain.substr(0, chain.size() / 2) + "/mid.txt'"),
             0u);
-        Walk walk{&m_remover, top + L"\\"};
+        Walk walk{&m_report, top + L"\\"};
         HANDLE thread = CreateThread(nullptr, 0, Walk::Run, &walk, 0, nullptr);
         ASSERT_NE(thread, nullptr);
         ASSERT_EQ(WaitForSingleObject(thread, 300000), WAIT_OBJECT_0);
@@ -881,7 +917,7 @@ TEST_F(RemoveInstallDirectoryTest, StackTheWalkNeedsDoesNotGrowWithTheTreesDepth
         c.deepest = walk.deepest;
         EXPECT_FALSE(Exists(top));
     }
-    EXPECT_TRUE(m_remover.FailedFiles().empty());
+    EXPECT_TRUE(m_report.notDeleted.empty());
     EXPECT_TRUE(PendingOperations().empty());
     EXPECT_GT(cases[0].deepest, 0u);
     EXPECT_LT(cases[1].deepest, cases[0].deepest + 4096) << cases[0].deepest << " bytes at depth 10";
@@ -920,7 +956,7 @@ TEST_F(RemoveInstallDirectoryTest, SubFolderHeldByAnotherProgramKeepsWhatCannotB
 
         EXPECT_FALSE(Exists(install + L"top.txt"));
         EXPECT_FALSE(Exists(install + L"Fixora.exe"));
-        const RemovalReport& report = m_remover.Report();
+        const RemovalReport& report = m_report;
         ASSERT_EQ(report.passes.size(), 4u);
         const std::vector<std::wstring> pending = PendingSources();
         if (c.listed) {
@@ -965,7 +1001,7 @@ TEST_F(RemoveInstallDirectoryTest, NamesTheSystemRefusesAreNotCountedAsGone)
 
     const std::string log = RemoveLogged();
 
-    const RemovalReport& report = m_remover.Report();
+    const RemovalReport& report = m_report;
     ASSERT_EQ(report.passes.size(), 4u);
     EXPECT_EQ(report.passes[0].filesRemoved, 2);
     EXPECT_TRUE(Exists(install + L"sub"));

@@ -1,7 +1,7 @@
 // The check before the installation folder is removed: it must show that it is the product's, and
 // neither its text nor its real location may be protected; and runs cut short at any moment.
-#include "uninstall/DirectoryRemover.h"
 #include "uninstall/InstallFolderCheck.h"
+#include "uninstall/ProtectedFolders.h"
 #include "tests/uninstall/RemovalFixture.h"
 
 #include <gtest/gtest.h>
@@ -36,16 +36,16 @@ TEST_F(RemoveInstallDirectoryTest, OnlyAFolderThatShowsItIsTheProductsIsRemoved)
         for (const wchar_t* folder : c.folders) MakeFolders(install + folder);
         PointInstallPathAt(install);
 
-        m_remover.RemoveInstallDirectory();
+        RunRemoval();
 
-        const InstallFolderCheck& check = m_remover.Report().folder;
+        const FolderJudgment& check = m_report.folder;
         EXPECT_EQ(check.accepted, c.accepted) << check.refusal;
         EXPECT_EQ(check.value, install);
         EXPECT_EQ(check.realPath + L"\\", install);
         EXPECT_EQ(Exists(install), !c.accepted);
         if (!c.accepted) {
             EXPECT_FALSE(check.refusal.empty());
-            EXPECT_EQ(m_remover.PassCount(), 0);
+            EXPECT_EQ(m_report.PassCount(), 0);
             EXPECT_TRUE(PendingOperations().empty());
             for (const wchar_t* file : c.files) EXPECT_EQ(ReadTextFile(install + file), "content") << Narrow(file);
         }
@@ -91,10 +91,11 @@ TEST_F(RemoveInstallDirectoryTest, OnlyTheFolderThatHoldsTheRunningProgramItself
         EXPECT_EQ(Exists(install + L"OtherProduct\\other.exe"), !c.accepted);
         DeleteFileW(result.c_str());
     }
-    // The same folder checked from a program outside it: nothing shows it is the product's.
+    // The same folder checked from a program outside it: even with the administrator's record,
+    // nothing in it shows it is the product's.
     const std::wstring install = m_root + L"\x5B89\x88C5\\";
     WriteTextFile(install + L"data\\settings.ini", "settings");
-    EXPECT_FALSE(CheckInstallFolder(install).accepted);
+    EXPECT_FALSE(CheckInstallFolder(install, install, GatherProtectedFolders()).Accepted());
 }
 
 TEST_F(RemoveInstallDirectoryTest, AKnownFolderOrProfileWithAPlantedProductIsRefused)
@@ -134,10 +135,10 @@ TEST_F(RemoveInstallDirectoryTest, AKnownFolderOrProfileWithAPlantedProductIsRef
         WriteTextFile(c.folder + L"\\mendara-precious.txt", "precious");
         SetInstallPathWide(c.value);
 
-        m_remover.RemoveInstallDirectory();
+        RunRemoval();
 
-        EXPECT_FALSE(m_remover.Report().folder.accepted);
-        EXPECT_EQ(m_remover.PassCount(), 0);
+        EXPECT_FALSE(m_report.folder.accepted);
+        EXPECT_EQ(m_report.PassCount(), 0);
         EXPECT_TRUE(PendingOperations().empty());
         EXPECT_TRUE(Exists(c.folder + L"\\Fixora.exe"));
         EXPECT_EQ(ReadTextFile(c.folder + L"\\mendara-precious.txt"), "precious");
@@ -202,9 +203,9 @@ TEST_F(RemoveInstallDirectoryTest, RealLocationOfTheFolderIsCheckedAsWellAsItsTe
         ASSERT_EQ(RunUnix("ln -s '" + UnixPath(c.linkTarget) + "' '" + UnixPath(m_root) + "/via'"), 0u);
         PointInstallPathAt(link + L"\\" + c.below);
 
-        m_remover.RemoveInstallDirectory();
+        RunRemoval();
 
-        EXPECT_EQ(m_remover.Report().folder.accepted, c.accepted) << m_remover.Report().folder.refusal;
+        EXPECT_EQ(m_report.folder.accepted, c.accepted) << m_report.folder.refusal;
         if (!c.accepted) {
             EXPECT_TRUE(PendingOperations().empty());
         }
@@ -236,10 +237,13 @@ TEST_F(RemoveInstallDirectoryTest, RunCutShortAtAnyMomentIsFinishedByTheNextAndN
 
         RunRemovalAndKill(delay);
         const bool stillTheProducts = Exists(install + L"Fixora.exe");
-        m_remover.RemoveInstallDirectory();
+        // The first run may have gone past the uninstall entry; the next one is started where
+        // the entry still names the folder, as its installer's repair leaves it.
+        SetInstallRecord(install);
+        RunRemoval();
 
         EXPECT_EQ(ReadTextFile(m_root + L"victim\\precious.txt"), "precious");
-        EXPECT_EQ(m_remover.Report().folder.accepted, stillTheProducts);
+        EXPECT_EQ(m_report.folder.accepted, stillTheProducts);
         // While the folder still shows it is the product's, the second run finishes the job; the
         // link to the victim, which Wine will not remove as a link, is all that may stay.
         if (stillTheProducts) {
@@ -249,4 +253,88 @@ TEST_F(RemoveInstallDirectoryTest, RunCutShortAtAnyMomentIsFinishedByTheNextAndN
             EXPECT_EQ(source.compare(0, install.size(), install), 0) << Narrow(source);
         RemoveTree(install);
     }
+}
+
+TEST_F(RemoveInstallDirectoryTest, OnlyTheFolderAnAdministratorRecordedIsTheInstallation)
+{
+    // "Path" is the user's to write, and so is a planted Fixora.exe: the folder goes only when
+    // the uninstall entry that an administrator wrote under HKLM names it too.
+    const std::wstring install = m_root + L"install\\";
+    const std::wstring planted = m_root + L"OtherVendor\\";
+    const std::wstring linkToInstall = m_root + L"link-to-install";
+    struct Case {
+        const char* what;
+        std::wstring path;    // "Path"
+        std::wstring record;  // the folder of the entry's "UninstallString"; empty for no entry
+        bool accepted;
+    } cases[] = {
+        {"the record agrees", install, install, true},
+        {"the record agrees in another spelling", install, m_root + L"INSTALL", true},
+        {"the record names a link to it", install, linkToInstall, false},
+        {"no record", install, L"", false},
+        {"a planted program, the record elsewhere", planted, install, false},
+        {"a planted program, no record", planted, L"", false},
+        {"the record names a share", install, L"\\\\localhost\\C$" + install.substr(2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearPendingOperations();
+        RemoveTree(install);
+        RemoveTree(planted);
+        RemoveTree(linkToInstall);
+        WriteTextFile(install + L"Fixora.exe", "program");
+        WriteTextFile(install + L"data.txt", "data");
+        WriteTextFile(planted + L"Fixora.exe", "");
+        WriteTextFile(planted + L"keys.dat", "precious");
+        ASSERT_EQ(RunUnix("ln -s '" + UnixPath(install) + "' '" + UnixPath(linkToInstall) + "'"), 0u);
+        SetInstallPathWide(c.path);
+        SetInstallRecord(c.record);
+
+        RunRemoval();
+
+        EXPECT_EQ(m_report.folder.accepted, c.accepted) << m_report.folder.refusal;
+        EXPECT_EQ(Exists(install), !c.accepted);
+        EXPECT_EQ(ReadTextFile(planted + L"keys.dat"), "precious");
+        if (!c.accepted) {
+            EXPECT_EQ(m_report.PassCount(), 0);
+            EXPECT_TRUE(PendingOperations().empty());
+        }
+    }
+    RemoveTree(linkToInstall);
+}
+
+TEST_F(RemoveInstallDirectoryTest, APathThatIsNotOnADriveOfThisComputerIsRefusedFromItsText)
+{
+    // Any look at a share would already send the administrator's credentials there; the value is
+    // refused before anything touches it, whatever it would lead to.
+    // Short enough for every form to fit the product's registry reads.
+    const std::wstring install = L"C:\\mendara-share-test\\";
+    const std::wstring drivePath = install.substr(2);  // "\mendara-share-test\"
+    const std::wstring cases[] = {
+        L"\\\\localhost\\C$" + drivePath,
+        L"\\\\127.0.0.1\\c$" + drivePath,
+        L"\\\\localhost@8080\\DavWWWRoot" + drivePath,
+        L"\\\\?\\UNC\\localhost\\C$" + drivePath,
+        L"\\\\?\\C:" + drivePath,
+        L"\\\\.\\C:" + drivePath,
+        L"\\??\\C:" + drivePath,
+        L"//localhost/C$" + drivePath,
+    };
+    for (const std::wstring& value : cases) {
+        SCOPED_TRACE(Narrow(value));
+        ClearPendingOperations();
+        WriteTextFile(install + L"Fixora.exe", "program");
+        SetInstallPathWide(value);
+        SetInstallRecord(install);
+
+        RunRemoval();
+
+        EXPECT_FALSE(m_report.folder.accepted);
+        EXPECT_EQ(m_report.folder.refusal, "the path is not on a drive of this computer");
+        EXPECT_TRUE(m_report.folder.realPath.empty());
+        EXPECT_TRUE(m_outcome.folderRefused);
+        EXPECT_TRUE(Exists(install + L"Fixora.exe"));
+        EXPECT_TRUE(PendingOperations().empty());
+    }
+    RemoveTree(install);
 }

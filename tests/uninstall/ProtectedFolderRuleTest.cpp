@@ -85,3 +85,29 @@ TEST_F(ProtectedFolderRule, NormalisedForms)
     for (const Case& c : cases)
         EXPECT_EQ(NormaliseFolderPath(c.path, computer, HostSameText), c.normalised) << Shown(c.path);
 }
+
+TEST(LocalDrivePathText, OnlyADrivesPathIsTouched)
+{
+    struct Case {
+        const wchar_t* text;
+        bool local;
+    } cases[] = {
+        {L"C:\\Program Files\\Mendara", true},
+        {L"d:/apps/Mendara", true},
+        {L"Z:\\", true},
+        {L"\\\\host\\share\\Mendara", false},
+        {L"\\\\localhost@8080\\DavWWWRoot\\Mendara", false},
+        {L"//host/share/Mendara", false},
+        {L"\\\\?\\UNC\\host\\share\\Mendara", false},
+        {L"\\\\?\\C:\\Mendara", false},
+        {L"\\\\.\\C:\\Mendara", false},
+        {L"\\??\\C:\\Mendara", false},
+        {L"\\\\.\\pipe\\Mendara", false},
+        {L"C:Mendara", false},
+        {L"Mendara", false},
+        {L"\\Mendara", false},
+        {L"1:\\Mendara", false},
+        {L"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsLocalDrivePathText(c.text), c.local) << Shown(c.text);
+}

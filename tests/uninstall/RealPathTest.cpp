@@ -6,6 +6,7 @@
 
 #include <cwchar>
 #include <string>
+#include <vector>
 
 using namespace uninstall_test;
 
@@ -89,10 +90,7 @@ TEST_F(RemoveInstallDirectoryTest, EntriesAreJudgedByTheirHandles)
         {L"missing", EntryKind::Unknown},
     };
     for (const Case& c : cases) {
-        const std::wstring path = root + L"\\" + c.name;
-        bool canDelete = false;
-        win32::UniqueFileHandle handle = OpenToJudge(path, canDelete);
-        EXPECT_EQ(JudgeEntry(handle.Get(), path), c.kind) << Narrow(c.name);
+        EXPECT_EQ(HeldEntry::Open(root + L"\\" + c.name).Kind(), c.kind) << Narrow(c.name);
     }
 }
 
@@ -101,21 +99,17 @@ TEST_F(RemoveInstallDirectoryTest, ListedEntriesAreJudgedByTheirIdentity)
     MakeFolders(m_root + L"real\\inner");
     MakeFolders(m_root + L"other");
     const std::wstring root = VerbatimPath(m_root.substr(0, m_root.size() - 1));
-    bool canDelete = false;
-    win32::UniqueFileHandle parent = OpenToJudge(root, canDelete);
-    const std::wstring parentObject = ObjectPathOf(parent.Get());
+    const HeldEntry parent = HeldEntry::Open(root);
+    const std::wstring parentObject = parent.ObjectPath();
     ASSERT_FALSE(parentObject.empty());
     // The identity the listing of the parent gives for "real".
     LONGLONG listed = 0;
-    alignas(8) BYTE buffer[4096];
-    ASSERT_TRUE(GetFileInformationByHandleEx(parent.Get(), FileIdBothDirectoryRestartInfo, buffer, sizeof buffer));
-    for (const BYTE* at = buffer;;) {
-        const FILE_ID_BOTH_DIR_INFO* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
-        if (std::wstring(entry->FileName, entry->FileNameLength / sizeof(wchar_t)) == L"real")
-            listed = entry->FileId.QuadPart;
-        if (entry->NextEntryOffset == 0) break;
-        at += entry->NextEntryOffset;
-    }
+    std::vector<LONGLONG> buffer;
+    ASSERT_EQ(parent.List(buffer,
+                          [&listed](const HeldEntry::Listed& entry) {
+                              if (std::wstring(entry.name, entry.length) == L"real") listed = entry.id;
+                          }),
+              static_cast<DWORD>(ERROR_SUCCESS));
     ASSERT_NE(listed, 0);
     struct Case {
         const wchar_t* opened;  // relative to the parent
@@ -135,12 +129,11 @@ TEST_F(RemoveInstallDirectoryTest, ListedEntriesAreJudgedByTheirIdentity)
     for (int round = 0; round < 10; ++round) {
         for (const Case& c : cases) {
             SCOPED_TRACE(Narrow(c.opened) + " judged at " + Narrow(c.listedAt));
-            DWORD error = 0;
-            win32::UniqueFileHandle entry = OpenFolderEntry(parent.Get(), c.opened, wcslen(c.opened), canDelete, error);
-            EXPECT_EQ(JudgeListedEntry(entry.Get(), parentObject + L"\\" + c.listedAt, listed), c.kind);
+            const HeldEntry entry = parent.OpenChildFolder(c.opened, wcslen(c.opened));
+            EXPECT_EQ(entry.JudgeAsListed(parentObject + L"\\" + c.listedAt, listed), c.kind);
         }
-        win32::UniqueFileHandle byPath = OpenToJudge(root + L"\\real", canDelete);
-        EXPECT_EQ(JudgeListedEntry(byPath.Get(), parentObject + L"\\real", listed), EntryKind::Folder);
+        const HeldEntry byPath = HeldEntry::Open(root + L"\\real");
+        EXPECT_EQ(byPath.JudgeAsListed(parentObject + L"\\real", listed), EntryKind::Folder);
     }
 }
 

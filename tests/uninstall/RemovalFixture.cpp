@@ -1,9 +1,11 @@
 // The fixture of the removal tests.
 #include "tests/uninstall/RemovalFixture.h"
 
-#include "uninstall/RealPath.h"
-#include "base/UninstallLog.h"
+#include "uninstall/DirectoryRemover.h"
 #include "uninstall/ProtectedFolders.h"
+#include "uninstall/RealPath.h"
+#include "uninstall/RemovalLog.h"
+#include "base/UninstallLog.h"
 
 #include <sstream>
 
@@ -80,6 +82,15 @@ std::string DriveEveryoneMayChange::Listing() const
     return text;
 }
 
+void WalkTree(const std::wstring& folder, IRemovalSink& record)
+{
+    JudgedFolder judged;
+    judged.value = folder;
+    judged.held = HeldEntry::OpenTop(folder);
+    if (judged.held.Path().empty()) judged.refusal = "the path cannot be judged";
+    DirectoryRemover(record).RemoveTree(judged);
+}
+
 void MakeReadOnly(const std::wstring& path)
 {
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
@@ -120,10 +131,20 @@ void RemoveInstallDirectoryTest::PointInstallPathAt(const std::wstring& folder)
     SetInstallPathWide(folder);
 }
 
+void RemoveInstallDirectoryTest::RunRemoval()
+{
+    m_report = RemovalReport();
+    UnseenSite site;
+    m_outcome = RunUninstall(site, m_report);
+}
+
 std::string RemoveInstallDirectoryTest::RemoveLogged()
 {
     UninstallLog::Open(UsableTempFolder(), false);
-    m_remover.RemoveInstallDirectory();
+    RemovalLog log;
+    m_report = RemovalReport(&log);
+    UnseenSite site;
+    m_outcome = RunUninstall(site, m_report);
     UninstallLog::Close();
     return ReadTextFile(TempFolder() + L"Mendara-uninstall.log");
 }

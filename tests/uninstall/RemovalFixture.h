@@ -2,7 +2,7 @@
 // the system's list of deletions at restart reset around it.
 #pragma once
 
-#include "uninstall/DirectoryRemover.h"
+#include "tests/uninstall/RemovalReport.h"
 #include "tests/uninstall/UninstallTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,16 +40,23 @@ private:
     bool m_ready = false;
 };
 
+// The walk alone on the tree `folder`, held as a check holds the folder it accepts, reporting to
+// `record`.
+void WalkTree(const std::wstring& folder, IRemovalSink& record);
+
 class RemoveInstallDirectoryTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
     void PointInstallPathAt(const std::wstring& folder);
-    // RemoveInstallDirectory with the uninstall log open, as the program has it; the log's text.
+    // The uninstall as the program runs it, its report in m_report, its outcome in m_outcome.
+    void RunRemoval();
+    // The same with the uninstall log open, as the program has it; the log's text.
     std::string RemoveLogged();
 
     std::wstring m_root;
-    DirectoryRemover m_remover;
+    RemovalReport m_report;
+    UninstallOutcome m_outcome;
 };
 
 }  // namespace uninstall_test

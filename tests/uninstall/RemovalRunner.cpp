@@ -2,7 +2,8 @@
 // can choose its code page or end it midway. Arguments: a result file, and optionally the name of
 // an event it signals just before the removal begins. The result is one line: the ANSI code page,
 // the number of passes made, and 1 or 0 for whether the folder was accepted.
-#include "uninstall/DirectoryRemover.h"
+#include "uninstall/UninstallWorker.h"
+#include "tests/uninstall/RemovalReport.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -21,11 +22,12 @@ int main()
             CloseHandle(started);
         }
     }
-    DirectoryRemover remover;
-    remover.RemoveInstallDirectory();
+    uninstall_test::RemovalReport report;
+    uninstall_test::UnseenSite site;
+    RunUninstall(site, report);
     char line[64];
-    const int length = std::snprintf(line, sizeof line, "%u %d %d\n", GetACP(), remover.PassCount(),
-                                     remover.Report().folder.accepted ? 1 : 0);
+    const int length =
+        std::snprintf(line, sizeof line, "%u %d %d\n", GetACP(), report.PassCount(), report.folder.accepted ? 1 : 0);
     HANDLE result = CreateFileW(argv[1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (result == INVALID_HANDLE_VALUE) return 1;
     DWORD written = 0;

@@ -2,6 +2,7 @@
 // programs put in its place afterwards is not what goes.
 #include "uninstall/StartMenuFolderCheck.h"
 #include "uninstall/DirectoryRemover.h"
+#include "tests/uninstall/RemovalReport.h"
 #include "uninstall/ProtectedFolders.h"
 #include "tests/uninstall/UninstallTestSupport.h"
 
@@ -37,9 +38,9 @@ TEST(StartMenuFolderCheck, WhatGoesIsTheFolderThatWasJudged)
         WriteTextFile(menu + L"\\Mendara\\Mendara.lnk", "start");
         WriteTextFile(other + L"\\Mendara\\Mendara.lnk", "precious");
         WriteTextFile(other + L"\\Mendara\\precious.txt", "precious");
-        HeldTop top;
-        ASSERT_EQ(StartMenuFolderRefusal(menu + L"\\Mendara\\", guarded, top), nullptr);
-        ASSERT_EQ(top.kind, EntryKind::Folder);
+        JudgedFolder judged = CheckStartMenuFolder(menu + L"\\Mendara\\", guarded);
+        ASSERT_TRUE(judged.Accepted()) << judged.refusal;
+        ASSERT_EQ(judged.held.Kind(), EntryKind::Folder);
 
         bool renamed = false;
         if (c.fromUnix) {
@@ -49,8 +50,8 @@ TEST(StartMenuFolderCheck, WhatGoesIsTheFolderThatWasJudged)
         } else {
             renamed = MoveFileExW(menu.c_str(), moved.c_str(), 0) && MoveFileExW(other.c_str(), menu.c_str(), 0);
         }
-        DirectoryRemover remover;
-        remover.DeleteHeldTree(top);
+        RemovalReport report;
+        DirectoryRemover(report).RemoveTree(judged);
 
         // Windows itself refuses to rename a folder above one that is held open.
         if (c.fromUnix) {

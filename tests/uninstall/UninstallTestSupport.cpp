@@ -2,6 +2,7 @@
 #include "tests/uninstall/UninstallTestSupport.h"
 
 #include "base/ProductFacts.h"
+#include "base/SystemHelpers.h"
 #include "base/Win32Handles.h"
 
 #include <tlhelp32.h>
@@ -173,8 +174,29 @@ std::wstring ModuleFolder()
     return path.substr(0, path.rfind(L'\\') + 1);
 }
 
+void SetInstallRecord(const std::wstring& folder)
+{
+    const std::wstring entry = AnsiToWide(product::kUninstallEntry);
+    if (folder.empty()) {
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, entry.c_str());
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, entry.c_str());
+        return;
+    }
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, entry.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    std::wstring program = folder;
+    if (program.back() != L'\\') program += L'\\';
+    program = L"\"" + program + L"uninst.exe\"";
+    RegSetValueExW(key, L"UninstallString", 0, REG_SZ, reinterpret_cast<const BYTE*>(program.c_str()),
+                   static_cast<DWORD>((program.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+}
+
 void SetInstallPath(const char* value)
 {
+    SetInstallRecord(value == nullptr ? std::wstring() : AnsiToWide(value));
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, product::kInstallKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
                         nullptr) != ERROR_SUCCESS)
@@ -190,6 +212,7 @@ void SetInstallPath(const char* value)
 
 void SetInstallPathWide(const std::wstring& value)
 {
+    SetInstallRecord(value);
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, product::kInstallKeyWide.text, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
                         nullptr) != ERROR_SUCCESS)

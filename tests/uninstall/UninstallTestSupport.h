@@ -46,7 +46,11 @@ std::wstring ModuleFolder();
 // The holder program of FileLockedByOtherProcess.
 std::wstring LockHolderProgram();
 
-// The installation's value "Path" (base/ProductFacts.h): set, or removed when `value` is null.
+// The administrator's record of the installation: the uninstall entry under HKLM with an
+// "UninstallString" naming uninst.exe in `folder`; the entry removed when `folder` is empty.
+void SetInstallRecord(const std::wstring& folder);
+// The installation's value "Path" (base/ProductFacts.h) and the administrator's record that
+// agrees with it: set, or removed when `value` is null.
 void SetInstallPath(const char* value);
 // The same value written in UTF-16, for paths the ANSI code page cannot spell.
 void SetInstallPathWide(const std::wstring& value);

@@ -1,14 +1,19 @@
 // The worker sequence: its reports and removals in order, and real runs against the prefix.
-#include "uninstall/DirectoryRemover.h"
-#include "tests/uninstall/UninstallTestSupport.h"
 #include "uninstall/UninstallWorker.h"
+#include "tests/uninstall/RemovalReport.h"
+#include "tests/uninstall/UninstallTestSupport.h"
 #include "base/ProductFacts.h"
+#include "base/SystemHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <sddl.h>
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cwchar>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,8 +32,8 @@ using product::kVersionValue;
 // since the one before: the Start-menu folder `watched` gone, the installation folder checked.
 class RecordingSite : public IUninstallSite {
 public:
-    explicit RecordingSite(const DirectoryRemover& remover, std::wstring watched = std::wstring())
-        : m_remover(remover), m_watched(std::move(watched))
+    explicit RecordingSite(const RemovalReport& report, std::wstring watched = std::wstring())
+        : m_report(report), m_watched(std::move(watched))
     {
     }
     void SetProgress(int percent) override { Record("progress " + std::to_string(percent)); }
@@ -46,7 +51,7 @@ private:
             goneFolders.push_back(m_watched);
             events.push_back("tree " + Narrow(m_watched) + " gone");
         }
-        const InstallFolderCheck& check = m_remover.Report().folder;
+        const FolderJudgment& check = m_report.folder;
         if (!m_bChecked && (check.accepted || !check.refusal.empty())) {
             m_bChecked = true;
             events.push_back("install folder checked");
@@ -54,7 +59,7 @@ private:
         events.push_back(report);
     }
 
-    const DirectoryRemover& m_remover;
+    const RemovalReport& m_report;
     const std::wstring m_watched;
     bool m_bChecked = false;
 };
@@ -79,8 +84,8 @@ std::vector<std::string> ExpectedEvents()
     std::vector<std::string> events = {
         "progress 10",
         "tree " + Narrow(ExpectedStartMenuFolder()) + " gone",
-        "progress 20",
         "install folder checked",
+        "progress 20",
     };
     for (int p = 20; p <= 100; ++p) events.push_back("progress " + std::to_string(p));
     events.push_back("finish page");
@@ -88,17 +93,18 @@ std::vector<std::string> ExpectedEvents()
     return events;
 }
 
-DWORD RunDirectly(IUninstallSite& site, DirectoryRemover& remover)
+DWORD RunDirectly(IUninstallSite& site, IRemovalSink& record)
 {
-    return RunUninstall(site, remover);
+    RunUninstall(site, record);
+    return 1;
 }
 
-// As the pane does it: a thread whose argument is the job of the pane and its remover.
-DWORD RunOnThread(IUninstallSite& site, DirectoryRemover& remover)
+// As the pane does it: a thread whose argument is the job of the pane and its record.
+DWORD RunOnThread(IUninstallSite& site, IRemovalSink& record)
 {
     UninstallJob job;
     job.ui = &site;
-    job.remover = &remover;
+    job.record = &record;
     HANDLE thread = CreateThread(nullptr, 0, UninstallWorker, &job, 0, nullptr);
     if (thread == nullptr) return 0;
     WaitForSingleObject(thread, 60000);
@@ -151,17 +157,25 @@ TEST(UninstallWorker, ReportsAndCallsInOrder)
 {
     struct Case {
         const char* how;
-        DWORD (*run)(IUninstallSite&, DirectoryRemover&);
+        DWORD (*run)(IUninstallSite&, IRemovalSink&);
     } cases[] = {{"called directly", RunDirectly}, {"on its own thread", RunOnThread}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         // No installation registered: the installation folder is checked and refused.
         ResetProductRegistry();
         WriteTextFile(ExpectedStartMenuFolder() + L"Mendara.lnk", "start");
-        DirectoryRemover remover;
-        RecordingSite site(remover, ExpectedStartMenuFolder());
-        EXPECT_EQ(c.run(site, remover), 1u);
+        RemovalReport report;
+        RecordingSite site(report, ExpectedStartMenuFolder());
+        EXPECT_EQ(c.run(site, report), 1u);
         EXPECT_EQ(site.events, ExpectedEvents());
+        // The installation folder is judged before anything goes; with none registered, the
+        // uninstall entry goes, and the Start-menu folder after it.
+        const auto at = [&report](RemovalEvent event) {
+            return std::find(report.events.begin(), report.events.end(), event) - report.events.begin();
+        };
+        EXPECT_LT(at(RemovalEvent::FolderRefused), at(RemovalEvent::UninstallEntry));
+        EXPECT_LT(at(RemovalEvent::UninstallEntry), at(RemovalEvent::StartMenuRemoved));
+        EXPECT_LT(at(RemovalEvent::StartMenuRemoved), static_cast<std::ptrdiff_t>(report.events.size()));
         int reports = 0;
         for (const std::string& event : site.events) reports += event.compare(0, 9, "progress ") == 0;
         EXPECT_EQ(reports, 83);
@@ -198,6 +212,7 @@ TEST(UninstallWorker, RealRunRemovesTheProductAndNothingElse)
         WriteTextFile(desktop + L"Other.lnk", "other");
         if (c.installed) {
             SetString(HKEY_LOCAL_MACHINE, kUninstallEntry, "DisplayName", "Mendara");
+            SetString(HKEY_LOCAL_MACHINE, kUninstallEntry, "UninstallString", (Narrow(install) + "uninst.exe").c_str());
             SetString(HKEY_LOCAL_MACHINE, (std::string(kUninstallEntry) + "\\Details").c_str(), "Size", "1");
             SetString(HKEY_CURRENT_USER, kInstallKey, kInstallPathValue, Narrow(install).c_str());
             SetString(HKEY_CURRENT_USER, kInstallKey, kVersionValue, "3.1.0");
@@ -210,10 +225,10 @@ TEST(UninstallWorker, RealRunRemovesTheProductAndNothingElse)
             WriteTextFile(install + L"Fixora.exe", "program");
             WriteTextFile(install + L"skin\\a.png", "image");
         }
-        DirectoryRemover remover;
-        RecordingSite site(remover);
+        RemovalReport report;
+        RecordingSite site(report);
 
-        EXPECT_EQ(RunOnThread(site, remover), 1u);
+        EXPECT_EQ(RunOnThread(site, report), 1u);
 
         int reports = 0;
         for (const std::string& event : site.events) reports += event.compare(0, 9, "progress ") == 0;
@@ -254,12 +269,12 @@ TEST(UninstallWorker, StartMenuFolderReachesTheRemovalInItsOwnText)
     WriteTextFile(startMenu + L"\\Mendara\\Mendara.lnk", "start");
     WriteTextFile(root + L"Zoe E\\Start Menu\\Mendara\\Mendara.lnk", "look-alike");
     ResetProductRegistry();
-    DirectoryRemover remover;
-    RecordingSite site(remover, startMenu + L"\\Mendara\\");
+    RemovalReport report;
+    RecordingSite site(report, startMenu + L"\\Mendara\\");
     {
         ShellFolderRedirected redirected(L"Start Menu", startMenu);
 
-        RunUninstall(site, remover);
+        RunUninstall(site, report);
     }
 
     EXPECT_EQ(site.goneFolders, std::vector<std::wstring>(1, startMenu + L"\\Mendara\\"));
@@ -296,11 +311,11 @@ TEST(UninstallWorker, AStartMenuThatLeadsIntoAProtectedFolderIsNotRemoved)
         SCOPED_TRACE(c.what);
         ResetProductRegistry();
         WriteTextFile(c.folder + L"\\Mendara.lnk", "start");
-        DirectoryRemover remover;
-        RecordingSite site(remover);
+        RemovalReport report;
+        RecordingSite site(report);
         {
             ShellFolderRedirected redirected(L"Start Menu", c.startMenu);
-            RunUninstall(site, remover);
+            RunUninstall(site, report);
         }
         EXPECT_EQ(!Exists(c.folder + L"\\Mendara.lnk"), c.removed);
         if (!c.removed) RemoveTree(c.folder + L"\\Mendara.lnk");
@@ -309,5 +324,273 @@ TEST(UninstallWorker, AStartMenuThatLeadsIntoAProtectedFolderIsNotRemoved)
     RemoveTree(L"C:\\windows\\Mendara");
     RemoveTree(L"C:\\users\\Mendara");
     ClearPendingOperations();
+    RemoveTree(root);
+}
+
+TEST(UninstallWorker, TellsWhatStaysAndKeepsTheEntryOfARefusedFolder)
+{
+    // What the finish page says comes from here: everything gone, nothing installed, or a folder
+    // refused, whose uninstall entry then stays so that the user can try again.
+    const std::wstring root = FreshFolder(L"worker-outcome");
+    struct Case {
+        const char* what;
+        std::wstring path;     // "Path", empty for none
+        bool holdsTheProduct;  // a Fixora.exe in it
+        bool notInstalled;
+        bool refused;
+        bool entryStays;
+    } cases[] = {
+        {"installed", root + L"installed\\", true, false, false, false},
+        {"no Path", L"", false, true, false, false},
+        {"Path names no folder", root + L"missing\\", false, true, false, false},
+        {"a folder that is not the product's", root + L"other\\", false, false, true, true},
+        {"the Windows folder", L"C:\\windows\\", false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetProductRegistry();
+        ClearPendingOperations();
+        SetString(HKEY_LOCAL_MACHINE, kUninstallEntry, "DisplayName", "Mendara");
+        if (!c.path.empty()) {
+            SetString(HKEY_CURRENT_USER, kInstallKey, kInstallPathValue, Narrow(c.path).c_str());
+            SetString(HKEY_LOCAL_MACHINE, kUninstallEntry, "UninstallString", (Narrow(c.path) + "uninst.exe").c_str());
+        }
+        if (c.holdsTheProduct) WriteTextFile(c.path + L"Fixora.exe", "program");
+        if (c.refused && c.path.compare(0, root.size(), root) == 0) WriteTextFile(c.path + L"data.txt", "data");
+
+        RemovalReport report;
+        UnseenSite site;
+        const UninstallOutcome outcome = RunUninstall(site, report);
+
+        EXPECT_EQ(outcome.notInstalled, c.notInstalled);
+        EXPECT_EQ(outcome.folderRefused, c.refused);
+        EXPECT_EQ(outcome.refusal.empty(), !c.refused && !c.notInstalled) << outcome.refusal;
+        EXPECT_EQ(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry), c.entryStays);
+        const bool kept = std::find(report.events.begin(), report.events.end(), RemovalEvent::UninstallEntryKept) !=
+                          report.events.end();
+        EXPECT_EQ(kept, c.entryStays);
+        if (c.holdsTheProduct) {
+            EXPECT_EQ(outcome.installFolder + L"\\", c.path);
+            EXPECT_FALSE(Exists(c.path));
+        }
+        EXPECT_EQ(outcome.filesLeftForRestart, 0);
+        EXPECT_EQ(outcome.entriesLeftInPlace, 0);
+    }
+    EXPECT_EQ(ReadTextFile(root + L"other\\data.txt"), "data");
+    ResetProductRegistry();
+    ClearPendingOperations();
+    RemoveTree(root);
+}
+
+TEST(UninstallWorker, TheWalksProgressFollowsTheListedEntries)
+{
+    // 3 folders of 40 files and the product: the share of the listed entries handled grows with
+    // the walk to all of them, without a step back once every folder is listed.
+    const std::wstring root = FreshFolder(L"worker-progress");
+    const std::wstring install = root + L"Mendara\\";
+    ResetProductRegistry();
+    ClearPendingOperations();
+    WriteTextFile(install + L"Fixora.exe", "program");
+    for (int folder = 0; folder < 3; ++folder)
+        for (int file = 0; file < 40; ++file)
+            WriteTextFile(install + L"d" + std::to_wstring(folder) + L"\\f" + std::to_wstring(file) + L".txt", "x");
+    SetString(HKEY_CURRENT_USER, kInstallKey, kInstallPathValue, Narrow(install).c_str());
+    SetString(HKEY_LOCAL_MACHINE, kUninstallEntry, "UninstallString", (Narrow(install) + "uninst.exe").c_str());
+
+    RemovalReport report;
+    UnseenSite site;
+    RunUninstall(site, report);
+
+    EXPECT_FALSE(Exists(install));
+    ASSERT_GT(report.progress.size(), 10u);
+    const int entries = 1 + 3 + 3 * 40;
+    EXPECT_EQ(report.progress.back(), std::make_pair(entries, entries));
+    for (size_t i = 1; i < report.progress.size(); ++i) {
+        EXPECT_GT(report.progress[i].first, report.progress[i - 1].first);
+        EXPECT_GE(report.progress[i].second, report.progress[i - 1].second);
+        EXPECT_LE(report.progress[i].first, report.progress[i].second);
+    }
+    ResetProductRegistry();
+    ClearPendingOperations();
+    RemoveTree(root);
+}
+
+namespace {
+
+// Makes `path` under HKCU a registry link to the native key name `target`.
+bool MakeRegistryLink(const std::wstring& path, const std::wstring& target)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_CREATE_LINK,
+                        KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    const LONG set =
+        RegSetValueExW(key, L"SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(target.c_str()),
+                       static_cast<DWORD>(target.size() * sizeof(wchar_t)));
+    RegCloseKey(key);
+    return set == ERROR_SUCCESS;
+}
+
+// Deletes the link at `path` itself, never what it leads to.
+void DeleteRegistryLink(const std::wstring& path)
+{
+    typedef LONG(WINAPI * DeleteKeyFunction)(HANDLE);
+    // Through a function type of no arguments, which any other converts from without a warning.
+    const DeleteKeyFunction deleteKey = reinterpret_cast<DeleteKeyFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtDeleteKey")));
+    HKEY key = nullptr;
+    if (deleteKey == nullptr || RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), REG_OPTION_OPEN_LINK,
+                                              DELETE | KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return;
+    deleteKey(key);
+    RegCloseKey(key);
+}
+
+}  // namespace
+
+TEST(UninstallWorker, RegistryLinksAreRefusedNeverFollowed)
+{
+    // The product's key under HKCU, or the key above it, made a link to another vendor's key:
+    // that vendor's "Version" stays, and the record says the link was refused.
+    const std::wstring victim = L"Software\\OtherVendor-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring installKey = AnsiToWide(kInstallKey);
+    const std::wstring productKey = installKey.substr(0, installKey.rfind(L'\\'));
+    const std::wstring userRoot = L"\\Registry\\User\\";
+    struct Case {
+        const char* what;
+        std::wstring link;    // the key made a link, below HKCU
+        std::wstring victim;  // where "Version" then lies, below HKCU
+    } cases[] = {
+        {"the installation's key", installKey, victim},
+        {"the product's key above it", productKey, victim + L"\\Install"},
+    };
+    wchar_t sid[256] = {};
+    {
+        // The user's hive by its native name, from the user's own SID.
+        HANDLE token = nullptr;
+        ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+        BYTE buffer[256];
+        DWORD size = 0;
+        ASSERT_TRUE(GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size));
+        CloseHandle(token);
+        wchar_t* text = nullptr;
+        ASSERT_TRUE(ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text));
+        wcsncpy(sid, text, 255);
+        LocalFree(text);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetProductRegistry();
+        SHDeleteKeyW(HKEY_CURRENT_USER, victim.c_str());
+        SetString(HKEY_CURRENT_USER, Narrow(c.victim).c_str(), kVersionValue, "9.9");
+        ASSERT_TRUE(MakeRegistryLink(c.link, userRoot + sid + L"\\" + victim));
+        // Read through the link, the vendor's value shows: the link leads there.
+        ASSERT_EQ(ReadString(HKEY_CURRENT_USER, kInstallKey, kVersionValue), "9.9");
+
+        RemovalReport report;
+        UnseenSite site;
+        RunUninstall(site, report);
+
+        EXPECT_EQ(ReadString(HKEY_CURRENT_USER, Narrow(c.victim).c_str(), kVersionValue), "9.9");
+        EXPECT_NE(std::find(report.events.begin(), report.events.end(), RemovalEvent::RegistryLinkRefused),
+                  report.events.end());
+        EXPECT_EQ(std::find(report.events.begin(), report.events.end(), RemovalEvent::VersionValue),
+                  report.events.end());
+        DeleteRegistryLink(c.link);
+    }
+    SHDeleteKeyW(HKEY_CURRENT_USER, victim.c_str());
+    ResetProductRegistry();
+}
+
+TEST(UninstallWorker, ShellFoldersOnAShareAreRefusedFromTheirText)
+{
+    // The desktop or the Start menu pointed at a share, here one that leads back to this
+    // computer's own drive: nothing on it is touched, so no credentials go there.
+    const std::wstring root = L"C:\\mendara-share-menu\\";
+    const std::wstring share = L"\\\\localhost\\C$\\mendara-share-menu";
+    struct Case {
+        const char* what;
+        const wchar_t* shellFolder;
+        std::wstring file;  // what must stay, through the drive's own path
+        // Refused from its text, or, where the system will not give such a folder, unknown.
+        RemovalEvent refused;
+        RemovalEvent unknown;
+    } cases[] = {
+        {"the desktop", L"Desktop", root + L"Mendara.lnk", RemovalEvent::DesktopRefused, RemovalEvent::DesktopUnknown},
+        {"the Start menu", L"Start Menu", root + L"Mendara\\Mendara.lnk", RemovalEvent::StartMenuRefused,
+         RemovalEvent::StartMenuUnknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetProductRegistry();
+        ClearPendingOperations();
+        WriteTextFile(c.file, "shortcut");
+        RemovalReport report;
+        UnseenSite site;
+        {
+            ShellFolderRedirected redirected(c.shellFolder, share);
+            RunUninstall(site, report);
+        }
+        EXPECT_EQ(ReadTextFile(c.file), "shortcut");
+        const bool refused = std::find(report.events.begin(), report.events.end(), c.refused) != report.events.end();
+        const bool unknown = std::find(report.events.begin(), report.events.end(), c.unknown) != report.events.end();
+        EXPECT_TRUE(refused || unknown);
+        EXPECT_TRUE(PendingOperations().empty());
+    }
+    RemoveTree(root);
+}
+
+TEST(UninstallWorker, TheDesktopShortcutGoesOnlyAsAPlainFileOfItsOwn)
+{
+    // What a program with the user's rights can make of the desktop's "Mendara.lnk": a link to
+    // another vendor's file, a second name of that file, a folder. Only the plain file goes; the
+    // other vendor's file stays whole.
+    const std::wstring desktop = ShellFolder(CSIDL_DESKTOPDIRECTORY);
+    const std::wstring shortcut = desktop + L"Mendara.lnk";
+    const std::wstring root = FreshFolder(L"worker-desktop-shortcut");
+    const std::wstring victim = root + L"license.dat";
+    enum class Made {
+        PlainFile,
+        LinkToAFile,
+        SecondName,
+        Folder
+    };
+    struct Case {
+        const char* what;
+        Made made;
+        bool removed;
+    } cases[] = {
+        {"a plain file", Made::PlainFile, true},
+        {"a link to another vendor's file", Made::LinkToAFile, false},
+        {"a second name of another vendor's file", Made::SecondName, false},
+        {"a folder", Made::Folder, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetProductRegistry();
+        RemoveTree(shortcut);
+        WriteTextFile(victim, "license");
+        switch (c.made) {
+        case Made::PlainFile: WriteTextFile(shortcut, "shortcut"); break;
+        case Made::LinkToAFile:
+            ASSERT_EQ(RunUnix("ln -s '" + UnixPath(victim) + "' '" + UnixPath(shortcut) + "'"), 0u);
+            break;
+        case Made::SecondName:
+            ASSERT_EQ(RunUnix("ln '" + UnixPath(victim) + "' '" + UnixPath(shortcut) + "'"), 0u);
+            break;
+        case Made::Folder: MakeFolders(shortcut); break;
+        }
+        RemovalReport report;
+        UnseenSite site;
+        RunUninstall(site, report);
+
+        EXPECT_EQ(ReadTextFile(victim), "license");
+        EXPECT_EQ(!Exists(shortcut), c.removed);
+        const bool refused =
+            std::find(report.events.begin(), report.events.end(), RemovalEvent::DesktopRefused) != report.events.end();
+        EXPECT_EQ(refused, !c.removed);
+        RemoveTree(shortcut);
+    }
+    ResetProductRegistry();
     RemoveTree(root);
 }
