@@ -28,6 +28,9 @@ const DWORD kOpeningLockWaitMs = 5000;
 std::mutex g_lock;
 win32::UniqueFileHandle g_file;
 DWORD g_windowThread = 0;
+// The name of the opening thread's lines: "window", or "second" for a start refused beside a
+// running instance, whose lines stand among that instance's own.
+const char* g_windowName = "window";
 ULONGLONG g_openedAt = 0;
 // Set while this process holds the opening lock; only the window thread takes and releases it.
 win32::UniqueKernelHandle g_openingLock;
@@ -95,6 +98,7 @@ void UninstallLog::Open(const std::wstring& temp, bool besideRunningInstance)
             g_windowThread = ::GetCurrentThreadId();
             g_openedAt = ::GetTickCount64();
         }
+        g_windowName = besideRunningInstance ? "second" : "window";
     }
 
     std::lock_guard<std::mutex> hold(g_lock);
@@ -147,7 +151,7 @@ void UninstallLog::Write(const char* format, ...)
     time.minute = now.wMinute;
     time.second = now.wSecond;
     time.millisecond = now.wMilliseconds;
-    const char* thread = ::GetCurrentThreadId() == g_windowThread ? "window" : "worker";
+    const char* thread = ::GetCurrentThreadId() == g_windowThread ? g_windowName : "worker";
     if (g_bKeeping) {
         g_kept += FormatLogLine(time, thread, std::string(text.data()));
         return;

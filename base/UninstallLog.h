@@ -13,7 +13,8 @@ public:
     // no log. A new run keeps the previous run's log as "Mendara-uninstall.1.log" (an older one
     // goes) and starts an empty one. A start refused beside a running instance appends to that
     // instance's log instead and moves nothing.
-    // The calling thread is named "window" in the lines; every other thread "worker".
+    // The calling thread is named "window" in the lines ("second" in those of a start refused
+    // beside a running instance); every other thread "worker".
     // Rotating and opening happen under a lock shared by every start in the session, so that a
     // refused start never opens the log while the running one moves it, and the UTF-8 mark is
     // written once. Open releases the lock. Lines kept since Begin come first, with the times

@@ -10,10 +10,10 @@
 
 namespace {
 
-// "终身会员仅%0.1f元" in code page 936: the price with exactly one decimal.
+// "终身会员仅%s元" in code page 936, with the price's text.
 const char kPriceFormat[] =
     "\xD6\xD5\xC9\xED\xBB\xE1\xD4\xB1\xBD\xF6"
-    "%0.1f"
+    "%s"
     "\xD4\xAA";
 const char kFieldFormat[] = "%02d";
 
@@ -41,10 +41,10 @@ LPCTSTR CouponWindow::WindowClassName() const
 
 LRESULT CouponWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The toolkit's Escape would post a close request, which cannot be told apart from one that
-    // another program sends: the answer is taken here, from the key itself.
+    // Escape backs out of the offer as closing it does: no answer, and nothing is removed. A key
+    // that another program posts is then worth no more than its close request.
     if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
-        Answer(CouponAnswer::Declined);
+        Answer(CouponAnswer::None);
         return 0;
     }
     return WindowImplBase::HandleMessage(message, wParam, lParam);
@@ -53,6 +53,9 @@ LRESULT CouponWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 void CouponWindow::Answer(CouponAnswer answer)
 {
     if (m_pAnswer) *m_pAnswer = answer;
+    // The owner is enabled before the offer goes, so that the system hands the activation back
+    // to it rather than to some other program's window.
+    if (HWND owner = ::GetWindow(m_hWnd, GW_OWNER)) ::EnableWindow(owner, TRUE);
     ::DestroyWindow(m_hWnd);
 }
 
@@ -67,7 +70,7 @@ void CouponWindow::InitWindow()
 
     if (m_pPrice) {
         char buffer[kFormatBufferSize] = {};
-        FormatNarrowBounded(buffer, kPriceFormat, static_cast<double>(m_fPrice));
+        FormatNarrowBounded(buffer, kPriceFormat, PriceText(m_fPrice).c_str());
         m_pPrice->SetText(CodePageToWide(buffer, kLiteralCodePage));
     }
     if (m_pHour) m_PaintManager.SetTimer(m_pHour, kCountdownTimerId, kFirstTickMs);

@@ -1,5 +1,6 @@
 // The retention offer: a modal window quoting the lifetime price under a running countdown, with
-// "ok" to accept and "uninst" (or Escape) to decline. The answer goes to the caller's variable.
+// "ok" to accept and "uninst" to decline; Escape backs out without an answer, as closing it does.
+// The answer goes to the caller's variable.
 #pragma once
 
 #include "offer/OfferDecision.h"
@@ -16,12 +17,12 @@ public:
     // Assistive technology hears the countdown change at most this often.
     static constexpr unsigned kAnnounceMs = 10000;
 
-    // answer may be null; it is written only by the two buttons and Escape, so the caller sets
-    // it to None before the run.
+    // answer may be null; it is written only by the two buttons (and None by Escape), so the
+    // caller sets it to None before the run.
     CouponWindow(CouponAnswer* answer, float price);
 
     LPCTSTR WindowClassName() const override;
-    // Escape declines, as the "uninst" button does.
+    // Escape leaves no answer, as a close does.
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     ~CouponWindow() override;
     void InitWindow() override;

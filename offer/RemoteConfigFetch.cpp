@@ -244,6 +244,13 @@ public:
     PendingFetch(const PendingFetch&) = delete;
     PendingFetch& operator=(const PendingFetch&) = delete;
 
+    // True when Wait would return at once.
+    bool Ended() const
+    {
+        if (!m_thread || ::WaitForSingleObject(m_thread.Get(), 0) == WAIT_OBJECT_0) return true;
+        return ::GetTickCount() - m_dwStart >= m_dwBudgetMs;
+    }
+
     // Waits for the end of the fetch, at most until the budget counted from its start is gone.
     RemoteConfigOutcome Wait()
     {
@@ -288,6 +295,11 @@ RemoteConfigOutcome FetchConfig(const char* url, unsigned long budgetMs)
 void StartRemoteConfigFetch()
 {
     if (!StartupFetch()) StartupFetch().reset(new PendingFetch(ConfigUrl().c_str(), kConfigFetchBudgetMs));
+}
+
+bool RemoteConfigFetchEnded()
+{
+    return !StartupFetch() || StartupFetch()->Ended();
 }
 
 RemoteConfigOutcome LoadRemoteConfig(bool& showCoupon, float& uninstallPrice)

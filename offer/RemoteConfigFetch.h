@@ -10,7 +10,8 @@
 constexpr unsigned long kMaxConfigLength = 64 * 1024;
 
 // The whole fetch (connection, request, every read) ends within this many milliseconds; past it
-// the fetch counts as failed. The main window waits for it before it first appears.
+// the fetch counts as failed. The main window appears without waiting for it; a choice that needs
+// the answer waits for what is left of the budget.
 constexpr unsigned long kConfigFetchBudgetMs = 3000;
 
 // How a fetch ended. Only Received carries a text; every other end leaves the defaults.
@@ -53,6 +54,10 @@ RemoteConfigOutcome FetchConfig(const char* url, unsigned long budgetMs = kConfi
 // built; the budget counts from here. Does nothing while such a fetch waits to be collected.
 // Window thread only.
 void StartRemoteConfigFetch();
+
+// True once the fetch StartRemoteConfigFetch began has ended or spent its budget, so that
+// LoadRemoteConfig returns at once; also when none was begun. Window thread only.
+bool RemoteConfigFetchEnded();
 
 // Collects the fetch StartRemoteConfigFetch began (or fetches ConfigUrl() now when none was begun)
 // and applies the text to the two settings, which keep their values on failure. The outcome

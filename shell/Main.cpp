@@ -41,7 +41,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
     UninstallLog::Write(
         "start: Mendara uninstaller %s, ANSI code page %u, another instance running: %s, command line: %s",
         PRODUCT_VERSION_TEXT, GetACP(), anotherInstance ? "yes" : "no", LogText(GetCommandLineW()).c_str());
-    if (anotherInstance) return EndRun(-1, "refused beside the running instance");
+    if (anotherInstance) {
+        WindowRunner::ShowRunningInstance();
+        return EndRun(-1, "refused beside the running instance");
+    }
 
     Application* application = Application::Instance();
     if (application == nullptr || !application->Init(instance, commandLine))

@@ -9,8 +9,21 @@
 
 #include <string>
 
+namespace {
+
+// Window thread only, as every EndRun.
+bool g_bRunEnded = false;
+
+}  // namespace
+
+bool RunHasEnded()
+{
+    return g_bRunEnded;
+}
+
 int EndRun(int exitCode, const char* how)
 {
+    g_bRunEnded = true;
     // A run that ends before its log has opened still leaves one, in the folder judged now.
     if (UninstallLog::IsKeeping()) UninstallLog::Open(UsableTempFolder(), false);
     UninstallLog::Write("end: %s, exit code %d, elapsed %lu ms", how, exitCode, UninstallLog::Elapsed());

@@ -9,7 +9,6 @@
 #include "toolkit/win32/CWndShadow.h"
 #include "toolkit/win32/MessageLoop.h"
 #include "base/Win32Handles.h"
-#include "uninstall/ProductStop.h"
 #include "uninstall/ProtectedFolders.h"
 #include "windows/MainFrameWindow.h"
 
@@ -53,7 +52,8 @@ private:
         bool opened = false;
         void Open(const std::wstring& judged)
         {
-            if (opened) return;
+            // A run ended early (the end of the session) has opened its log in ending it.
+            if (opened || RunHasEnded()) return;
             opened = true;
             UninstallLog::Open(judged, false);
         }
@@ -78,14 +78,19 @@ private:
 
 }  // namespace
 
+void WindowRunner::ShowRunningInstance()
+{
+    HWND main = ::FindWindowW(MainFrameWindow::kClassName, product::kWindowTitleWide.text);
+    if (main == nullptr) return;
+    if (::IsIconic(main)) ::ShowWindow(main, SW_RESTORE);
+    ::SetForegroundWindow(::GetLastActivePopup(main));
+}
+
 void WindowRunner::Run()
 {
-    // A running product is killed in the background while the window opens.
-    const bool stopping = StopRunningProduct();
-    UninstallLog::Write("start: stopping tool \"taskkill.exe /f /im %s\" %s", product::kProgram,
-                        stopping ? "started" : "could not be started");
-    // The configuration is fetched while the window is being built; the welcome pane waits for
-    // it before the window first appears.
+    // The product keeps running until the user has chosen to remove it: the removal stops it.
+    // The configuration is fetched while the window is being built and shown; the welcome pane
+    // collects the answer once it is in, or when a choice needs it.
     StartRemoteConfigFetch();
 
     CPaintManagerUI::SetInstance(m_hInstance);
@@ -98,6 +103,9 @@ void WindowRunner::Run()
         frame.HasLayoutFailed())
         EndRunWithoutLayout("main window");
     frame.CenterWindow();
+    // Windows may end the process as soon as the frame has answered the end of the session: the
+    // run ends there, its log with it.
+    frame.SetSessionEnd([] { EndRun(0, "the session ended"); });
     // The first frame goes to the screen with the window; the log opens after it.
     frame.GetWindowHost().Push();
     frame.ShowWindow(true, true);

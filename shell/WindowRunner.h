@@ -1,5 +1,5 @@
-// Start-up and shutdown around the toolkit's message loop: stops a running product, opens the
-// main frame and runs the loop until the frame ends it; a removal under way finishes first.
+// Start-up and shutdown around the toolkit's message loop: opens the main frame and runs the loop
+// until the frame ends it; a removal under way finishes first.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +8,9 @@ class WindowRunner {
 public:
     explicit WindowRunner(HINSTANCE instance) : m_hInstance(instance) {}
     void Run();
+    // For a start refused beside a running uninstaller: its window (the offer, when it is up)
+    // comes to the front, restored if it was minimised, so that the user sees where it is.
+    static void ShowRunningInstance();
 
 private:
     HINSTANCE m_hInstance;

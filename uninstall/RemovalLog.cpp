@@ -59,7 +59,7 @@ void RemovalLog::Record(const RemovalFact& fact)
                             p);
         return;
     case RemovalEvent::StoppingTool:
-        UninstallLog::Write("removal: stopping tool %s again", fact.count != 0 ? "started" : "could not be started");
+        UninstallLog::Write("removal: stopping tool %s", fact.count != 0 ? "started" : "could not be started");
         return;
     case RemovalEvent::FolderAccepted:
         UninstallLog::Write("folder: \"Path\" value \"%s\", real path \"%s\": accepted", p, Text(fact.other).c_str());

@@ -119,8 +119,8 @@ UninstallOutcome RunUninstall(IUninstallSite& ui, IRemovalSink& record)
     ui.SetProgress(10);
     Tell(record, RemovalEvent::Started);
 
-    // 2. The protected folders, once for every judgment of the run; the product stopped once
-    //    more, without waiting for the tool; the installation folder judged before anything goes,
+    // 2. The protected folders, once for every judgment of the run; the product stopped, now that
+    //    the user has chosen to remove it, without waiting for the tool; the installation folder judged before anything goes,
     //    and held from here to the end of its last pass, so that nothing can be renamed into its
     //    place.
     const ProtectedFolders guarded = GatherProtectedFolders();

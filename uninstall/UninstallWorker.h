@@ -37,7 +37,7 @@ struct UninstallOutcome {
 };
 
 // The whole uninstall on the caller's thread, in this order: the protected folders gathered once,
-// the product stopped again, "Path" read and its folder judged; the uninstall entry (kept when
+// the product stopped, "Path" read and its folder judged; the uninstall entry (kept when
 // that folder was refused), the installed version, the desktop shortcut, the Start-menu folder
 // (judged, then walked); then the installation folder walked. `ui` shows it, `record` hears
 // every step.

@@ -20,7 +20,7 @@ const wchar_t kShutdownBlockReason[] = L"正在卸载 Mendara，请等待卸载�
 
 LPCTSTR MainFrameWindow::WindowClassName() const
 {
-    return L"Main";
+    return kClassName;
 }
 
 std::wstring MainFrameWindow::SkinFolder()
@@ -95,6 +95,7 @@ void MainFrameWindow::WaitForUninstall()
     // the message loop while it runs.
     if (m_bUninstalling) EndAfterUninstall("a quit");
     m_pWelcomeWindow->WaitForUninstall();
+    m_pWelcomeWindow->TakeRemovalEnd();
 }
 
 const char* MainFrameWindow::FailedLayout() const
@@ -116,6 +117,15 @@ void MainFrameWindow::LeaveUninstall()
     ::ShutdownBlockReasonDestroy(m_hWnd);
 }
 
+void MainFrameWindow::EndOfUninstall()
+{
+    // The worker's own word comes just before its thread ends; the busy state ends only with the
+    // thread, which the pane sees and then says so on the window thread.
+    if (!m_bUninstalling || (m_pWelcomeWindow != nullptr && m_pWelcomeWindow->IsUninstallRunning())) return;
+    LeaveUninstall();
+    if (m_bEndAfterUninstall) PostQuitMessage(0);
+}
+
 void MainFrameWindow::EndAfterUninstall(const char* what)
 {
     if (m_bEndAfterUninstall) return;
@@ -125,10 +135,20 @@ void MainFrameWindow::EndAfterUninstall(const char* what)
 
 void MainFrameWindow::OnMessage(int message, const char* text)
 {
+    const bool windowThread = ::GetWindowThreadProcessId(m_hWnd, nullptr) == ::GetCurrentThreadId();
     // Sent by the welcome pane just before it starts the worker: from here on no close request
     // may end the program, not even one already waiting in the queue.
-    if (message == MsgUninstallStarted && ::GetWindowThreadProcessId(m_hWnd, nullptr) == ::GetCurrentThreadId())
+    if (windowThread && message == MsgUninstallStarted) {
         EnterUninstall();
+        return;
+    }
+    // Sent by the pane once the worker's thread has ended: the busy state ends at once unless bus
+    // messages sent before it still wait, which it must not overtake (a quit refused during the
+    // removal stays refused).
+    if (windowThread && message == MsgUninstallFinished && !CopiesPending()) {
+        EndOfUninstall();
+        return;
+    }
 
     std::string* copy = new (std::nothrow) std::string(text != nullptr ? text : "");
     if (copy == nullptr) return;
@@ -136,8 +156,17 @@ void MainFrameWindow::OnMessage(int message, const char* text)
         std::lock_guard<std::mutex> hold(m_copiesLock);
         m_pendingCopies.insert(copy);
     }
-    // Without a window to receive it, nobody else would free the copy.
-    if (!PostMessageW(static_cast<UINT>(message), reinterpret_cast<WPARAM>(copy), 0) && TakeBackCopy(copy)) delete copy;
+    if (PostMessageW(static_cast<UINT>(message), reinterpret_cast<WPARAM>(copy), 0)) return;
+    // Without a window to receive it, or with a queue that takes no more, nobody else would free
+    // the copy; the end of the uninstall then takes effect at once rather than never.
+    if (TakeBackCopy(copy)) delete copy;
+    if (windowThread && message == MsgUninstallFinished) EndOfUninstall();
+}
+
+bool MainFrameWindow::CopiesPending()
+{
+    std::lock_guard<std::mutex> hold(m_copiesLock);
+    return !m_pendingCopies.empty();
 }
 
 bool MainFrameWindow::TakeBackCopy(std::string* copy)
@@ -163,10 +192,7 @@ LRESULT MainFrameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
         if (!m_bUninstalling) PostQuitMessage(0);
         break;
     case MsgUninstallStarted: EnterUninstall(); break;
-    case MsgUninstallFinished:
-        LeaveUninstall();
-        if (m_bEndAfterUninstall) PostQuitMessage(0);
-        break;
+    case MsgUninstallFinished: EndOfUninstall(); break;
     case WM_QUERYENDSESSION:
         // Windows asks whether the session may end: not in the middle of the removal.
         if (m_bUninstalling) {
@@ -180,12 +206,20 @@ LRESULT MainFrameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
             // The session ends all the same. The process may be ended as soon as this returns:
             // not before the removal is complete.
             EndAfterUninstall("the end of the session");
-            if (m_pWelcomeWindow != nullptr) m_pWelcomeWindow->WaitForUninstall();
+            if (m_pWelcomeWindow != nullptr) {
+                m_pWelcomeWindow->WaitForUninstall();
+                m_pWelcomeWindow->TakeRemovalEnd();
+            }
             UninstallLog::Write("session: the removal has finished, the session may end");
+            if (m_sessionEnd) m_sessionEnd();
             break;
         }
-        // Windows logs off or shuts down: the program ends, also from inside the retention offer's
-        // modal loop, which passes the quit on.
+        // Windows logs off or shuts down: what the run has to say goes into the log before the
+        // answer, after which the process may be gone. If it lives on, the program ends, also
+        // from inside the retention offer's modal loop, which passes the quit on.
+        UninstallLog::Write("session: Windows ends the session");
+        if (m_pWelcomeWindow != nullptr) m_pWelcomeWindow->OnSessionEnd();
+        if (m_sessionEnd) m_sessionEnd();
         PostQuitMessage(0);
         break;
     case WM_KEYDOWN:

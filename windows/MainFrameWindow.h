@@ -10,6 +10,7 @@
 #include "toolkit/core/PaneAssembly.h"
 #include "toolkit/win32/WindowImplBase.h"
 
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -19,6 +20,9 @@ class WelcomeWindow;
 
 class MainFrameWindow : public WindowImplBase, public HandleMessage, public UIAdapter, public IPaneMakerUI {
 public:
+    // The window class, by which a second start finds the running one.
+    static constexpr const wchar_t* kClassName = L"Main";
+
     MainFrameWindow();
     // Waits for an uninstall worker that still runs (it reaches the frame through the bus to its
     // last step), then frees the text copies of bus messages that were posted but never handled.
@@ -40,7 +44,9 @@ public:
     CHorizontalLayoutUI* MakePane(const std::wstring& element) override;
     void OnPaneLoaded(CHorizontalLayoutUI* pane) override;
     // Re-posts the message to the frame's window with a copy of its text, from any thread.
-    // MsgUninstallStarted sent on the window's own thread also enters the busy state at once.
+    // MsgUninstallStarted sent on the window's own thread takes effect at once instead, and so
+    // does MsgUninstallFinished when no bus message waits before it (the busy state left once the
+    // worker's thread has ended).
     void OnMessage(int message, const char* text) override;
 
     bool IsUninstalling() const { return m_bUninstalling; }
@@ -50,6 +56,9 @@ public:
     // window alive and its messages handled meanwhile. A quit from another program ends the
     // message loop whatever the frame says; the removal still finishes before anything goes.
     void WaitForUninstall();
+    // What ends the run when Windows ends the session (the log's last line, the log closed),
+    // called once the run has said what it has to say, before the frame answers.
+    void SetSessionEnd(std::function<void()> sessionEnd) { m_sessionEnd = std::move(sessionEnd); }
     // The window whose layout could not be built while the program ran ("offer window"), or null.
     const char* FailedLayout() const;
 
@@ -57,15 +66,21 @@ private:
     // The busy state, with the reason Windows shows should the session end meanwhile.
     void EnterUninstall();
     void LeaveUninstall();
+    // The uninstall has ended (its thread is gone): the busy state ends, and a request to end the
+    // program that came meanwhile is carried out.
+    void EndOfUninstall();
     // Remembers a request to end the program that came during the uninstall (`what` for the log).
     void EndAfterUninstall(const char* what);
     // Takes back a copy that OnMessage posted; false for anything else in wParam, such as a
     // message with a bus number sent from outside the program.
     bool TakeBackCopy(std::string* copy);
+    // True while a bus message posted to the frame waits to be handled.
+    bool CopiesPending();
 
     PaneAssembly m_panes;
     SystemWindow* m_pSystemWindow = nullptr;
     WelcomeWindow* m_pWelcomeWindow = nullptr;
+    std::function<void()> m_sessionEnd;
     bool m_bUninstalling = false;
     bool m_bEndAfterUninstall = false;
     // The text copies posted and not yet handled; OnMessage runs on the worker's thread too.

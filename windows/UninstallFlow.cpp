@@ -6,7 +6,7 @@
 namespace {
 
 // The price as the log gives it: "%g" of the value the configuration gave.
-std::string PriceText(float price)
+std::string LogPrice(float price)
 {
     char text[32] = {};
     std::snprintf(text, sizeof text, "%g", static_cast<double>(price));
@@ -31,6 +31,17 @@ void UninstallFlow::OnBye()
     m_view.Quit();
 }
 
+void UninstallFlow::OnRemovalEnded()
+{
+    m_view.ShowPage(FlowPage::Finish);
+    m_view.LeaveBusy();
+}
+
+void UninstallFlow::OnSessionEnd()
+{
+    if (m_bInOffer) m_system.Log(std::string("offer: ") + CouponAnswerName(CouponAnswer::None));
+}
+
 bool UninstallFlow::RefuseWhileEnding()
 {
     // A modal loop that meets a quit posts it again for the outer loop: it waits in the queue.
@@ -52,17 +63,26 @@ void UninstallFlow::OnUninstallClick()
 bool UninstallFlow::Offer()
 {
     // 1. The offer is made once, to users who have not paid, while the remote switch allows it.
+    //    The window came up before the configuration's answer: a click that is quicker waits.
+    m_system.AwaitConfiguration();
     OfferInputs inputs = m_system.ReadOfferInputs();
     inputs.showCoupon = m_bShowCoupon;
-    const bool makeOffer = ShouldMakeOffer(inputs);
+    // A price that is no price makes no offer rather than a wrong one.
+    const char* refusal = ShouldMakeOffer(inputs) ? OfferPriceRefusal(m_fUninstallPrice) : "";
+    const std::string decision = refusal == nullptr ? "offer made"
+                                 : *refusal         ? std::string("no offer, ") + refusal
+                                                    : "no offer";
     m_system.Log("offer: pay \"" + m_system.LogForm(inputs.pay) + "\", uninstCoupon \"" +
                  m_system.LogForm(inputs.uninstCoupon) + "\", switch " + (m_bShowCoupon ? "on" : "off") + ", price " +
-                 PriceText(m_fUninstallPrice) + ": " + (makeOffer ? "offer made" : "no offer"));
-    if (!makeOffer) return true;
+                 LogPrice(m_fUninstallPrice) + ": " + decision);
+    if (refusal != nullptr) return true;
 
     // 2. The offer, modal; its answer is read once its window has gone.
     CouponAnswer answer = CouponAnswer::None;
-    if (!m_view.AskOffer(m_fUninstallPrice, answer)) {
+    m_bInOffer = true;
+    const bool asked = m_view.AskOffer(m_fUninstallPrice, answer);
+    m_bInOffer = false;
+    if (!asked) {
         // A skin without the offer's layout: the run ends, as for the main window's. The flow
         // stays taken, so that nothing starts meanwhile.
         m_view.ReportLayoutFailure("offer window");

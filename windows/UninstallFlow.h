@@ -42,6 +42,9 @@ protected:
 // thread and the log.
 class IUninstallFlowSystem {
 public:
+    // Returns once the remote configuration is in (SetConfiguration has been called), at most
+    // after what is left of the fetch's budget, with the busy cursor meanwhile.
+    virtual void AwaitConfiguration() = 0;
     // "pay" and "uninstCoupon" from the product's "Main" key; absent ones read as empty texts.
     virtual OfferInputs ReadOfferInputs() = 0;
     // "uninstCoupon" = "1", the key made first when it is missing: the offer is not made again.
@@ -65,7 +68,8 @@ public:
     UninstallFlow(const UninstallFlow&) = delete;
     UninstallFlow& operator=(const UninstallFlow&) = delete;
 
-    // What the remote configuration says: the offer's switch and price.
+    // What the remote configuration says: the offer's switch and price. Until it is in, the
+    // switch is off.
     void SetConfiguration(bool showCoupon, float price);
     bool ShowsCoupon() const { return m_bShowCoupon; }
     float UninstallPrice() const { return m_fUninstallPrice; }
@@ -78,6 +82,12 @@ public:
     // "再想想" on the welcome page, "完成" on the finish page: the program ends.
     void OnGiveUp();
     void OnBye();
+    // The removal's thread has ended (the window thread saw its handle signalled): the finish page,
+    // and the busy state ends.
+    void OnRemovalEnded();
+    // Windows ends the session, maybe with the process, before the run has ended: what the run
+    // has to say goes to the log now (an offer that is up ends without an answer).
+    void OnSessionEnd();
 
 private:
     // The offer, when it is due; true when the flow goes on to the removal.
@@ -93,4 +103,6 @@ private:
     float m_fUninstallPrice = 0.0f;
     // The offer or the removal is under way (or the run is ending): clicks on "卸载" are ignored.
     bool m_bInFlow = false;
+    // The offer is up, waiting for the user's answer.
+    bool m_bInOffer = false;
 };

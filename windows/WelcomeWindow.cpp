@@ -10,6 +10,8 @@
 #include "toolkit/win32/MessageLoop.h"
 #include "toolkit/win32/Win32WindowHost.h"
 
+#include <tlhelp32.h>
+
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -20,8 +22,28 @@ using product::kCouponValue;
 using product::kMainKey;
 using product::kProgram;
 using product::kRegistryReadSize;
+// How often the pane looks whether the configuration's answer is in.
+const unsigned kConfigTimerId = 7101;
+const unsigned kConfigPollMs = 50;
+// How often the pane looks whether the worker's thread has ended.
+const unsigned kWorkerTimerId = 7102;
+const unsigned kWorkerPollMs = 100;
 // "正在卸载中 %d%%..." in code page 936.
 const char kProgressFormat[] = "\xD5\xFD\xD4\xDA\xD0\xB6\xD4\xD8\xD6\xD0 %d%%...";
+
+// True when a process of the product's program runs in the system. A list that cannot be taken
+// says no: the product is then started, as it was before anything could tell.
+bool ProductRuns()
+{
+    // The snapshot reports failure as INVALID_HANDLE_VALUE, as CreateFile does.
+    win32::UniqueFileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return false;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Process32FirstW(snapshot.Get(), &entry); more; more = ::Process32NextW(snapshot.Get(), &entry))
+        if (_wcsicmp(entry.szExeFile, product::kProgramWide.text) == 0) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -50,11 +72,14 @@ void WelcomeWindow::InitChild()
     m_pPaintManager->AddFirstTabTarget(m_pPaintManager->FindControl(L"welcome_normal_uninst"));
     m_pPaintManager->AddFirstTabTarget(m_pPaintManager->FindControl(L"welcome_finish_bye"));
 
-    LoadRemoteConfig();
+    m_pPaintManager->SetTimer(this, kConfigTimerId, kConfigPollMs);
 }
 
 void WelcomeWindow::LoadRemoteConfig()
 {
+    if (m_bConfigCollected) return;
+    m_bConfigCollected = true;
+    m_pPaintManager->KillTimer(this, kConfigTimerId);
     bool showCoupon = false;
     float price = 0.0f;
     m_configOutcome = ::LoadRemoteConfig(showCoupon, price);
@@ -76,6 +101,14 @@ void WelcomeWindow::LoadRemoteConfig()
 
 void WelcomeWindow::Notify(TNotifyUI& msg)
 {
+    if (msg.pSender == this && msg.sType == L"timer" && msg.wParam == kConfigTimerId) {
+        if (RemoteConfigFetchEnded()) LoadRemoteConfig();
+        return;
+    }
+    if (msg.pSender == this && msg.sType == L"timer" && msg.wParam == kWorkerTimerId) {
+        if (!IsUninstallRunning()) TakeRemovalEnd();
+        return;
+    }
     if (msg.pSender == nullptr || _wcsicmp(msg.sType.c_str(), L"click") != 0) return;
     const wchar_t* name = msg.pSender->GetName().c_str();
     if (_wcsicmp(name, L"welcome_normal_uninst") == 0) m_flow.OnUninstallClick();
@@ -101,6 +134,12 @@ bool WelcomeWindow::AskOffer(float price, CouponAnswer& answer)
         return false;
     offer.CenterWindow();
     offer.ShowModal();
+    // However the offer ended, the keyboard comes back to the main window and its pages.
+    if (HWND main = MainWindow()) {
+        ::SetForegroundWindow(main);
+        ::SetActiveWindow(main);
+        ::SetFocus(main);
+    }
     return true;
 }
 
@@ -131,6 +170,15 @@ void WelcomeWindow::ReportLayoutFailure(const char* window)
     Send(MsgQuit, "");
 }
 
+void WelcomeWindow::AwaitConfiguration()
+{
+    if (m_bConfigCollected) return;
+    // What is left of the fetch's budget, with the busy cursor; sent messages are answered.
+    HCURSOR before = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+    LoadRemoteConfig();
+    ::SetCursor(before);
+}
+
 OfferInputs WelcomeWindow::ReadOfferInputs()
 {
     OfferInputs inputs;
@@ -147,6 +195,11 @@ void WelcomeWindow::RecordOfferTaken()
 
 void WelcomeWindow::StartProduct()
 {
+    // The product was never stopped: the user keeps the copy that runs.
+    if (ProductRuns()) {
+        UninstallLog::Write("offer: %s runs already, not started again", kProgram);
+        return;
+    }
     // Without an installation folder there is nothing to start: "\Fixora.exe" would name a file
     // at the root of the current drive.
     std::string folder = RegReadString(HKEY_CURRENT_USER, product::kInstallKey, product::kInstallPathValue,
@@ -165,7 +218,10 @@ bool WelcomeWindow::StartWorker()
     m_job.ui = this;
     m_job.record = &m_record;
     m_worker.Reset(CreateThread(nullptr, 0, UninstallWorker, &m_job, 0, nullptr));
-    if (m_worker) return true;
+    if (m_worker) {
+        m_pPaintManager->SetTimer(this, kWorkerTimerId, kWorkerPollMs);
+        return true;
+    }
     UninstallLog::Write("removal: the worker could not be started, error %lu", GetLastError());
     return false;
 }
@@ -183,6 +239,14 @@ std::string WelcomeWindow::LogForm(const std::string& ansiText)
 bool WelcomeWindow::IsUninstallRunning() const
 {
     return m_worker && WaitForSingleObject(m_worker.Get(), 0) == WAIT_TIMEOUT;
+}
+
+void WelcomeWindow::TakeRemovalEnd()
+{
+    if (m_bRemovalEndTaken || !m_worker || IsUninstallRunning()) return;
+    m_bRemovalEndTaken = true;
+    m_pPaintManager->KillTimer(this, kWorkerTimerId);
+    m_flow.OnRemovalEnded();
 }
 
 void WelcomeWindow::WaitForUninstall()

@@ -19,23 +19,33 @@ public:
 
     // Events addressed to the pane itself are dropped.
     void DoEvent(TEventUI& event) override {}
-    // Finds the pages and the progress controls, shows the welcome page and fetches the remote
-    // configuration (before the main window is first shown).
+    // Finds the pages and the progress controls and shows the welcome page. The remote
+    // configuration's answer is collected once it is in, without holding the first frame back.
     void InitChild() override;
     void Notify(TNotifyUI& msg) override;
 
+    // Windows ends the session: the flow says in the log what the run leaves (an offer without its
+    // answer).
+    void OnSessionEnd() { m_flow.OnSessionEnd(); }
     // The click on "卸载", as the flow takes it.
     void OnUninstallClick() { m_flow.OnUninstallClick(); }
     // True from the start of the uninstall worker until its thread has ended.
     bool IsUninstallRunning() const;
+    // Once the worker's thread has ended: the flow takes the end of the removal (the finish page,
+    // the busy state left), once. The pane looks at the thread's handle on a timer, which no full
+    // message queue holds back; the program's end calls this after its wait.
+    void TakeRemovalEnd();
     // Returns once the worker's thread has ended, dispatching the thread's messages meanwhile, so
     // that the window keeps showing the progress and the worker's last messages are handled. A
     // quit met on the way is posted again afterwards.
     void WaitForUninstall();
+    // Collects the configuration fetch (waiting for what is left of its budget) and writes its
+    // log line; once.
     void LoadRemoteConfig();
 
     // Called by the uninstall worker on its own thread; the changes reach the controls on the
-    // window thread, in the order they were made.
+    // window thread, in the order they were made. The finish page and the message are the worker's
+    // early word; the end itself is taken from its thread's handle.
     void SetProgress(int percent) override;
     void ShowFinishPage() override;
     void SendUninstallFinished() override;
@@ -58,6 +68,7 @@ private:
     bool QuitPending() override;
     void ReportLayoutFailure(const char* window) override;
     // The flow's system.
+    void AwaitConfiguration() override;
     OfferInputs ReadOfferInputs() override;
     void RecordOfferTaken() override;
     void StartProduct() override;
@@ -80,6 +91,8 @@ private:
     // What the worker's thread is started with: this pane and the log's record.
     UninstallJob m_job;
     RemoteConfigOutcome m_configOutcome;
+    bool m_bConfigCollected = false;
+    bool m_bRemovalEndTaken = false;
     UninstallFlow m_flow;
     const char* m_pFailedLayout = nullptr;
     // The worker's thread, kept to its end and beyond: the program's end waits for it.

@@ -1,13 +1,13 @@
 // The start-up baselines: a Win32 program that registers a class and shows a 730 by 500 layered
 // window, then runs its message loop until closed. Built twice: bare ("Minimal"), and with the calls
 // that the uninstaller's start-up must make before its window appears ("MinimalStartup": the
-// single-instance event, COM, starting the stopping tool and one configuration fetch from the same
-// server), so that the second is the fair floor of the real start-up.
+// single-instance event, COM, and one configuration fetch from the same server started on a
+// thread of its own, which the window does not wait for), so that the second is the fair floor of
+// the real start-up. Nothing is stopped at start: the product is stopped when the removal begins.
 #include <windows.h>
 
 #ifdef MINIMAL_STARTUP_CALLS
 #include <objbase.h>
-#include <shellapi.h>
 #include <wininet.h>
 #endif
 
@@ -18,12 +18,9 @@ namespace {
 #ifdef MINIMAL_STARTUP_CALLS
 const wchar_t kTitle[] = L"MinimalStartup";
 
-// The required work, plainly: no bound on the fetch, no parsing, nothing kept.
-void RequiredStartupCalls()
+// The fetch, plainly: no bound, no parsing, nothing kept.
+DWORD WINAPI Fetch(void*)
 {
-    CreateEventW(nullptr, FALSE, FALSE, L"MinimalStartup_Instance");
-    CoInitialize(nullptr);
-    ShellExecuteA(nullptr, "open", "taskkill.exe", "/f /im Fixora.exe", nullptr, SW_HIDE);
     HINTERNET session = InternetOpenA("ZazDownload/1.0", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
     HINTERNET request =
         InternetOpenUrlA(session, "http://" CONFIG_SERVER_HOST "/config2.txt", nullptr, 0,
@@ -36,6 +33,16 @@ void RequiredStartupCalls()
     while (InternetReadFile(request, body, sizeof(body), &count) && count > 0) {}
     InternetCloseHandle(request);
     InternetCloseHandle(session);
+    return 0;
+}
+
+// The required work before the window.
+void RequiredStartupCalls()
+{
+    CreateEventW(nullptr, FALSE, FALSE, L"MinimalStartup_Instance");
+    CoInitialize(nullptr);
+    HANDLE fetch = CreateThread(nullptr, 0, Fetch, nullptr, 0, nullptr);
+    if (fetch != nullptr) CloseHandle(fetch);
 }
 #else
 const wchar_t kTitle[] = L"Minimal";

@@ -173,7 +173,8 @@ TEST(UninstallLogTest, RefusedStartAppendsToTheRunningLog)
     ASSERT_EQ(lines.size(), 3u) << log;
     EXPECT_EQ(TextOf(lines[0]), "running line 1");
     EXPECT_EQ(TextOf(lines[1]), "refused start");
-    EXPECT_EQ(ThreadOf(lines[1]), "window");
+    // Its own name, not the running instance's "window".
+    EXPECT_EQ(ThreadOf(lines[1]), "second");
     EXPECT_EQ(TextOf(lines[2]), "running line 2");
     EXPECT_EQ(ReadAll(folder + L"Mendara-uninstall.1.log"), "kept\r\n");
 }

@@ -244,6 +244,13 @@ TEST_F(AccessTest, TheOfferIsAnsweredByKeyboard)
         for (size_t i = 1; i < c.keys.size(); ++i) Press(c.keys[i]);
         PointAtMain();
         ExpectOfferAnswered(c.accepted);
+        if (!c.accepted) {
+            // The keyboard is back on the main window: the finish page answers keys alone.
+            Press("Tab");
+            EXPECT_TRUE(FocusComes("再见")) << Focused();
+            Press("Return");
+            ExpectQuits();
+        }
         m_program.Kill();
     }
 }

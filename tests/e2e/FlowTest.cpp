@@ -126,6 +126,60 @@ protected:
     WindowGeometry m_main;
 };
 
+// The product at work while the uninstaller opens: it runs until the user has chosen to remove it,
+// and an accepted offer leaves the copy that runs instead of starting another.
+TEST_F(FlowTest, NothingIsStoppedBeforeTheUserHasChosen)
+{
+    struct Case {
+        const char* name;
+        const char* config;
+        int clickX;  // on the main window, at the height of its buttons
+        bool accept;
+        bool removes;
+    };
+    const Case cases[] = {
+        {"think again", kOfferOn, 475, false, false},
+        {"offer accepted", kOfferOn, 255, true, false},
+        {"uninstall", kOfferOff, 255, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallMendara();
+        RegDeleteValue(kMainKey, kPayValue);
+        RegDeleteValue(kMainKey, kCouponValue);
+        Process product({"wine", InstallFolderWindows() + "\\Fixora.exe", "stay"});
+        ASSERT_TRUE(WaitForWindow("Fixora", 30s)) << "the product did not start";
+        Serve(c.config);
+        Start();
+        // Longer than the stopping tool ever took when it was started with the window.
+        std::this_thread::sleep_for(4s);
+        EXPECT_TRUE(product.IsRunning()) << "stopped before the user chose";
+        ClickMain(c.clickX, 403);
+        if (c.accept) {
+            WindowGeometry coupon;
+            ASSERT_TRUE(CouponShown(&coupon, 10s) && WaitForFirstFrame(coupon));
+            EXPECT_TRUE(product.IsRunning());
+            Click(coupon.x + 304, coupon.y + 357);  // "ok"
+        }
+        if (!c.removes) {
+            std::optional<int> code = m_program.WaitExit(20s);
+            ASSERT_TRUE(code.has_value());
+            EXPECT_EQ(*code, 0);
+            ExpectNothingRemoved();
+        } else {
+            EXPECT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
+        }
+        // The removal stops the product; otherwise the copy that ran is the only one.
+        EXPECT_EQ(product.IsRunning(), !c.removes);
+        if (!c.removes) {
+            const std::string record = ReadFile(InstallFolder() + "/fixora-ran.txt");
+            EXPECT_EQ(record.find("ran"), record.rfind("ran")) << record;
+        }
+        product.Kill();
+        m_program.Kill();
+    }
+}
+
 TEST_F(FlowTest, GiveUpQuitsAndRemovesNothing)
 {
     Serve(kOfferOn);
@@ -198,9 +252,11 @@ TEST_F(FlowTest, EndingTheProgramDuringTheOfferRemovesNothing)
 {
     struct Case {
         const char* what;
-        std::vector<std::string> command;
+        std::vector<std::string> command;  // empty: the user's Escape on the offer
     };
     const Case cases[] = {
+        // Backing out of the offer, as closing it: no answer.
+        {"Escape", {}},
         // WM_QUIT reaches the offer's modal loop.
         {"quit", {"wine", EndSessionExe(), "quit", kWindowTitle}},
         {"end of the session", {"wine", EndSessionExe(), "logoff", kWindowTitle}},
@@ -212,7 +268,12 @@ TEST_F(FlowTest, EndingTheProgramDuringTheOfferRemovesNothing)
         InstallMendara();
         WindowGeometry coupon;
         ASSERT_TRUE(OpenOffer(&coupon));
-        e2e::Run(c.command);
+        if (c.command.empty()) {
+            MouseMove(coupon.x + coupon.width / 2, coupon.y + 40);
+            Key("Escape");
+        } else {
+            e2e::Run(c.command);
+        }
         std::optional<int> code = m_program.WaitExit(20s);
         ASSERT_TRUE(code.has_value());
         EXPECT_EQ(*code, 0);
@@ -294,24 +355,12 @@ TEST_F(FlowTest, AcceptingTheOfferWithoutAnInstallationFolderStartsNothing)
 
 TEST_F(FlowTest, DecliningTheOfferStartsTheUninstall)
 {
-    struct Case {
-        const char* name;
-        bool useEscape;
-    };
-    for (Case c : {Case{"uninst button", false}, Case{"Escape", true}}) {
-        SCOPED_TRACE(c.name);
-        InstallMendara();
-        WindowGeometry coupon;
-        ASSERT_TRUE(OpenOffer(&coupon));
-        if (c.useEscape)
-            Key("Escape");
-        else
-            Click(coupon.x + 380, coupon.y + 405);  // "uninst"
-        EXPECT_TRUE(WaitUntil([&] { return CurrentPage() == Page::Progress || CurrentPage() == Page::Finish; }, 10s));
-        EXPECT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
-        EXPECT_FALSE(RegKeyPresent(kUninstallEntry));
-        m_program.Kill();
-    }
+    WindowGeometry coupon;
+    ASSERT_TRUE(OpenOffer(&coupon));
+    Click(coupon.x + 380, coupon.y + 405);  // "uninst"
+    EXPECT_TRUE(WaitUntil([&] { return CurrentPage() == Page::Progress || CurrentPage() == Page::Finish; }, 10s));
+    EXPECT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
+    EXPECT_FALSE(RegKeyPresent(kUninstallEntry));
 }
 
 TEST_F(FlowTest, WithoutAnOfferTheUninstallStartsAtOnce)
@@ -469,6 +518,73 @@ TEST_F(FlowTest, TheRemovalRunsToItsEndWhateverAsksTheProgramToEnd)
         EXPECT_GT(firstPass, request);
         EXPECT_GT(finished, firstPass);
         EXPECT_EQ(FindLogLine(log, "window", {"end:", "exit code 0"}), static_cast<int>(log.size()) - 1);
+    }
+}
+
+// The system ends the session on a page where nothing is under way: the process may be gone once
+// the window has answered, so the log has its last lines by then, the end line last.
+TEST_F(FlowTest, TheEndOfTheSessionOnEveryPageLeavesTheLogsLastLines)
+{
+    enum class Where {
+        Start,  // at once: the log's folder may still be being judged
+        Welcome,
+        Offer,
+        Finish,
+    };
+    struct Case {
+        const char* name;
+        Where where;
+        const char* said;  // what the run has to say before the end line, if anything
+    };
+    const Case cases[] = {
+        {"as the window appears", Where::Start, nullptr},
+        {"welcome page", Where::Welcome, nullptr},
+        {"offer", Where::Offer, "offer: closed without an answer"},
+        {"finish page", Where::Finish, "removal:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallMendara();
+        DropTheLastLog();
+        WindowGeometry coupon;
+        switch (c.where) {
+        case Where::Start:
+        case Where::Welcome:
+            Serve(kOfferOn);
+            Start();
+            break;
+        case Where::Offer: ASSERT_TRUE(OpenOffer(&coupon)); break;
+        case Where::Finish:
+            Serve(kOfferOff);
+            Start();
+            ClickMain(255, 403);
+            ASSERT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
+            break;
+        }
+        // The log is open once its folder has been judged, a while after the window.
+        if (c.where != Where::Start) {
+            ASSERT_TRUE(WaitUntil([] { return FileExists(UninstallLog()); }, 20s));
+        }
+        EXPECT_EQ(e2e::Run({"wine", EndSessionExe(), "logoff", kWindowTitle}).exitCode, 0);
+        // What the log holds once the window has answered, whether or not the process lives on.
+        const std::string text = ReadFile(UninstallLog());
+        const std::vector<std::string> log = LogLines(text);
+        ASSERT_FALSE(log.empty());
+        const int session = FindLogLine(log, "window", {"session: Windows ends the session"});
+        EXPECT_GE(session, 0) << text;
+        if (c.said != nullptr) {
+            EXPECT_GE(FindLogLine(log, c.where == Where::Finish ? "worker" : "window", {c.said}), 0) << text;
+        }
+        EXPECT_EQ(FindLogLine(log, "window", {"end: the session ended, exit code 0"}), static_cast<int>(log.size()) - 1)
+            << text;
+        std::optional<int> code = m_program.WaitExit(20s);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 0);
+        // Nothing more once the run has ended.
+        EXPECT_EQ(ReadFile(UninstallLog()), text);
+        if (c.where != Where::Finish) {
+            ExpectNothingRemoved();
+        }
     }
 }
 

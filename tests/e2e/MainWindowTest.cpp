@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
 
 namespace e2e {
@@ -111,14 +112,30 @@ TEST_F(MainWindowTest, EscapeEndsTheProgramWithExitCodeZero)
     EXPECT_EQ(*code, 0);
 }
 
-TEST_F(MainWindowTest, SecondInstanceExitsAtOnceWithMinusOne)
+TEST_F(MainWindowTest, SecondInstanceExitsAtOnceWithMinusOneAndBringsTheRunningWindowToTheFront)
 {
+    // Another program's window in front: the product's, which records its activation.
+    const std::string record = InstallFolder() + "/fixora-ran.txt";
+    std::remove(record.c_str());
+    Process other({"wine", InstallFolderWindows() + "\\Fixora.exe", "stay"});
+    auto lastActivation = [&] {
+        // The record's last word of the two.
+        const std::string text = ReadFile(record);
+        const size_t at = text.rfind("active");
+        if (at == std::string::npos) return std::string("none");
+        return at >= 2 && text.compare(at - 2, 2, "in") == 0 ? std::string("inactive") : std::string("active");
+    };
+    ASSERT_TRUE(WaitUntil([&] { return lastActivation() == "active"; }, 30s)) << ReadFile(record);
+
     Process second = StartUninstaller();
     std::optional<int> code = second.WaitExit(20s);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 255);  // -1 as the shell sees it
+    // It shows nothing of its own; the running window takes the front from the other program's.
     EXPECT_EQ(CountWindows(product::kWindowTitle), 1);
     EXPECT_TRUE(m_program.IsRunning());
+    EXPECT_TRUE(WaitUntil([&] { return lastActivation() == "inactive"; }, 10s)) << ReadFile(record);
+    other.Kill();
 }
 
 TEST_F(MainWindowTest, DragInTheCaptionBandMovesTheWindowAndNowhereElse)

@@ -94,7 +94,8 @@ TEST_F(UninstallLogTest, TellsWhatARunDidWithAFileInUseARefusedFolderAndA404)
                           {"start:", std::string("uninstaller ") + PRODUCT_VERSION_TEXT, "uninst.exe",
                            "ANSI code page 936", "another instance running: no"}),
               0);
-    EXPECT_GE(FindLogLine(first, "window", {"start:", "taskkill.exe /f /im Fixora.exe", "started"}), 0);
+    // Nothing is stopped before the user has chosen: the stopping tool comes with the removal.
+    EXPECT_EQ(FindLogLine(first, "window", {"taskkill"}), -1);
     // The fetch: the 404 and that the defaults stand; then the decision without an offer.
     int fetch = FindLogLine(first, "window", {"config:", "/config2.txt", "status 404", "defaults stand"});
     EXPECT_GE(fetch, 0);
@@ -102,6 +103,7 @@ TEST_F(UninstallLogTest, TellsWhatARunDidWithAFileInUseARefusedFolderAndA404)
     EXPECT_GT(offer, fetch);
     // The removal steps, on the worker.
     EXPECT_GT(FindLogLine(first, "worker", {"uninstall entry", "LumFixora", "removed"}), offer);
+    EXPECT_GT(FindLogLine(first, "worker", {"removal: stopping tool started"}), offer);
     EXPECT_GE(FindLogLine(first, "worker", {"\"Version\"", "removed"}), 0);
     EXPECT_GE(FindLogLine(first, "worker", {"desktop shortcut", "Desktop\\Mendara.lnk", "removed"}), 0);
     EXPECT_GE(FindLogLine(first, "worker", {"Start-menu folder", "Start Menu\\Mendara\\", "removed"}), 0);
@@ -188,9 +190,11 @@ TEST_F(UninstallLogTest, ASecondStartAddsItsRefusalToTheRunningLog)
     SCOPED_TRACE(log);
     std::vector<std::string> lines = LogLines(log);
     EXPECT_EQ(FindLogLine(lines, "window", {"start:", "another instance running: no"}), 0);
-    int refused = FindLogLine(lines, "window", {"start:", "another instance running: yes"});
+    // The refused start's lines bear its own name among the running one's.
+    int refused = FindLogLine(lines, "second", {"start:", "another instance running: yes"});
     EXPECT_GT(refused, 0);
-    EXPECT_GT(FindLogLine(lines, "window", {"end:", "refused", "exit code -1"}), refused);
+    EXPECT_GT(FindLogLine(lines, "second", {"end:", "refused", "exit code -1"}), refused);
+    EXPECT_EQ(FindLogLine(lines, "window", {"another instance running: yes"}), -1);
     EXPECT_EQ(FindLogLine(lines, "window", {"end:", "exit code 0"}), static_cast<int>(lines.size()) - 1);
     EXPECT_FALSE(FileExists(PreviousUninstallLog()));
 }

@@ -69,15 +69,16 @@ protected:
     }
 };
 
-TEST_F(CouponWindowTest, PriceTextHasOneDecimal)
+TEST_F(CouponWindowTest, PriceTextHasItsDecimalsUpToTwo)
 {
     struct Case {
         float price;
         const wchar_t* expected;
     };
     const Case cases[] = {
-        {19.9f, L"终身会员仅19.9元"}, {20.0f, L"终身会员仅20.0元"},  {0.0f, L"终身会员仅0.0元"},
-        {9.96f, L"终身会员仅10.0元"}, {-3.14f, L"终身会员仅-3.1元"}, {123456.7f, L"终身会员仅123456.7元"},
+        {19.9f, L"终身会员仅19.9元"},   {20.0f, L"终身会员仅20.0元"},   {0.0f, L"终身会员仅0.0元"},
+        {9.96f, L"终身会员仅9.96元"},   {-3.14f, L"终身会员仅-3.14元"}, {123456.7f, L"终身会员仅123456.7元"},
+        {19.99f, L"终身会员仅19.99元"}, {9.95f, L"终身会员仅9.95元"},
     };
     // The same text whatever the system's ANSI code page: this also runs under 1252.
     ASSERT_EQ(::GetACP(), ExpectedAnsiCodePage());
@@ -204,7 +205,8 @@ TEST_F(CouponWindowTest, ModalRunEndsWithTheAnswer)
     const Case cases[] = {
         {"click on ok", Case::kClick, kOkButton, CouponAnswer::Accepted},
         {"click on uninst", Case::kClick, kUninstButton, CouponAnswer::Declined},
-        {"escape key", Case::kEscape, {}, CouponAnswer::Declined},
+        // Backing out is no answer, as closing is.
+        {"escape key", Case::kEscape, {}, CouponAnswer::None},
         {"close command", Case::kSystemClose, {}, CouponAnswer::None},
         // As a plain taskkill sends it.
         {"close request from outside", Case::kCloseRequest, {}, CouponAnswer::None},

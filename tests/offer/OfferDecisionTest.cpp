@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 TEST(OfferDecision, TableOfCases)
@@ -49,6 +52,46 @@ TEST(OfferDecision, TableOfCases)
                                         << (c.showCoupon ? "on" : "off"));
         EXPECT_EQ(ShouldMakeOffer(OfferInputs{c.pay, c.uninstCoupon, c.showCoupon}), c.offer);
     }
+}
+
+TEST(OfferDecision, PriceTextKeepsTheDecimalsUpToTwo)
+{
+    struct Case {
+        float price;
+        const char* text;
+    };
+    const Case cases[] = {
+        {19.9f, "19.9"}, {19.99f, "19.99"}, {20.0f, "20.0"},   {9.95f, "9.95"},       {9.96f, "9.96"},
+        {0.5f, "0.5"},   {0.05f, "0.05"},   {19.999f, "20.0"}, {19.994f, "19.99"},    {1.1f, "1.1"},
+        {0.0f, "0.0"},   {-3.14f, "-3.14"}, {-0.001f, "0.0"},  {10000.0f, "10000.0"}, {123456.7f, "123456.7"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PriceText(c.price), c.text) << c.price;
+    // Whatever the value, a text that fits: no number, or one past every cent.
+    EXPECT_EQ(PriceText(std::numeric_limits<float>::quiet_NaN()), "0.0");
+    EXPECT_EQ(PriceText(std::numeric_limits<float>::infinity()), "0.0");
+    EXPECT_LT(PriceText(std::numeric_limits<float>::max()).size(), 64u);
+}
+
+TEST(OfferDecision, OnlyAPositiveFinitePriceWithinReasonIsOffered)
+{
+    struct Case {
+        float price;
+        bool offered;
+    };
+    const Case cases[] = {
+        {19.9f, true},
+        {0.01f, true},
+        {kMaxOfferPrice, true},
+        {0.0f, false},
+        {-0.0f, false},
+        {-5.0f, false},
+        {std::nextafter(kMaxOfferPrice, 1e9f), false},
+        {std::numeric_limits<float>::max(), false},
+        {std::numeric_limits<float>::infinity(), false},
+        {-std::numeric_limits<float>::infinity(), false},
+        {std::numeric_limits<float>::quiet_NaN(), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OfferPriceRefusal(c.price) == nullptr, c.offered) << c.price;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,7 @@ public:
         char text[64];
         std::snprintf(text, sizeof text, "ask offer at %g", static_cast<double>(price));
         steps.push_back(text);
+        if (onAsk) onAsk();
         if (m_script.offerBuilt) answer = m_script.answer;
         return m_script.offerBuilt;
     }
@@ -51,6 +54,15 @@ public:
     }
     void ReportLayoutFailure(const char* window) override { steps.push_back(std::string("no layout: ") + window); }
 
+    void AwaitConfiguration() override
+    {
+        steps.push_back("await configuration");
+        if (onAwait) onAwait();
+    }
+    // What happens while the offer is up.
+    std::function<void()> onAsk;
+    // What comes in while the flow waits for the configuration.
+    std::function<void()> onAwait;
     OfferInputs ReadOfferInputs() override
     {
         steps.push_back("read pay and uninstCoupon");
@@ -100,38 +112,41 @@ TEST(UninstallFlow, EveryPathFromTheClick)
         {"a paying user: no offer, the removal at once",
          {"1", "", {}, true, CouponAnswer::None, true},
          true,
-         Then({"read pay and uninstCoupon",
+         Then({"await configuration", "read pay and uninstCoupon",
                "log offer: pay \"[1]\", uninstCoupon \"[]\", switch on, price 19.9: no offer"},
               kRemoval)},
         {"the offer taken once before: no offer again",
          {"", "0", {}, true, CouponAnswer::None, true},
          true,
-         Then({"read pay and uninstCoupon",
+         Then({"await configuration", "read pay and uninstCoupon",
                "log offer: pay \"[]\", uninstCoupon \"[0]\", switch on, price 19.9: no offer"},
               kRemoval)},
         {"the switch off: no offer",
          {"", "", {}, true, CouponAnswer::Accepted, true},
          false,
-         Then({"read pay and uninstCoupon",
+         Then({"await configuration", "read pay and uninstCoupon",
                "log offer: pay \"[]\", uninstCoupon \"[]\", switch off, price 19.9: no offer"},
               kRemoval)},
         {"the offer accepted: recorded, the product started, the end, nothing removed",
          {"", "", {}, true, CouponAnswer::Accepted, true},
          true,
-         {"read pay and uninstCoupon", kOfferMade, "ask offer at 19.9", "log offer: accepted", "record uninstCoupon",
-          "start product", "quit"}},
+         {"await configuration", "read pay and uninstCoupon", kOfferMade, "ask offer at 19.9", "log offer: accepted",
+          "record uninstCoupon", "start product", "quit"}},
         {"the offer declined: the removal",
          {"", "", {}, true, CouponAnswer::Declined, true},
          true,
-         Then({"read pay and uninstCoupon", kOfferMade, "ask offer at 19.9", "log offer: declined"}, kRemoval)},
+         Then({"await configuration", "read pay and uninstCoupon", kOfferMade, "ask offer at 19.9",
+               "log offer: declined"},
+              kRemoval)},
         {"the offer closed without an answer: the end, nothing removed",
          {"", "", {}, true, CouponAnswer::None, true},
          true,
-         {"read pay and uninstCoupon", kOfferMade, "ask offer at 19.9", "log offer: closed without an answer", "quit"}},
+         {"await configuration", "read pay and uninstCoupon", kOfferMade, "ask offer at 19.9",
+          "log offer: closed without an answer", "quit"}},
         {"declined while the program is ending: nothing starts",
          {"", "", {false, true}, true, CouponAnswer::Declined, true},
          true,
-         {"read pay and uninstCoupon", kOfferMade, "ask offer at 19.9", "log offer: declined",
+         {"await configuration", "read pay and uninstCoupon", kOfferMade, "ask offer at 19.9", "log offer: declined",
           "log removal: not started, the program is ending"}},
         {"a click queued behind a quit: nothing is read or started",
          {"", "", {true}, true, CouponAnswer::Declined, true},
@@ -140,12 +155,14 @@ TEST(UninstallFlow, EveryPathFromTheClick)
         {"the offer's layout missing: reported upward, nothing else",
          {"", "", {}, false, CouponAnswer::Declined, true},
          true,
-         {"read pay and uninstCoupon", kOfferMade, "ask offer at 19.9", "no layout: offer window"}},
+         {"await configuration", "read pay and uninstCoupon", kOfferMade, "ask offer at 19.9",
+          "no layout: offer window"}},
         {"the worker cannot start: back to the welcome page, out of the busy state",
          {"1", "", {}, true, CouponAnswer::None, false},
          true,
-         {"read pay and uninstCoupon", "log offer: pay \"[1]\", uninstCoupon \"[]\", switch on, price 19.9: no offer",
-          "page progress", "busy", "worker refused", "page welcome", "not busy"}},
+         {"await configuration", "read pay and uninstCoupon",
+          "log offer: pay \"[1]\", uninstCoupon \"[]\", switch on, price 19.9: no offer", "page progress", "busy",
+          "worker refused", "page welcome", "not busy"}},
     };
     for (const Case& c : cases) {
         Trace trace(c.script);
@@ -156,14 +173,84 @@ TEST(UninstallFlow, EveryPathFromTheClick)
     }
 }
 
+TEST(UninstallFlow, APriceThatIsNoPriceMakesNoOfferAndTheLogSaysWhy)
+{
+    struct Case {
+        float price;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {0.0f, "price 0: no offer, the price is not above zero"},
+        {-5.0f, "price -5: no offer, the price is not above zero"},
+        {20000.0f, "price 20000: no offer, the price is above the highest one offered"},
+        {std::numeric_limits<float>::infinity(), "price inf: no offer, the price is not a finite number"},
+        {std::numeric_limits<float>::quiet_NaN(), "price nan: no offer, the price is not a finite number"},
+    };
+    for (const Case& c : cases) {
+        Trace trace(Script{"", "", {}, true, CouponAnswer::Accepted, true});
+        UninstallFlow flow(trace, trace);
+        flow.SetConfiguration(true, c.price);
+        flow.OnUninstallClick();
+        const std::string line = std::string("log offer: pay \"[]\", uninstCoupon \"[]\", switch on, ") + c.logged;
+        EXPECT_EQ(trace.steps, Then({"await configuration", "read pay and uninstCoupon", line}, kRemoval)) << c.price;
+    }
+}
+
+TEST(UninstallFlow, AClickBeforeTheConfigurationDecidesOnItsAnswer)
+{
+    Trace trace(Script{"", "", {}, true, CouponAnswer::Declined, true});
+    UninstallFlow flow(trace, trace);
+    // Nothing is in yet: the switch is off until the answer comes, during the wait.
+    EXPECT_FALSE(flow.ShowsCoupon());
+    trace.onAwait = [&] { flow.SetConfiguration(true, 19.9f); };
+    flow.OnUninstallClick();
+    EXPECT_EQ(trace.steps, Then({"await configuration", "read pay and uninstCoupon", kOfferMade, "ask offer at 19.9",
+                                 "log offer: declined"},
+                                kRemoval));
+}
+
+TEST(UninstallFlow, TheEndOfTheSessionDuringTheOfferLogsTheOfferWithoutAnAnswerAtOnce)
+{
+    Trace trace(Script{"", "", {}, true, CouponAnswer::None, true});
+    UninstallFlow flow(trace, trace);
+    flow.SetConfiguration(true, 19.9f);
+    // Outside the offer the flow has nothing to add.
+    flow.OnSessionEnd();
+    EXPECT_TRUE(trace.steps.empty());
+    trace.onAsk = [&] { flow.OnSessionEnd(); };
+    flow.OnUninstallClick();
+    const Steps expected = {"await configuration",
+                            "read pay and uninstCoupon",
+                            kOfferMade,
+                            "ask offer at 19.9",
+                            "log offer: closed without an answer",
+                            "log offer: closed without an answer",
+                            "quit"};
+    EXPECT_EQ(trace.steps, expected);
+}
+
+TEST(UninstallFlow, TheEndOfTheRemovalShowsTheFinishPageThenEndsTheBusyState)
+{
+    Trace trace(Script{"1", "", {}, true, CouponAnswer::None, true});
+    UninstallFlow flow(trace, trace);
+    flow.OnUninstallClick();
+    trace.steps.clear();
+    flow.OnRemovalEnded();
+    EXPECT_EQ(trace.steps, (Steps{"page finish", "not busy"}));
+    // The flow is over: "卸载" no longer starts anything.
+    trace.steps.clear();
+    flow.OnUninstallClick();
+    EXPECT_TRUE(trace.steps.empty());
+}
+
 TEST(UninstallFlow, ASecondClickDuringTheFlowIsIgnoredUnlessTheWorkerCouldNotStart)
 {
     struct Case {
         bool workerStarts;
         size_t stepsOfTwoClicks;
     };
-    // A paying user: five steps a click that starts the worker, seven for one that cannot.
-    const Case cases[] = {{true, 5}, {false, 14}};
+    // A paying user: six steps a click that starts the worker, eight for one that cannot.
+    const Case cases[] = {{true, 6}, {false, 16}};
     for (const Case& c : cases) {
         Script script{"1", "", {}, true, CouponAnswer::None, c.workerStarts};
         Trace trace(script);
