@@ -2,6 +2,7 @@
 #include "base/LogLine.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -11,6 +12,25 @@ bool IsControl(unsigned char c)
 }
 
 }  // namespace
+
+std::string InertLogText(const std::string& text)
+{
+    static const char kShellCharacters[] = "&|<>^%!\"'`();$=";
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string inert;
+    inert.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c != '\0' && std::strchr(kShellCharacters, c) != nullptr) {
+            inert += '<';
+            inert += kHex[c >> 4];
+            inert += kHex[c & 0xF];
+            inert += '>';
+        } else {
+            inert += static_cast<char>(c);
+        }
+    }
+    return inert;
+}
 
 std::string FormatLogLine(const LogTime& time, const char* thread, const std::string& text)
 {

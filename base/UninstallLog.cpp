@@ -1,6 +1,7 @@
 // The uninstall log's file: rotation at the start of a run, one locked write per line.
 #include "base/UninstallLog.h"
 
+#include "base/FolderHandle.h"
 #include "base/LogLine.h"
 #include "base/SystemHelpers.h"
 #include "base/TextCodec.h"
@@ -20,7 +21,7 @@ const wchar_t kPreviousLogName[] = L"Mendara-uninstall.1.log";
 // Lets editors that would guess the ANSI code page show the text as UTF-8.
 const char kUtf8Mark[] = "\xEF\xBB\xBF";
 // In the session's namespace, as the instance check is. Another program may hold it: past the
-// wait the log is opened without it.
+// wait the log is opened without it, through the judged folder's handle as ever.
 const wchar_t kOpeningLockName[] = L"Mendara-uninstall-log-opening";
 const DWORD kOpeningLockWaitMs = 5000;
 
@@ -37,6 +38,31 @@ win32::UniqueKernelHandle g_openingLock;
 // Between Begin and Open: the lines written so far, whole, in order.
 bool g_bKeeping = false;
 std::string g_kept;
+
+// The previous run's log becomes the one kept (an older one goes); when it cannot move, it goes,
+// so that this run's log starts empty. Refused when an entry of either name is no plain file of
+// ours (a link, a hard link, a folder): then nothing is touched, and this run has no log. Busy
+// when another program holds the log so that it can be neither moved nor deleted: this run
+// appends to it, as it is a plain file at its place. Missing once the log's name is free.
+FolderHandle::Found RotatePrevious(const FolderHandle& folder)
+{
+    const ULONG share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    win32::UniqueFileHandle current;
+    const FolderHandle::Found found =
+        folder.OpenFile(kLogName, DELETE, share, FolderHandle::Disposition::Existing, current);
+    if (found != FolderHandle::Found::Plain) return found;
+    win32::UniqueFileHandle older;
+    const FolderHandle::Found previous =
+        folder.OpenFile(kPreviousLogName, DELETE, share, FolderHandle::Disposition::Existing, older);
+    if (previous == FolderHandle::Found::Plain) {
+        FolderHandle::Delete(older.Get());
+        older.Reset();
+    }
+    const bool free = previous == FolderHandle::Found::Plain || previous == FolderHandle::Found::Missing;
+    if (free && folder.Rename(current.Get(), kPreviousLogName)) return FolderHandle::Found::Missing;
+    // Gone once its handle closes, here, before this run makes its own.
+    return FolderHandle::Delete(current.Get()) ? FolderHandle::Found::Missing : FolderHandle::Found::Busy;
+}
 
 bool WriteAll(HANDLE file, const std::string& bytes)
 {
@@ -91,35 +117,37 @@ void UninstallLog::Open(const std::wstring& temp, bool besideRunningInstance)
 {
     LockOpening();
     OpeningLockRelease release;
-    {
-        std::lock_guard<std::mutex> hold(g_lock);
-        g_file.Reset();
-        if (!g_bKeeping) {
-            g_windowThread = ::GetCurrentThreadId();
-            g_openedAt = ::GetTickCount64();
-        }
-        g_windowName = besideRunningInstance ? "second" : "window";
-    }
-
     std::lock_guard<std::mutex> hold(g_lock);
+    g_file.Reset();
+    if (!g_bKeeping) {
+        g_windowThread = ::GetCurrentThreadId();
+        g_openedAt = ::GetTickCount64();
+    }
+    g_windowName = besideRunningInstance ? "second" : "window";
     std::string kept;
     kept.swap(g_kept);
     g_bKeeping = false;
-    if (temp.empty()) return;
-    const std::wstring log = temp + kLogName;
-    if (!besideRunningInstance) {
-        // The previous run's log becomes the one kept; when it cannot move it goes, so that this
-        // run's log starts empty.
-        const std::wstring previous = temp + kPreviousLogName;
-        if (!::MoveFileExW(log.c_str(), previous.c_str(), MOVEFILE_REPLACE_EXISTING)) ::DeleteFileW(log.c_str());
-    }
+    // Everything below goes through the handle of the judged folder and never follows a link:
+    // the folder and the names in it are the user's to change, and the program runs with an
+    // administrator's rights.
+    FolderHandle folder;
+    if (temp.empty() || !folder.Open(temp)) return;
+    const ULONG share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    win32::UniqueFileHandle file;
+    // What is left where the log was: nothing, or a log that cannot go, which this run appends to.
+    const FolderHandle::Found left = besideRunningInstance ? FolderHandle::Found::Busy : RotatePrevious(folder);
+    if (left == FolderHandle::Found::Refused) return;
     // Append-only access: every write lands at the end, also when a refused second start
     // appends to the log of the running instance at the same time. Shared for deletion too, so
     // that a start still writing its last lines cannot stop the next run from moving the log.
-    win32::UniqueFileHandle file(::CreateFileW(log.c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return;
+    // A new run's log is a new file; only a refused start, or a run whose previous log another
+    // program holds, appends to one that is there.
+    FolderHandle::Found found = FolderHandle::Found::Missing;
+    if (left == FolderHandle::Found::Busy)
+        found = folder.OpenFile(kLogName, FILE_APPEND_DATA, share, FolderHandle::Disposition::Existing, file);
+    if (found == FolderHandle::Found::Missing)
+        found = folder.OpenFile(kLogName, FILE_APPEND_DATA, share, FolderHandle::Disposition::New, file);
+    if (found != FolderHandle::Found::Plain) return;
     LARGE_INTEGER size = {};
     if (::GetFileSizeEx(file.Get(), &size) && size.QuadPart == 0 && !WriteAll(file.Get(), kUtf8Mark)) return;
     if (!kept.empty() && !WriteAll(file.Get(), kept)) return;

@@ -14,11 +14,15 @@ public:
     // goes) and starts an empty one. A start refused beside a running instance appends to that
     // instance's log instead and moves nothing.
     // The calling thread is named "window" in the lines ("second" in those of a start refused
-    // beside a running instance); every other thread "worker".
+    // beside a running instance); every other thread "worker". Lines kept since Begin come first,
+    // with the times they were written at.
+    // The folder is held by its handle, and the files are opened, moved and deleted through it,
+    // never through a link: an entry of either name that is a link, a hard link or a folder is
+    // left as it is, and the run has no log. A new run's log is a new file, unless another program
+    // holds the previous one so that it can be neither moved nor deleted: then it appends to that.
     // Rotating and opening happen under a lock shared by every start in the session, so that a
     // refused start never opens the log while the running one moves it, and the UTF-8 mark is
-    // written once. Open releases the lock. Lines kept since Begin come first, with the times
-    // they were written at.
+    // written once. Open releases the lock.
     static void Open(const std::wstring& judgedFolder, bool besideRunningInstance);
     // Starts a run's log ahead of Open, which waits for the folder's judgement (it is judged
     // against every system folder): the calling thread becomes "window" and the clock starts, and

@@ -3,6 +3,7 @@
 #include "offer/RemoteConfigFetch.h"
 
 #include "base/WinInetLibrary.h"
+#include "toolkit/win32/MessageLoop.h"
 
 #include <windows.h>
 #include <wininet.h>
@@ -205,25 +206,6 @@ std::string ConfigUrl()
 
 namespace {
 
-// Waits up to timeoutMs for the handle while answering the messages other threads and processes
-// send to this thread's windows: the main window waits for the fetch inside its own creation,
-// and a screen reader's question or a system broadcast must not be held up for the budget.
-// Posted messages stay queued for the message loop. True when the handle was signalled.
-bool WaitAnsweringSentMessages(HANDLE handle, DWORD timeoutMs)
-{
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        // Sent messages are delivered inside PeekMessage; nothing posted is taken out here.
-        MSG msg;
-        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-        const DWORD elapsed = ::GetTickCount() - start;
-        const DWORD left = elapsed < timeoutMs ? timeoutMs - elapsed : 0;
-        const DWORD woke = ::MsgWaitForMultipleObjects(1, &handle, FALSE, left, QS_SENDMESSAGE);
-        if (woke == WAIT_OBJECT_0) return true;
-        if (woke != WAIT_OBJECT_0 + 1) return false;  // the time is up, or the wait failed
-    }
-}
-
 // A fetch under way on its own thread, collected once with Wait. One that is never collected is
 // given up when it goes.
 class PendingFetch {
@@ -263,7 +245,8 @@ public:
         } else {
             const DWORD elapsed = ::GetTickCount() - m_dwStart;
             const DWORD left = elapsed < m_dwBudgetMs ? m_dwBudgetMs - elapsed : 0;
-            outcome = WaitAnsweringSentMessages(m_thread.Get(), left) ? m_pJob->Outcome() : m_pJob->Abandon();
+            outcome =
+                win32::AnswerSentMessagesUntilSignalled(m_thread.Get(), left) ? m_pJob->Outcome() : m_pJob->Abandon();
         }
         outcome.elapsedMs = ::GetTickCount() - m_dwStart;
         return outcome;

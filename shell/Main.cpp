@@ -1,4 +1,5 @@
 // The uninstaller's entry point: one instance at a time, then the application's run.
+#include "base/LogLine.h"
 #include "base/SystemLibrary.h"
 #include "shell/Application.h"
 #include "shell/ProgramEnd.h"
@@ -40,7 +41,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
         UninstallLog::Begin();
     UninstallLog::Write(
         "start: Mendara uninstaller %s, ANSI code page %u, another instance running: %s, command line: %s",
-        PRODUCT_VERSION_TEXT, GetACP(), anotherInstance ? "yes" : "no", LogText(GetCommandLineW()).c_str());
+        PRODUCT_VERSION_TEXT, GetACP(), anotherInstance ? "yes" : "no",
+        InertLogText(LogText(GetCommandLineW())).c_str());
     if (anotherInstance) {
         WindowRunner::ShowRunningInstance();
         return EndRun(-1, "refused beside the running instance");

@@ -8,12 +8,12 @@
 #include "offer/RemoteConfigFetch.h"
 #include "toolkit/win32/CWndShadow.h"
 #include "toolkit/win32/MessageLoop.h"
+#include "base/Thread.h"
 #include "base/Win32Handles.h"
 #include "uninstall/ProtectedFolders.h"
 #include "windows/MainFrameWindow.h"
 
 #include <memory>
-#include <new>
 #include <string>
 
 namespace {
@@ -21,18 +21,18 @@ namespace {
 // Judging the log's folder against every system folder is the slowest step of the start: a few
 // hundred milliseconds, and seconds while the machine is busy. It runs on a thread of its own
 // once the first frame is up, so that the window answers meanwhile, and the log opens on the
-// window thread, which holds the opening lock, when the answer is back, or at the latest when
-// the loop has ended.
+// window thread when the answer is back, or at the latest when the loop has ended.
 class LogOpening {
 public:
     explicit LogOpening(MainFrameWindow& frame) : m_state(std::make_shared<State>())
     {
-        auto* job = new (std::nothrow) Job{m_state, &frame};
-        if (job != nullptr) {
-            m_thread.Reset(::CreateThread(nullptr, 0, &LogOpening::Judge, job, 0, nullptr));
-            if (!m_thread) delete job;
-        }
-        if (!m_thread) m_state->Open(UsableTempFolder());
+        std::shared_ptr<State> state = m_state;
+        MainFrameWindow* window = &frame;
+        const bool started = m_thread.Start([state, window] {
+            state->folder = UsableTempFolder();
+            window->PostTask([state] { state->Open(state->folder); });
+        });
+        if (!started) m_state->Open(UsableTempFolder());
     }
     ~LogOpening() { Finish(); }
     LogOpening(const LogOpening&) = delete;
@@ -41,7 +41,7 @@ public:
     // Waits for the answer and opens the log, unless its task has done so already.
     void Finish()
     {
-        if (m_thread) ::WaitForSingleObject(m_thread.Get(), INFINITE);
+        m_thread.Join();
         m_state->Open(m_state->folder);
     }
 
@@ -58,22 +58,10 @@ private:
             UninstallLog::Open(judged, false);
         }
     };
-    struct Job {
-        std::shared_ptr<State> state;
-        MainFrameWindow* frame;
-    };
-
-    static DWORD WINAPI Judge(void* parameter)
-    {
-        std::unique_ptr<Job> job(static_cast<Job*>(parameter));
-        job->state->folder = UsableTempFolder();
-        std::shared_ptr<State> state = job->state;
-        job->frame->PostTask([state] { state->Open(state->folder); });
-        return 0;
-    }
 
     std::shared_ptr<State> m_state;
-    win32::UniqueKernelHandle m_thread;
+    // Last, so that it is joined before the state goes.
+    Thread m_thread;
 };
 
 }  // namespace

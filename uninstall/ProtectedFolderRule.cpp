@@ -286,6 +286,25 @@ bool IsProtectedFolder(const std::wstring& path, const ProtectedFolders& guarded
     return false;
 }
 
+bool IsForeignFolder(const std::wstring& path, const ProtectedFolders& guarded, const std::wstring& ownProfile,
+                     SameTextFunction same)
+{
+    if (IsProtectedFolder(path, guarded, same)) return true;
+    const std::wstring folder = NormaliseFolderPath(path, guarded.computerNames, same);
+    if (folder.size() < 3 || folder[1] != L':') return true;
+    const std::wstring own =
+        ownProfile.empty() ? std::wstring() : NormaliseFolderPath(ownProfile, guarded.computerNames, same);
+    const bool inOwnProfile = !own.empty() && StartsWith(folder, own, same);
+    for (const std::wstring& entry : guarded.folders) {
+        const std::wstring kept = NormaliseFolderPath(entry, guarded.computerNames, same);
+        if (kept.empty() || !StartsWith(folder, kept, same)) continue;
+        // Above the own profile or inside it: the way into the user's own folders.
+        if (inOwnProfile && (StartsWith(own, kept, same) || StartsWith(kept, own, same))) continue;
+        return true;
+    }
+    return false;
+}
+
 bool IsLocalDrivePathText(const std::wstring& text)
 {
     if (text.size() < 3) return false;

@@ -40,6 +40,14 @@ std::wstring NormaliseFolderPath(const std::wstring& path, const std::vector<std
 // guarded tree. Compared after normalising, with `same` for every comparison.
 bool IsProtectedFolder(const std::wstring& path, const ProtectedFolders& guarded, SameTextFunction same);
 
+// True when `path` is no folder for our own files (the log): a protected folder (IsProtectedFolder),
+// a folder that is not on a drive (a share, even one of this computer's), or one that lies inside a
+// guarded folder: inside Program Files, the common data folder, another user's profile. Only the
+// user's own profile, `ownProfile`, and what lies below it are the user's: a folder there may lie
+// inside the guarded folders of that profile and those that hold it.
+bool IsForeignFolder(const std::wstring& path, const ProtectedFolders& guarded, const std::wstring& ownProfile,
+                     SameTextFunction same);
+
 // True when `text` is, from its text alone, a path on a drive of this computer: a drive letter, a
 // colon and a separator ("C:\a", "d:/a"). Anything else is refused before it is touched, as its
 // first touch might already reach another computer with the administrator's credentials: a

@@ -3,6 +3,7 @@
 #include "uninstall/ProtectedFolders.h"
 
 #include "uninstall/RealPath.h"
+#include "base/Thread.h"
 #include "base/Win32Handles.h"
 
 #include <windows.h>
@@ -136,12 +137,12 @@ bool CreateFolderManager(win32::UniqueHandle<ComTraits<IKnownFolderManager>>& ma
 }
 
 // A share on a thread of its own, with its own apartment and folder manager.
-DWORD WINAPI GatherShareThread(void* share)
+// One share on a thread of its own, with its own apartment and folder manager.
+void GatherShareApart(KnownFolderShare& share)
 {
     ComScope com;
     win32::UniqueHandle<ComTraits<IKnownFolderManager>> manager;
-    if (CreateFolderManager(manager)) GatherShare(manager.Get(), *static_cast<KnownFolderShare*>(share));
-    return 0;
+    if (CreateFolderManager(manager)) GatherShare(manager.Get(), share);
 }
 
 // The known-folder list is gathered in shares: the system answers for one folder at a time, each
@@ -164,20 +165,21 @@ bool AddKnownFolders(std::vector<std::wstring>& list, UINT shareCount)
     if (!CreateFolderManager(manager) || FAILED(manager.Get()->GetFolderIds(&ids, &count)) || ids == nullptr)
         return false;
     KnownFolderShare shares[kThreadedShares];
-    win32::UniqueKernelHandle threads[kThreadedShares];
+    Thread threads[kThreadedShares];
     for (UINT s = 0; s < shareCount; ++s) {
         shares[s].ids = ids;
         shares[s].count = count;
         shares[s].first = s;
         shares[s].step = shareCount;
-        if (s > 0) threads[s].Reset(CreateThread(nullptr, 0, GatherShareThread, &shares[s], 0, nullptr));
+        KnownFolderShare* share = &shares[s];
+        if (s > 0) threads[s].Start([share] { GatherShareApart(*share); });
     }
     // This thread's own share, and any share that found no thread to run on.
     GatherShare(manager.Get(), shares[0]);
     bool complete = true;
     for (UINT s = 0; s < shareCount; ++s) {
-        if (threads[s]) {
-            WaitForSingleObject(threads[s].Get(), INFINITE);
+        if (threads[s].IsStarted()) {
+            threads[s].Join();
         } else if (s > 0) {
             GatherShare(manager.Get(), shares[s]);
         }
@@ -342,7 +344,16 @@ std::wstring UsableTempFolder()
     // Judged once, for the log, in the background while the window is up: in one share, as the
     // memory of more threads would outlast the little time they save there.
     const ProtectedFolders guarded = SystemFoldersInShares(1);
-    if (IsProtectedFolder(temp, guarded)) return std::wstring();
+    // The user's own profile, as the system keeps it for the signed-in user (not the
+    // environment's USERPROFILE, which is the user's to set).
+    wchar_t profile[MAX_PATH] = {};
+    if (!SHGetSpecialFolderPathW(nullptr, profile, CSIDL_PROFILE, FALSE)) profile[0] = L'\0';
+    // Judged from its text first: a share, or a folder inside another's, is refused before
+    // anything there is touched (a share would be sent the administrator's credentials).
+    if (IsForeignFolder(temp, guarded, profile, SameTextIgnoringCase)) return std::wstring();
+    const wchar_t root[] = {temp[0], L':', L'\\', L'\0'};
+    const UINT drive = GetDriveTypeW(root);
+    if (drive != DRIVE_FIXED && drive != DRIVE_REMOVABLE && drive != DRIVE_RAMDISK) return std::wstring();
     // Where it really leads, links followed: that is where our files would land.
     const std::wstring verbatim = FullVerbatimPath(temp);
     if (verbatim.empty()) return std::wstring();
@@ -352,7 +363,7 @@ std::wstring UsableTempFolder()
         !(basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return std::wstring();
     std::wstring real = PlainPath(FinalPathOf(opened.Get()));
-    if (real.empty() || IsProtectedFolder(real, guarded)) return std::wstring();
+    if (real.empty() || IsForeignFolder(real, guarded, profile, SameTextIgnoringCase)) return std::wstring();
     if (real.back() != L'\\') real += L'\\';
     return real;
 }

@@ -28,6 +28,7 @@ bool IsProtectedFolder(const std::wstring& path, const ProtectedFolders& guarded
 bool IsLocalDrivePath(const std::wstring& path);
 
 // The user's temporary folder ("C:\...\", real location, final backslash) when it may be used
-// for our own files: it exists, and neither its text nor its real location is protected among
-// the system folders (GatherSystemFolders). Empty otherwise.
+// for our own files: it exists on a local drive, and neither its text nor its real location is a
+// foreign folder (IsForeignFolder) among the system folders (GatherSystemFolders): protected, a
+// share, or inside a guarded folder but the user's own profile. Empty otherwise.
 std::wstring UsableTempFolder();

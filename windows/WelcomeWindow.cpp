@@ -254,29 +254,7 @@ void WelcomeWindow::WaitForUninstall()
     if (!IsUninstallRunning()) return;
     // The handle stays open to the pane's end: a wait nested in this one (the end of the session
     // met while the program's end waits) waits on the same thread.
-    HANDLE worker = m_worker.Get();
-    bool quit = false;
-    WPARAM quitCode = 0;
-    for (;;) {
-        const DWORD woke = MsgWaitForMultipleObjectsEx(1, &worker, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        // Also once the thread has ended: its last progress and its finish message are queued.
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                quit = true;
-                quitCode = msg.wParam;
-                continue;
-            }
-            win32::DispatchQueued(msg);
-        }
-        if (woke == WAIT_OBJECT_0) break;
-        if (woke != WAIT_OBJECT_0 + 1) {
-            // The wait itself failed: still never return before the worker.
-            WaitForSingleObject(worker, INFINITE);
-            break;
-        }
-    }
-    if (quit) PostQuitMessage(static_cast<int>(quitCode));
+    win32::PumpMessagesUntilSignalled(m_worker.Get());
 }
 
 HWND WelcomeWindow::MainWindow() const

@@ -1,7 +1,8 @@
-// Times the uninstall on one folder: points the product's "Path" at it, runs the uninstall as the
-// program runs it and prints the milliseconds until the folder's removal has ended (the run's
-// closing reports, paced for the eye, come after); with "--log", with the uninstall log open as
-// the program has it. Used by scripts/bench-uninstall.
+// Times the uninstall on one folder: points the product's "Path" (and the administrator's record)
+// at it, runs the uninstall as the program runs it, prints the milliseconds until the folder's
+// removal has ended and ends there: the run's closing reports, paced for the eye, would only add
+// their pause. With "--log", with the uninstall log open as the program has it. Used by
+// scripts/bench-uninstall.
 #include "uninstall/ProtectedFolders.h"
 #include "uninstall/RemovalLog.h"
 #include "uninstall/UninstallWorker.h"
@@ -19,37 +20,58 @@
 namespace {
 
 // The removal has ended at the second report of 20 %: the first comes before the installation
-// folder's walk, the second opens the closing run.
+// folder's walk, the second opens the closing run, whose reports are paced for the eye. There the
+// time is taken, and `done` is called, so that the process's time seen from outside is the
+// removal's too.
 class TimingSite final : public IUninstallSite {
 public:
+    explicit TimingSite(void (*done)(const TimingSite&)) : m_done(done) {}
     void SetProgress(int percent) override
     {
-        if (percent == 20 && ++m_twenties == 2) QueryPerformanceCounter(&end);
+        if (percent != 20 || ++m_twenties != 2) return;
+        QueryPerformanceCounter(&end);
+        m_done(*this);
     }
     void ShowFinishPage() override {}
     void SendUninstallFinished() override {}
 
     LARGE_INTEGER end = {};
 
-private:
-    int m_twenties = 0;
-};
-
-// Counts the passes, and passes every event on to the log when it is open.
-class PassCounter final : public IRemovalSink {
-public:
-    explicit PassCounter(IRemovalSink* log) : m_pLog(log) {}
-    void Record(const RemovalFact& fact) override
-    {
-        if (fact.event == RemovalEvent::PassDone) ++passes;
-        if (m_pLog != nullptr) m_pLog->Record(fact);
-    }
-
+    LARGE_INTEGER start = {};
     int passes = 0;
 
 private:
-    IRemovalSink* m_pLog;
+    void (*m_done)(const TimingSite&);
+    int m_twenties = 0;
 };
+
+// Counts the passes into `passes`, and passes every event on to the log when it is open.
+class PassCounter final : public IRemovalSink {
+public:
+    PassCounter(IRemovalSink* log, int& passes) : m_pLog(log), m_passes(passes) {}
+    void Record(const RemovalFact& fact) override
+    {
+        if (fact.event == RemovalEvent::PassDone) ++m_passes;
+        if (m_pLog != nullptr) m_pLog->Record(fact);
+    }
+
+private:
+    IRemovalSink* m_pLog;
+    int& m_passes;
+};
+
+// Prints the removal's time and ends the process, its exit code whether the four passes ran.
+void Finish(const TimingSite& site)
+{
+    UninstallLog::Close();
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    const double ms =
+        1000.0 * static_cast<double>(site.end.QuadPart - site.start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    std::printf("%.1f\n", ms);
+    std::fflush(stdout);
+    ExitProcess(site.passes == 4 ? 0 : 1);
+}
 
 }  // namespace
 
@@ -84,16 +106,10 @@ int main()
     // the log is the writing of its lines.
     if (logging) UninstallLog::Open(UsableTempFolder(), false);
     RemovalLog log;
-    PassCounter record(logging ? &log : nullptr);
-    TimingSite site;
-    LARGE_INTEGER frequency, start;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
+    TimingSite site(Finish);
+    PassCounter record(logging ? &log : nullptr, site.passes);
+    QueryPerformanceCounter(&site.start);
     RunUninstall(site, record);
-    UninstallLog::Close();
-
-    const double ms =
-        1000.0 * static_cast<double>(site.end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
-    std::printf("%.1f\n", ms);
-    return record.passes == 4 ? 0 : 1;
+    // Not reached: the site ends the process when the removal has ended.
+    return 1;
 }

@@ -61,4 +61,23 @@ TEST(LogLineTest, FieldsOutOfRangeKeepTheirWidth)
     EXPECT_EQ(line.size(), FormatLogLine(LogTime(), "window", "x").size());
 }
 
+// A command line that would run commands if the log were made a script keeps none of its meaning.
+TEST(LogLineTest, ShellCharactersOfOthersTextsAreMadeInert)
+{
+    struct Case {
+        const char* text;
+        const char* inert;
+    } cases[] = {
+        {"\"C:\\a\\uninst.exe\" /S", "<22>C:\\a\\uninst.exe<22> /S"},
+        {"x & calc.exe", "x <26> calc.exe"},
+        {"a|b>c<d^e", "a<7C>b<3E>c<3C>d<5E>e"},
+        {"%COMSPEC% !x! (y); $z `w` 'v' k=v",
+         "<25>COMSPEC<25> <21>x<21> <28>y<29><3B> <24>z <60>w<60> <27>v<27> k<3D>v"},
+        {"<26>", "<3C>26<3E>"},
+        {"\xE5\x8D\xB8\xE8\xBD\xBD plain-1.0_x", "\xE5\x8D\xB8\xE8\xBD\xBD plain-1.0_x"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(InertLogText(c.text), c.inert) << c.text;
+}
+
 }  // namespace

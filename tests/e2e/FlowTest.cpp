@@ -2,6 +2,7 @@
 // the progress page, the finish page, and what an uninstall leaves behind.
 #include "tests/support/EndToEndTest.h"
 #include "tests/support/Harness.h"
+#include "tests/support/UserValue.h"
 #include "tests/e2e/InstalledProduct.h"
 
 #include <gtest/gtest.h>
@@ -681,32 +682,6 @@ std::map<std::string, std::string> DriveEntries()
     }
     return entries;
 }
-
-// A value under HKEY_CURRENT_USER set for the object's life, then put back as it was, with its
-// type (the shell-folder values hold "%USERPROFILE%" and must stay expandable).
-class UserValueSet {
-public:
-    UserValueSet(std::string key, std::string name, const std::string& value, std::string type)
-        : m_key(std::move(key)), m_name(std::move(name)), m_restore(RegQuery(m_key, m_name)), m_type(std::move(type))
-    {
-        RegSet(m_key, m_name, value);
-    }
-    ~UserValueSet()
-    {
-        if (m_restore) {
-            Run({"wine", "reg", "add", m_key, "/v", m_name, "/t", m_type, "/d", *m_restore, "/f", "/reg:32"});
-        } else {
-            RegDeleteValue(m_key, m_name);
-        }
-    }
-    UserValueSet(const UserValueSet&) = delete;
-    UserValueSet& operator=(const UserValueSet&) = delete;
-
-private:
-    std::string m_key, m_name;
-    std::optional<std::string> m_restore;
-    std::string m_type;
-};
 
 // A program with only the user's rights steers the elevated removal through the values it may
 // write and the files it may plant. Then nothing may change outside the installation, its

@@ -42,6 +42,47 @@ TEST_F(ProtectedFolderRule, DecisionTable)
         EXPECT_EQ(IsProtectedFolder(c.path, guarded, HostSameText), c.refused) << Shown(c.path);
 }
 
+// Folders for our own files (the log): the user's own, not one that lies inside another's.
+TEST_F(ProtectedFolderRule, ForeignFoldersForOurFiles)
+{
+    ProtectedFolders guarded;
+    guarded.folders = {L"C:\\Program Files",
+                       L"C:\\ProgramData",
+                       L"C:\\Users",
+                       L"C:\\Users\\me",
+                       L"C:\\Users\\me\\AppData\\Local",
+                       L"C:\\Users\\other",
+                       L"C:\\Users\\Public\\Documents"};
+    guarded.trees = {L"C:\\Windows"};
+    guarded.computerNames = {L"PC1"};
+    const std::wstring own = L"C:\\Users\\me";
+    struct Case {
+        const wchar_t* path;
+        bool foreign;
+    } cases[] = {
+        {L"C:\\Users\\me\\AppData\\Local\\Temp\\", false},
+        {L"C:\\users\\ME\\Temp", false},
+        {L"D:\\Temp\\", false},
+        {L"C:\\Temp", false},
+        {L"C:\\Program Files\\OtherVendor\\logs\\", true},
+        {L"C:\\ProgramData\\OtherVendor", true},
+        {L"C:\\Users\\other\\AppData\\Local\\Temp", true},
+        {L"C:\\Users\\Public\\Documents\\x", true},
+        {L"C:\\Users\\me2\\Temp", true},
+        {L"C:\\Windows\\Temp", true},
+        {L"C:\\Users\\me", true},
+        {L"C:\\Program Files", true},
+        {L"\\\\server\\share\\Temp", true},
+        {L"\\\\localhost@8080\\x\\Temp", true},
+        {L"\\\\localhost\\C$\\Temp", false},
+        {L"Temp", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsForeignFolder(c.path, guarded, own, HostSameText), c.foreign) << Shown(c.path);
+    // Without the own profile every guarded folder counts.
+    EXPECT_TRUE(IsForeignFolder(L"C:\\Users\\me\\AppData\\Local\\Temp", guarded, std::wstring(), HostSameText));
+}
+
 TEST_F(ProtectedFolderRule, NothingPassesWhenTheSystemsListsAreMissing)
 {
     ProtectedFolders guarded = CaseFolders();
