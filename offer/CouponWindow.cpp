@@ -74,6 +74,11 @@ void CouponWindow::InitWindow()
         m_pPrice->SetText(CodePageToWide(buffer, kLiteralCodePage));
     }
     if (m_pHour) m_PaintManager.SetTimer(m_pHour, kCountdownTimerId, kFirstTickMs);
+    // The clock is one text for a reader, with its units, spoken by the hours' label.
+    if (m_pHour && m_pMinute && m_pSecond) {
+        m_pMinute->SetAttribute(L"accessible", L"false");
+        m_pSecond->SetAttribute(L"accessible", L"false");
+    }
     // The first Tab meets the answer that keeps the product.
     m_PaintManager.AddFirstTabTarget(m_PaintManager.FindControl(L"ok"));
 }
@@ -122,13 +127,15 @@ void CouponWindow::UpdateCountdown()
         SetField(m_pHour, fields.hours);
         SetField(m_pMinute, fields.minutes);
         SetField(m_pSecond, fields.seconds);
+        wchar_t spoken[kFormatBufferSize] = {};
+        FormatWideBounded(spoken, L"剩余时间%02d小时%02d分%02d秒", fields.hours, fields.minutes, fields.seconds);
+        m_pHour->SetAttribute(L"accessiblename", spoken);
         // A reader would otherwise speak over the user once a second.
         const DWORD tick = ::GetTickCount();
         if (!m_bAnnounced || tick - m_dwAnnouncedAt >= kAnnounceMs) {
             m_bAnnounced = true;
             m_dwAnnouncedAt = tick;
-            for (CLabelUI* label : {m_pHour, m_pMinute, m_pSecond})
-                m_PaintManager.RaiseAccessibleEvent(UIACCEVENT_NAMECHANGE, label);
+            m_PaintManager.RaiseAccessibleEvent(UIACCEVENT_NAMECHANGE, m_pHour);
         }
     }
 }

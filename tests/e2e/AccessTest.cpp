@@ -333,16 +333,18 @@ TEST_F(AccessTest, AReaderSeesTheOfferHearsItsCountdownSeldomAndAnswersIt)
                               {"所有会员最低价格", "statictext", 0, 190, 451, 30, false},
                               {"终身会员仅19.9元", "statictext", 0, 220, 451, 40, false},
                               {"", "statictext", 110, 110, 57, 54, false},
-                              {"", "statictext", 197, 110, 57, 54, false},
-                              {"", "statictext", 284, 110, 57, 54, false},
                               {"", "statictext", 30, 310, 120, 120, false},
                               {"立即使用", "pushbutton", 204, 330, 200, 55, true},
                               {"仍要卸载", "pushbutton", 300, 395, 100, 20, true},
                           });
-        ASSERT_EQ(nodes.size(), 10u);
-        EXPECT_EQ(nodes[4].name.size(), 2u);  // hours, two digits
+        ASSERT_EQ(nodes.size(), 8u);
+        // The clock is one text with its units, spoken by the hours' label; its other digits are
+        // its parts.
+        EXPECT_EQ(nodes[4].name.rfind("剩余时间", 0), 0u) << nodes[4].name;
+        EXPECT_NE(nodes[4].name.find("小时"), std::string::npos) << nodes[4].name;
+        EXPECT_EQ(nodes[4].name.size(), std::string("剩余时间00小时00分00秒").size()) << nodes[4].name;
         // The notice as written, without the indents and line breaks of its layout.
-        EXPECT_EQ(nodes[7].name, "【温馨提示】活动仅限48小时全网最低价出售永久技术支持修复失败退款");
+        EXPECT_EQ(nodes[5].name, "【温馨提示】活动仅限48小时全网最低价出售永久技术支持修复失败退款");
         EXPECT_EQ(nodes[0].x, coupon.x);
         EXPECT_EQ(nodes[0].y, coupon.y);
 
@@ -353,7 +355,7 @@ TEST_F(AccessTest, AReaderSeesTheOfferHearsItsCountdownSeldomAndAnswersIt)
             std::this_thread::sleep_for(11500ms);
             std::vector<int> times;
             for (const AccessibleEvent& e : events.Finish())
-                if (e.kind == "name" && e.child == 6 && e.windowClass == kCoupon) times.push_back(e.ms);
+                if (e.kind == "name" && e.child == 4 && e.windowClass == kCoupon) times.push_back(e.ms);
             ASSERT_GE(times.size(), 1u);
             EXPECT_LE(times.size(), 2u);
             if (times.size() == 2) {

@@ -5,6 +5,7 @@
 #include "toolkit/core/CControlUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
 #include "offer/Countdown.h"
+#include "toolkit/core/AccessibleTree.h"
 #include "base/ProductFacts.h"
 #include "tests/support/AnsiCodePage.h"
 
@@ -151,6 +152,12 @@ TEST_F(CouponWindowTest, NotificationsAsTabled)
             // The second may turn between reading the clock and the window reading it.
             EXPECT_TRUE(shown == CountdownText(before) || shown == CountdownText(after))
                 << std::string(shown.begin(), shown.end());
+            // A reader hears the clock as one text with its units, from the hours' label alone.
+            std::wstring spoken = shown;
+            spoken.replace(5, 1, L"分").replace(2, 1, L"小时");
+            EXPECT_EQ(AccessibleNameOf(window.GetPaintManager().FindControl(L"hour")), L"剩余时间" + spoken + L"秒");
+            EXPECT_EQ(AccessibleRoleOf(window.GetPaintManager().FindControl(L"minute")), UIROLE_NONE);
+            EXPECT_EQ(AccessibleRoleOf(window.GetPaintManager().FindControl(L"second")), UIROLE_NONE);
         } else {
             EXPECT_EQ(shown, L"00:00:00");
         }

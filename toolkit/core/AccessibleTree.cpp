@@ -12,6 +12,9 @@
 UIAccessibleRole AccessibleRoleOf(const CControlUI* control)
 {
     if (control == nullptr) return UIROLE_NONE;
+    // A part of a whole that another control speaks for, as a digit of a clock.
+    const wchar_t* accessible = control->GetCustomAttribute(L"accessible");
+    if (accessible != nullptr && std::wstring_view(accessible) == L"false") return UIROLE_NONE;
     std::wstring_view kind(control->GetClass());
     if (kind == L"Button") return UIROLE_PUSHBUTTON;
     if (kind == L"Label" || kind == L"Text") return UIROLE_STATICTEXT;
@@ -41,6 +44,7 @@ std::vector<CControlUI*> AccessibleControls(CControlUI* root)
 std::wstring AccessibleNameOf(const CControlUI* control)
 {
     if (control == nullptr) return std::wstring();
+    if (const wchar_t* spoken = control->GetCustomAttribute(L"accessiblename")) return AccessibleText(spoken);
     if (!control->GetText().empty()) return AccessibleText(control->GetText());
     const wchar_t* tooltip = control->GetCustomAttribute(L"tooltip");
     return tooltip != nullptr ? AccessibleText(tooltip) : std::wstring();

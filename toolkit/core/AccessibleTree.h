@@ -31,12 +31,14 @@ enum UIAccessibleEvent {
     UIACCEVENT_NAMECHANGE,   // a text worth announcing changed
 };
 
+// None for a control whose attribute `accessible` is "false": a part that another speaks for.
 UIAccessibleRole AccessibleRoleOf(const CControlUI* control);
 // The controls under `root` that have a role, depth first in layout order, hidden ones included:
 // a control keeps its place (and so its child id) while pages come and go.
 std::vector<CControlUI*> AccessibleControls(CControlUI* root);
-// The control's text as a reader should say it (AccessibleText); for a picture-only button
-// without text, its `tooltip` attribute, which holds the words its picture shows.
+// The control's attribute `accessiblename` when it has one (what a whole made of parts says),
+// else its text, as a reader should say it (AccessibleText); for a picture-only button without
+// text, its `tooltip` attribute, which holds the words its picture shows.
 std::wstring AccessibleNameOf(const CControlUI* control);
 // A text as written, without its layout: each line's leading and trailing spaces (also the
 // ideographic space) and its empty lines go, and the lines are joined, with one space only

@@ -13,6 +13,8 @@ namespace {
 const std::string kWindow =
     "<Window size=\"200,100\"><VerticalLayout>"
     "<Label name=\"title\" text=\"Title\" height=\"10\"/>"
+    "<Label name=\"clock\" text=\"12\" accessiblename=\" 12 h 34 min \" height=\"10\"/>"
+    "<Label name=\"part\" text=\"34\" accessible=\"false\" height=\"10\"/>"
     "<Control name=\"picture\" height=\"10\"/>"
     "<Button name=\"pic\" tooltip=\"Picture words\" height=\"10\"/>"
     "<Button name=\"both\" text=\"Own text\" tooltip=\"ignored\" height=\"10\"/>"
@@ -47,6 +49,7 @@ TEST(AccessibleTree, RolesNamesValuesAndStatesOfTheControls)
     };
     const Row rows[] = {
         {L"title", UIROLE_STATICTEXT, L"Title", L"", 0},
+        {L"clock", UIROLE_STATICTEXT, L"12 h 34 min", L"", 0},  // speaks for itself and its part
         {L"pic", UIROLE_PUSHBUTTON, L"Picture words", L"", UIACCSTATE_FOCUSABLE},
         {L"both", UIROLE_PUSHBUTTON, L"Own text", L"", UIACCSTATE_FOCUSABLE | UIACCSTATE_FOCUSED},
         {L"off", UIROLE_PUSHBUTTON, L"Off", L"", UIACCSTATE_UNAVAILABLE},
