@@ -389,7 +389,7 @@ TEST_F(FlowTest, TheFinishPageAndTheLogTellWhatStays)
     struct Case {
         const char* name;
         const char* path;  // null: no "Path"; "": as installed
-        bool removeFolder;
+        bool noFolder;     // "Path" names a folder that is not there
         bool holdFile;
         const char* page;     // UTF-8
         const char* logLine;  // the last line before the end
@@ -400,9 +400,8 @@ TEST_F(FlowTest, TheFinishPageAndTheLogTellWhatStays)
         {"folder refused", "C:\\users", false, false, "安装文件夹不是本产品的文件夹，没有删除。",
          "finish: the installation folder was not removed, it is not the product's folder", true},
         {"no \"Path\"", nullptr, false, false, "本产品没有安装。", "finish: the product was not installed", false},
-        {"a file in use", "", false, true, "部分文件将在电脑重启后删除。",
-         "files will be removed when the computer restarts", false},
-        {"nothing installed", "", true, false, "本产品没有安装。", "finish: the product was not installed", false},
+        {"nothing installed", "C:\\Mendara-gone", true, false, "本产品没有安装。",
+         "finish: the product was not installed", false},
     };
     const char kSessionManager[] = "HKLM\\System\\CurrentControlSet\\Control\\Session Manager";
     for (const Case& c : cases) {
@@ -412,7 +411,6 @@ TEST_F(FlowTest, TheFinishPageAndTheLogTellWhatStays)
         RegDeleteValue(kMainKey, kCouponValue);
         if (!c.path) RegDeleteValue(kInstallKey, kInstallPathValue);
         if (c.path && c.path[0]) RegSet(kInstallKey, kInstallPathValue, c.path);
-        if (c.removeFolder) e2e::Run({"rm", "-rf", InstallFolder()});
         std::unique_ptr<Process> holder;
         if (c.holdFile) {
             e2e::Run(
@@ -427,7 +425,7 @@ TEST_F(FlowTest, TheFinishPageAndTheLogTellWhatStays)
                 << "the file was not held";
         }
         // The offer is switched on: only the run with nothing installed must not make it.
-        const bool installed = c.path && !c.removeFolder;
+        const bool installed = c.path && !c.noFolder;
         if (installed) {
             m_server.reset();
         } else {

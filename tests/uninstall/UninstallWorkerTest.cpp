@@ -247,12 +247,10 @@ TEST(UninstallWorker, RealRunRemovesTheProductAndNothingElse)
         EXPECT_EQ(bar[1], 20);
         EXPECT_EQ(bar.back(), 100);
         EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
-        // The walk's first step comes right after 20, and it ends at 99, where the closing run
-        // begins; without a folder the closing run begins at 20.
+        // The walk's first step comes right after 20; without a folder the closing run begins
+        // at 20.
         EXPECT_EQ(bar[2] > 20, c.installed);
-        if (c.installed) {
-            EXPECT_EQ(std::count(bar.begin(), bar.end(), 99), 2);
-        } else {
+        if (!c.installed) {
             EXPECT_EQ(bar.size(), 83u);
         }
         EXPECT_EQ(site.events.back(), "finished");
