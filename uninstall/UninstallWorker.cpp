@@ -211,13 +211,12 @@ UninstallOutcome RunUninstall(IUninstallSite& ui, IRemovalSink& heard)
     record.Show(kWalkFirstPercent);
     walker.RemoveInstallFolder(install);
     outcome.filesLeftForRestart = walker.FilesLeftForRestart();
-    // The running uninstaller cannot delete itself and always goes at the restart: that is no
-    // file of the product's that stays.
+    // The running uninstaller cannot delete itself and always goes at the restart (moved aside, or
+    // where it lies): that is no file of the product's that stays.
     wchar_t running[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameW(nullptr, running, MAX_PATH);
-    if (install.Accepted() && length > 0 && length < MAX_PATH && PathFileExistsW(running) &&
-        outcome.filesLeftForRestart > 0 && PathRemoveFileSpecW(running) &&
-        _wcsicmp(running, install.realPath.c_str()) == 0)
+    if (install.Accepted() && length > 0 && length < MAX_PATH && outcome.filesLeftForRestart > 0 &&
+        PathRemoveFileSpecW(running) && _wcsicmp(running, install.realPath.c_str()) == 0)
         --outcome.filesLeftForRestart;
     outcome.entriesLeftInPlace = walker.EntriesLeftInPlace();
 
