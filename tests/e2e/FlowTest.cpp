@@ -400,6 +400,8 @@ TEST_F(FlowTest, TheFinishPageAndTheLogTellWhatStays)
         {"folder refused", "C:\\users", false, false, "安装文件夹不是本产品的文件夹，没有删除。",
          "finish: the installation folder was not removed, it is not the product's folder", true},
         {"no \"Path\"", nullptr, false, false, "本产品没有安装。", "finish: the product was not installed", false},
+        {"a file in use", "", false, true, "部分文件将在电脑重启后删除。",
+         "files will be removed when the computer restarts", false},
         {"nothing installed", "C:\\Mendara-gone", true, false, "本产品没有安装。",
          "finish: the product was not installed", false},
     };
