@@ -57,7 +57,7 @@ protected:
         m_program = StartUninstaller();
         ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, S(730), S(500), 30s, &m_main))
             << "no main window of " << S(730) << " by " << S(500);
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(WaitForFirstFrame(m_main)) << "the main window's first frame did not come";
     }
 
     // "welcome_normal_uninst" at (160,378)-(350,428); the offer opens at its own scaled size.
@@ -136,7 +136,7 @@ TEST_P(DisplayScaleTest, TheDragBandScales)
         const int x = X(*before, 100), y = Y(*before, c.y);
         Drag(x, y, x + 60, y + 40);
         WindowGeometry after;
-        WaitForWindow(kWindowTitle, 2s, &after);
+        WaitForWindowAt(kWindowTitle, before->x + (c.moves ? 60 : 0), before->y + (c.moves ? 40 : 0), 2s, &after);
         EXPECT_EQ(after.x, before->x + (c.moves ? 60 : 0)) << c.where;
         EXPECT_EQ(after.y, before->y + (c.moves ? 40 : 0)) << c.where;
     }

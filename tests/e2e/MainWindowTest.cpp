@@ -157,7 +157,8 @@ TEST_F(MainWindowTest, DragInTheCaptionBandMovesTheWindowAndNowhereElse)
         WindowGeometry before = *found;
         Drag(before.x + c.x, before.y + c.y, before.x + c.x + 60, before.y + c.y + 40);
         WindowGeometry after;
-        WaitForWindow(product::kWindowTitle, 2s, &after);
+        WaitForWindowAt(product::kWindowTitle, before.x + (c.moves ? 60 : 0), before.y + (c.moves ? 40 : 0), 2s,
+                        &after);
         EXPECT_EQ(after.x, before.x + (c.moves ? 60 : 0)) << c.where;
         EXPECT_EQ(after.y, before.y + (c.moves ? 40 : 0)) << c.where;
     }

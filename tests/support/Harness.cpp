@@ -458,6 +458,18 @@ bool WaitForWindow(const std::string& title, std::chrono::milliseconds timeout, 
         timeout, 100ms);
 }
 
+bool WaitForWindowAt(const std::string& title, int x, int y, std::chrono::milliseconds timeout,
+                     WindowGeometry* geometry)
+{
+    return WaitUntil(
+        [&] {
+            std::optional<WindowGeometry> found = FindWindow(title);
+            if (found) *geometry = *found;
+            return found && found->x == x && found->y == y;
+        },
+        timeout, 100ms);
+}
+
 void MouseMove(int x, int y)
 {
     Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});

@@ -144,6 +144,10 @@ int CountWindows(const std::string& title);
 // busy machine as on an idle one, where a fixed pause would only guess.
 bool WaitForFirstFrame(const WindowGeometry& window, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 bool WaitForWindow(const std::string& title, std::chrono::milliseconds timeout, WindowGeometry* geometry = nullptr);
+// Waits until the window with this title stands at (x, y), as a drag that the program follows
+// late on a busy machine leaves it; `geometry` gets where it stands at the end either way.
+bool WaitForWindowAt(const std::string& title, int x, int y, std::chrono::milliseconds timeout,
+                     WindowGeometry* geometry);
 
 // Real pointer and keyboard input on the display.
 void MouseMove(int x, int y);
