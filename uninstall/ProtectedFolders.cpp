@@ -136,7 +136,6 @@ bool CreateFolderManager(win32::UniqueHandle<ComTraits<IKnownFolderManager>>& ma
                                       reinterpret_cast<void**>(manager.Put())));
 }
 
-// A share on a thread of its own, with its own apartment and folder manager.
 // One share on a thread of its own, with its own apartment and folder manager.
 void GatherShareApart(KnownFolderShare& share)
 {
@@ -174,15 +173,14 @@ bool AddKnownFolders(std::vector<std::wstring>& list, UINT shareCount)
         KnownFolderShare* share = &shares[s];
         if (s > 0) threads[s].Start([share] { GatherShareApart(*share); });
     }
-    // This thread's own share, and any share that found no thread to run on.
+    // This thread's own share, then any share that found no thread to run on or whose thread
+    // could not make a folder manager of its own: a share left ungathered would leave nothing
+    // judgeable, and every folder refused.
     GatherShare(manager.Get(), shares[0]);
     bool complete = true;
     for (UINT s = 0; s < shareCount; ++s) {
-        if (threads[s].IsStarted()) {
-            threads[s].Join();
-        } else if (s > 0) {
-            GatherShare(manager.Get(), shares[s]);
-        }
+        threads[s].Join();
+        if (s > 0 && !shares[s].complete) GatherShare(manager.Get(), shares[s]);
         complete = complete && shares[s].complete;
         list.insert(list.end(), shares[s].folders.begin(), shares[s].folders.end());
     }
