@@ -419,7 +419,8 @@ TEST(UninstallWorker, TheWalksProgressFollowsTheListedEntries)
 
     RemovalReport report;
     RecordingSite site(report);
-    RunUninstall(site, report);
+    // On a thread of its own, as the pane runs it.
+    ASSERT_EQ(RunOnThread(site, report), 1u);
 
     EXPECT_FALSE(Exists(install));
     ASSERT_GT(report.progress.size(), 10u);
