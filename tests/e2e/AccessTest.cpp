@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -374,6 +375,86 @@ TEST_F(AccessTest, AReaderSeesTheOfferHearsItsCountdownSeldomAndAnswersIt)
         m_program.Kill();
     }
 }
+
+// The focus cue on the offer's small text button "仍要卸载" at 100 % and 200 %: drawn, and
+// nowhere on or beside a pixel of its text or underline.
+class FocusCueTest : public AccessTest, public ::testing::WithParamInterface<unsigned> {
+protected:
+    static void TearDownTestSuite()
+    {
+        // The tests after these run at 100 %.
+        if (s_dpi != 96) SetSystemDpi(96);
+        s_dpi = 96;
+    }
+
+    void SetUp() override
+    {
+        if (s_dpi != GetParam()) {
+            SetSystemDpi(GetParam());
+            s_dpi = GetParam();
+        }
+        AccessTest::SetUp();
+    }
+
+    int S(int layout) const { return static_cast<int>(std::floor(layout * GetParam() / 96.0 + 0.5)); }
+
+    static unsigned s_dpi;
+};
+
+unsigned FocusCueTest::s_dpi = 96;
+
+TEST_P(FocusCueTest, TheSmallButtonsCueLeavesItsTextClear)
+{
+    Serve(kOfferOn);
+    m_program = StartUninstaller();
+    ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, S(730), S(500), 30s, &m_main)) << "the main window did not appear";
+    MouseMove(m_main.x + S(100), m_main.y + S(350));
+    ASSERT_TRUE(WaitForFirstFrame(m_main));
+    Press("Tab");
+    ASSERT_TRUE(FocusComes("卸载")) << Focused();
+    Press("Return");
+    WindowGeometry coupon;
+    ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, S(451), S(448), 10s, &coupon)) << "the offer did not open";
+    MouseMove(coupon.x + S(40), coupon.y + S(300));
+    ASSERT_TRUE(WaitForFirstFrame(coupon));
+    // "uninst" at (300,395)-(400,415), and a margin around it.
+    const int left = coupon.x + S(300) - S(4), top = coupon.y + S(395) - S(4);
+    const int right = coupon.x + S(400) + S(4), bottom = coupon.y + S(415) + S(4);
+    Press("Tab");
+    ASSERT_TRUE(FocusComes("立即使用", kCoupon)) << Focused(kCoupon);
+    std::this_thread::sleep_for(500ms);
+    const Screenshot without = TakeScreenshot();
+    Press("Tab");
+    ASSERT_TRUE(FocusComes("仍要卸载", kCoupon)) << Focused(kCoupon);
+    ASSERT_TRUE(WaitUntil([&] { return RegionDifference(without, TakeScreenshot(), left, top, right, bottom) > 0; },
+                          10s, 100ms))
+        << "no cue came";
+    std::this_thread::sleep_for(500ms);
+    const Screenshot with = TakeScreenshot();
+    SaveScreenshot(std::string("focus-cue-small-button-") + std::to_string(GetParam() * 100 / 96));
+    // The text: what differs from the card's colour before the cue; the cue: what the focus changed.
+    const unsigned card = without.Pixel(coupon.x + S(302), coupon.y + S(405));
+    auto text = [&](int x, int y) { return !ColorNear(without.Pixel(x, y), card, 24); };
+    int cue = 0;
+    std::string touching;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (with.Pixel(x, y) == without.Pixel(x, y)) continue;
+            ++cue;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (text(x + dx, y + dy) && touching.size() < 200)
+                        touching += std::to_string(x - coupon.x) + "," + std::to_string(y - coupon.y) + " ";
+        }
+    }
+    EXPECT_GT(cue, S(100)) << "too little of a cue";
+    EXPECT_TRUE(touching.empty()) << "cue pixels on or beside the text, at " << touching;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, FocusCueTest, ::testing::Values(96u, 192u),
+                         [](const ::testing::TestParamInfo<unsigned>& info) {
+                             return "At" + std::to_string(info.param * 100 / 96);
+                         });
 
 }  // namespace
 }  // namespace e2e
