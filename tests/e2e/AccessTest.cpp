@@ -376,9 +376,8 @@ TEST_F(AccessTest, AReaderSeesTheOfferHearsItsCountdownSeldomAndAnswersIt)
     }
 }
 
-// The focus cue on the offer's small text button "仍要卸载" at 100 % and 200 %: drawn, and
-// nowhere on or beside a pixel of its text or underline.
-class FocusCueTest : public AccessTest, public ::testing::WithParamInterface<unsigned> {
+// The offer at 100 % and 200 %: the focus cue of its small text button, and its rounded corners.
+class OfferAtScaleTest : public AccessTest, public ::testing::WithParamInterface<unsigned> {
 protected:
     static void TearDownTestSuite()
     {
@@ -398,25 +397,34 @@ protected:
 
     int S(int layout) const { return static_cast<int>(std::floor(layout * GetParam() / 96.0 + 0.5)); }
 
+    // Opens the offer by keys alone: Tab to "卸载", then Return.
+    void OpenOfferByKeys(WindowGeometry* coupon)
+    {
+        Serve(kOfferOn);
+        m_program = StartUninstaller();
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, S(730), S(500), 30s, &m_main))
+            << "the main window did not appear";
+        MouseMove(m_main.x + S(100), m_main.y + S(350));
+        ASSERT_TRUE(WaitForFirstFrame(m_main));
+        Press("Tab");
+        ASSERT_TRUE(FocusComes("卸载")) << Focused();
+        Press("Return");
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, S(451), S(448), 10s, coupon)) << "the offer did not open";
+        MouseMove(coupon->x + S(40), coupon->y + S(300));
+        ASSERT_TRUE(WaitForFirstFrame(*coupon));
+    }
+
     static unsigned s_dpi;
 };
 
-unsigned FocusCueTest::s_dpi = 96;
+unsigned OfferAtScaleTest::s_dpi = 96;
 
-TEST_P(FocusCueTest, TheSmallButtonsCueLeavesItsTextClear)
+// The focus cue on the offer's small text button "仍要卸载": drawn, and nowhere on or beside a
+// pixel of its text or underline.
+TEST_P(OfferAtScaleTest, TheSmallButtonsCueLeavesItsTextClear)
 {
-    Serve(kOfferOn);
-    m_program = StartUninstaller();
-    ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, S(730), S(500), 30s, &m_main)) << "the main window did not appear";
-    MouseMove(m_main.x + S(100), m_main.y + S(350));
-    ASSERT_TRUE(WaitForFirstFrame(m_main));
-    Press("Tab");
-    ASSERT_TRUE(FocusComes("卸载")) << Focused();
-    Press("Return");
     WindowGeometry coupon;
-    ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, S(451), S(448), 10s, &coupon)) << "the offer did not open";
-    MouseMove(coupon.x + S(40), coupon.y + S(300));
-    ASSERT_TRUE(WaitForFirstFrame(coupon));
+    OpenOfferByKeys(&coupon);
     // "uninst" at (300,395)-(400,415), and a margin around it.
     const int left = coupon.x + S(300) - S(4), top = coupon.y + S(395) - S(4);
     const int right = coupon.x + S(400) + S(4), bottom = coupon.y + S(415) + S(4);
@@ -451,7 +459,48 @@ TEST_P(FocusCueTest, TheSmallButtonsCueLeavesItsTextClear)
     EXPECT_TRUE(touching.empty()) << "cue pixels on or beside the text, at " << touching;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, FocusCueTest, ::testing::Values(96u, 192u),
+// The rounded corners' edge pixels, where the card's picture has a partial alpha, are its colour
+// times alpha / 255, once: dark fringes would be the colour times (alpha / 255) squared. Without a
+// compositor the X server shows a partial pixel of a layered window as its premultiplied colour,
+// so the screen shows exactly that. At 200 % the pixels come from the picture drawn at twice the
+// size, couponbk@2x.png.
+TEST_P(OfferAtScaleTest, TheCornersEdgePixelsAreTheirColourTimesAlphaOnce)
+{
+    WindowGeometry coupon;
+    OpenOfferByKeys(&coupon);
+    struct Edge {
+        int x, y;           // in the window
+        unsigned art;       // the picture's colour there, 0xRRGGBB
+        unsigned alpha;     // and its alpha
+        unsigned expected;  // on screen
+    };
+    const std::vector<Edge> at100 = {
+        {26, 0, 0xFCF4DF, 112, 0x6F6B62},   // top left: the cream card
+        {424, 0, 0xFCF4DF, 112, 0x6F6B62},  // top right
+        {2, 436, 0xD63A30, 159, 0x85241E},  // bottom left: the red band
+        {448, 436, 0xD63A30, 159, 0x85241E},
+    };
+    const std::vector<Edge> at200 = {
+        {54, 0, 0xFCF4DF, 96, 0x5F5C54},
+        {847, 0, 0xFCF4DF, 96, 0x5F5C54},
+        {0, 862, 0xD63A30, 159, 0x85241E},
+        {901, 862, 0xD63A30, 159, 0x85241E},
+    };
+    const Screenshot shot = TakeScreenshot();
+    SaveScreenshot(std::string("offer-corners-") + std::to_string(GetParam() * 100 / 96));
+    for (const Edge& e : GetParam() == 96 ? at100 : at200) {
+        // The expected value is the art's once premultiplied colour, rounded.
+        for (int shift : {16, 8, 0}) {
+            const unsigned channel = (e.art >> shift) & 0xFF;
+            ASSERT_EQ((channel * e.alpha + 127) / 255, (e.expected >> shift) & 0xFF) << "the table itself";
+        }
+        const unsigned seen = shot.Pixel(coupon.x + e.x, coupon.y + e.y);
+        EXPECT_TRUE(ColorNear(seen, e.expected, 3))
+            << e.x << "," << e.y << ": " << std::hex << seen << " for " << e.expected;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, OfferAtScaleTest, ::testing::Values(96u, 192u),
                          [](const ::testing::TestParamInfo<unsigned>& info) {
                              return "At" + std::to_string(info.param * 100 / 96);
                          });
