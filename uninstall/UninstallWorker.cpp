@@ -161,12 +161,18 @@ UninstallOutcome RunUninstall(IUninstallSite& ui, IRemovalSink& heard)
     Tell(record, RemovalEvent::Started);
 
     // 2. The protected folders, once for every judgment of the run; the product stopped, now that
-    //    the user has chosen to remove it, without waiting for the tool; the installation folder judged before anything goes,
-    //    and held from here to the end of its last pass, so that nothing can be renamed into its
-    //    place.
+    //    the user has chosen to remove it: asked to close its windows and given a few seconds,
+    //    then ended by the tool, without waiting for it; the installation folder judged before
+    //    anything goes, and held from here to the end of its last pass, so that nothing can be
+    //    renamed into its place.
     const ProtectedFolders guarded = GatherProtectedFolders();
+    const ProductStop stop = StopRunningProduct();
+    RemovalFact closing(RemovalEvent::ProductAskedToClose);
+    closing.count = stop.asked;
+    closing.files = stop.closed;
+    record.Record(closing);
     RemovalFact stopping(RemovalEvent::StoppingTool);
-    stopping.count = StopRunningProduct() ? 1 : 0;
+    stopping.count = stop.toolStarted ? 1 : 0;
     record.Record(stopping);
     const KeyOpen entry = OpenUninstallEntry();
     JudgedFolder install =
