@@ -130,7 +130,7 @@ public:
     // of anything above it, and no link put in their place, can lead the open anywhere else. A
     // file is opened to be deleted through its handle; IsAFolder() tells a name that is now a
     // folder. The child's Path() is this folder's followed by the name; its kind is not judged.
-    // `alsoRead` adds the right to read its attributes, to judge it further.
+    // `alsoRead` adds the rights to read its attributes and its bytes, to judge it further.
     HeldEntry OpenChildFile(const wchar_t* name, size_t length, bool alsoRead = false) const;
     // Opens `name`, a file of this folder, relative to its handle, with `access` beside what its
     // judging needs; `create` makes a new one where there is none (never replacing one that is
