@@ -20,11 +20,11 @@ void ChildWindow::OnLayoutLoaded()
     InitChild();
 }
 
-ChildWindow* CreateChildWindow(CPaintManagerUI* manager, int kind)
+ChildWindow* CreateChildWindow(CPaintManagerUI* manager, int kind, UninstallLog& log)
 {
     switch (kind) {
     case kSystemWindow: return new (std::nothrow) SystemWindow(manager);
-    case kWelcomeWindow: return new (std::nothrow) WelcomeWindow(manager);
+    case kWelcomeWindow: return new (std::nothrow) WelcomeWindow(manager, log);
     default: return nullptr;
     }
 }

@@ -6,6 +6,8 @@
 #include "bus/UIAdapter.h"
 #include "toolkit/core/UICore.h"
 
+class UninstallLog;
+
 class ChildWindow : public CHorizontalLayoutUI,
                     public INotifyUI,
                     public IDialogBuilderCallback,
@@ -39,4 +41,4 @@ enum ChildWindowKind {
 
 // A new pane of that kind living in the manager's window, or null for another kind or when memory
 // runs out.
-ChildWindow* CreateChildWindow(CPaintManagerUI* manager, int kind);
+ChildWindow* CreateChildWindow(CPaintManagerUI* manager, int kind, UninstallLog& log);

@@ -43,7 +43,7 @@ LPCTSTR MainFrameWindow::GetResourceID() const
     return L"SKINDATA";
 }
 
-MainFrameWindow::MainFrameWindow() : m_panes(*this) {}
+MainFrameWindow::MainFrameWindow(UninstallLog& log) : m_log(log), m_panes(*this) {}
 
 CControlUI* MainFrameWindow::CreateControl(LPCTSTR pstrClass)
 {
@@ -53,12 +53,12 @@ CControlUI* MainFrameWindow::CreateControl(LPCTSTR pstrClass)
 CHorizontalLayoutUI* MainFrameWindow::MakePane(const std::wstring& element)
 {
     if (element == kSystemWindowPane) {
-        m_pSystemWindow = static_cast<SystemWindow*>(CreateChildWindow(&m_PaintManager, kSystemWindow));
+        m_pSystemWindow = static_cast<SystemWindow*>(CreateChildWindow(&m_PaintManager, kSystemWindow, m_log));
         if (m_pSystemWindow != nullptr) m_pSystemWindow->AddListener(this);
         return m_pSystemWindow;
     }
     if (element == kWelcomeWindowPane) {
-        m_pWelcomeWindow = static_cast<WelcomeWindow*>(CreateChildWindow(&m_PaintManager, kWelcomeWindow));
+        m_pWelcomeWindow = static_cast<WelcomeWindow*>(CreateChildWindow(&m_PaintManager, kWelcomeWindow, m_log));
         if (m_pWelcomeWindow != nullptr) m_pWelcomeWindow->AddListener(this);
         return m_pWelcomeWindow;
     }
@@ -130,7 +130,7 @@ void MainFrameWindow::EndAfterUninstall(const char* what)
 {
     if (m_bEndAfterUninstall) return;
     m_bEndAfterUninstall = true;
-    UninstallLog::Write("end: %s during the removal: the program ends once the removal has finished", what);
+    m_log.Write("end: %s during the removal: the program ends once the removal has finished", what);
 }
 
 void MainFrameWindow::OnMessage(int message, const char* text)
@@ -196,7 +196,7 @@ LRESULT MainFrameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_QUERYENDSESSION:
         // Windows asks whether the session may end: not in the middle of the removal.
         if (m_bUninstalling) {
-            UninstallLog::Write("session: Windows asks to end the session during the removal: asked to wait");
+            m_log.Write("session: Windows asks to end the session during the removal: asked to wait");
             return FALSE;
         }
         break;
@@ -210,14 +210,14 @@ LRESULT MainFrameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
                 m_pWelcomeWindow->WaitForUninstall();
                 m_pWelcomeWindow->TakeRemovalEnd();
             }
-            UninstallLog::Write("session: the removal has finished, the session may end");
+            m_log.Write("session: the removal has finished, the session may end");
             if (m_sessionEnd) m_sessionEnd();
             break;
         }
         // Windows logs off or shuts down: what the run has to say goes into the log before the
         // answer, after which the process may be gone. If it lives on, the program ends, also
         // from inside the retention offer's modal loop, which passes the quit on.
-        UninstallLog::Write("session: Windows ends the session");
+        m_log.Write("session: Windows ends the session");
         if (m_pWelcomeWindow != nullptr) m_pWelcomeWindow->OnSessionEnd();
         if (m_sessionEnd) m_sessionEnd();
         PostQuitMessage(0);

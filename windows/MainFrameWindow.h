@@ -16,6 +16,7 @@
 #include <string>
 
 class SystemWindow;
+class UninstallLog;
 class WelcomeWindow;
 
 class MainFrameWindow : public WindowImplBase, public HandleMessage, public UIAdapter, public IPaneMakerUI {
@@ -23,7 +24,8 @@ public:
     // The window class, by which a second start finds the running one.
     static constexpr const wchar_t* kClassName = L"Main";
 
-    MainFrameWindow();
+    // Writes to the run's `log`, and hands it to the panes.
+    explicit MainFrameWindow(UninstallLog& log);
     // Waits for an uninstall worker that still runs (it reaches the frame through the bus to its
     // last step), then frees the text copies of bus messages that were posted but never handled.
     ~MainFrameWindow() override;
@@ -77,6 +79,7 @@ private:
     // True while a bus message posted to the frame waits to be handled.
     bool CopiesPending();
 
+    UninstallLog& m_log;
     PaneAssembly m_panes;
     SystemWindow* m_pSystemWindow = nullptr;
     WelcomeWindow* m_pWelcomeWindow = nullptr;

@@ -49,7 +49,10 @@ bool ProductRuns()
 
 }  // namespace
 
-WelcomeWindow::WelcomeWindow(CPaintManagerUI* paintManager) : ChildWindow(paintManager), m_flow(*this, *this) {}
+WelcomeWindow::WelcomeWindow(CPaintManagerUI* paintManager, UninstallLog& log)
+    : ChildWindow(paintManager), m_log(log), m_record(log), m_flow(*this, *this)
+{
+}
 
 WelcomeWindow::~WelcomeWindow() = default;
 
@@ -91,14 +94,12 @@ void WelcomeWindow::LoadRemoteConfig()
     char announced[16] = "none";
     if (o.lengthAnnounced) std::snprintf(announced, sizeof announced, "%lu", o.announcedLength);
     if (o.end == ConfigFetchEnd::Received) {
-        UninstallLog::Write(
-            "config: GET %s: status %lu, announced length %s, received %lu bytes, %lu ms: switch %s, price %g",
-            o.url.c_str(), o.status, announced, o.receivedLength, o.elapsedMs, o.showCoupon ? "on" : "off",
-            o.uninstallPrice);
+        m_log.Write("config: GET %s: status %lu, announced length %s, received %lu bytes, %lu ms: switch %s, price %g",
+                    o.url.c_str(), o.status, announced, o.receivedLength, o.elapsedMs, o.showCoupon ? "on" : "off",
+                    o.uninstallPrice);
     } else {
-        UninstallLog::Write(
-            "config: GET %s: status %lu, announced length %s, received %lu bytes, %lu ms: defaults stand (%s)",
-            o.url.c_str(), o.status, announced, o.receivedLength, o.elapsedMs, ConfigFetchEndName(o.end));
+        m_log.Write("config: GET %s: status %lu, announced length %s, received %lu bytes, %lu ms: defaults stand (%s)",
+                    o.url.c_str(), o.status, announced, o.receivedLength, o.elapsedMs, ConfigFetchEndName(o.end));
     }
 }
 
@@ -205,20 +206,20 @@ void WelcomeWindow::StartProduct()
 {
     // The product was never stopped: the user keeps the copy that runs.
     if (ProductRuns()) {
-        UninstallLog::Write("offer: %s runs already, not started again", kProgram);
+        m_log.Write("offer: %s runs already, not started again", kProgram);
         return;
     }
     // Only from the folder the removal would judge the product's: "Path" is the user's claim, and
     // a refused or missing one names no program of ours.
     const JudgedFolder install = JudgeInstallFolder(GatherProtectedFolders());
     if (!install.Accepted()) {
-        UninstallLog::Write("offer: no installation folder, %s not started", kProgram);
+        m_log.Write("offer: no installation folder, %s not started", kProgram);
         return;
     }
     const std::string folder = WideToAnsi(install.realPath.c_str());
     const bool started = ShellOpen(folder.c_str(), kProgram, nullptr, SW_RESTORE);
-    UninstallLog::Write("offer: %s in \"%s\" %s", kProgram, LogText(folder).c_str(),
-                        started ? "started" : "could not be started");
+    m_log.Write("offer: %s in \"%s\" %s", kProgram, LogText(folder).c_str(),
+                started ? "started" : "could not be started");
 }
 
 bool WelcomeWindow::ProductInstalled()
@@ -235,13 +236,13 @@ bool WelcomeWindow::StartWorker()
         m_pPaintManager->SetTimer(this, kWorkerTimerId, kWorkerPollMs);
         return true;
     }
-    UninstallLog::Write("removal: the worker could not be started, error %lu", GetLastError());
+    m_log.Write("removal: the worker could not be started, error %lu", GetLastError());
     return false;
 }
 
 void WelcomeWindow::Log(const std::string& line)
 {
-    UninstallLog::Write("%s", line.c_str());
+    m_log.Write("%s", line.c_str());
 }
 
 std::string WelcomeWindow::LogForm(const std::string& ansiText)

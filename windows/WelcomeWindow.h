@@ -14,7 +14,8 @@ class WelcomeWindow : public ChildWindow,
                       private IUninstallFlowView,
                       private IUninstallFlowSystem {
 public:
-    explicit WelcomeWindow(CPaintManagerUI* paintManager);
+    // Writes to the run's `log`, and hands it to the removal's record.
+    WelcomeWindow(CPaintManagerUI* paintManager, UninstallLog& log);
     ~WelcomeWindow() override;
 
     // Events addressed to the pane itself are dropped.
@@ -89,6 +90,7 @@ private:
     CLabelUI* m_pProgressText = nullptr;
     CProgressUI* m_pProgressSlider = nullptr;
     CLabelUI* m_pFinishText = nullptr;
+    UninstallLog& m_log;
     // The removal's record in the log.
     RemovalLog m_record;
     // What the worker's thread is started with: this pane and the log's record.

@@ -6,6 +6,7 @@
 
 #include "bus/Messages.h"
 #include "base/ProductFacts.h"
+#include "base/UninstallLog.h"
 #include "toolkit/core/CControlUI.h"
 #include "toolkit/core/CLabelUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
@@ -47,7 +48,8 @@ public:
     CControlUI* Find(const wchar_t* name) { return m_frame.GetPaintManager().FindControl(name); }
 
 private:
-    MainFrameWindow m_frame;
+    UninstallLog m_log;
+    MainFrameWindow m_frame{m_log};
 };
 
 TEST(MainFrameWindow, BuildsItsPanesAndShowsTheWelcomePage)
@@ -79,8 +81,9 @@ TEST(MainFrameWindow, BuildsItsPanesAndShowsTheWelcomePage)
 TEST(ChildWindow, APaneDeletedWithItsTreeIsNoLongerANotifier)
 {
     CPaintManagerUI manager;
+    UninstallLog log;
     for (int kind : {kSystemWindow, kWelcomeWindow}) {
-        ChildWindow* pane = CreateChildWindow(&manager, kind);
+        ChildWindow* pane = CreateChildWindow(&manager, kind, log);
         ASSERT_NE(pane, nullptr);
         INotifyUI* notifier = pane;
         manager.AttachDialog(pane);
