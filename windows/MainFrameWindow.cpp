@@ -18,6 +18,15 @@ const wchar_t kShutdownBlockReason[] = L"正在卸载 Mendara，请等待卸载�
 
 }  // namespace
 
+ChildWindow* CreateChildWindow(CPaintManagerUI* manager, int kind)
+{
+    switch (kind) {
+    case kSystemWindow: return new (std::nothrow) SystemWindow(manager);
+    case kWelcomeWindow: return new (std::nothrow) WelcomeWindow(manager);
+    default: return nullptr;
+    }
+}
+
 LPCTSTR MainFrameWindow::WindowClassName() const
 {
     return kClassName;

@@ -5,6 +5,7 @@
 // the removal has finished.
 #pragma once
 
+#include "windows/ChildWindow.h"
 #include "bus/HandleMessage.h"
 #include "bus/UIAdapter.h"
 #include "toolkit/core/PaneAssembly.h"
@@ -17,6 +18,17 @@
 
 class SystemWindow;
 class WelcomeWindow;
+
+// The panes the main layout names: kind 0 is the system pane, kind 1 the welcome pane.
+enum ChildWindowKind {
+    kSystemWindow = 0,
+    kWelcomeWindow = 1
+};
+
+// A new pane of that kind living in the manager's window, or null for another kind or when memory
+// runs out. The frame makes its panes here, above the panes' own files, which know nothing of
+// each other.
+ChildWindow* CreateChildWindow(CPaintManagerUI* manager, int kind);
 
 class MainFrameWindow : public WindowImplBase, public HandleMessage, public UIAdapter, public IPaneMakerUI {
 public:
