@@ -37,7 +37,7 @@ inline constexpr char kVersionValue[] = "Version";
 inline constexpr char kUninstallEntry[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\LumFixora";
 
 // The product's texts in the registry are read into buffers of this many bytes; a value that
-// does not fit reads as none.
+// does not fit reads as none. "Path" alone is read whole: cut short, it would name another folder.
 inline constexpr unsigned long kRegistryReadSize = 100;
 
 // The product's program, in its installation folder.

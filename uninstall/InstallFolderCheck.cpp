@@ -14,9 +14,6 @@
 
 namespace {
 
-using product::kInstallKey;
-using product::kInstallPathValue;
-using product::kRegistryReadSize;
 const wchar_t* const kProductExe = product::kProgramWide.text;
 
 // Where the running program really is, or the empty text.
@@ -42,21 +39,29 @@ JudgedFolder Refused(JudgedFolder check, const char* reason)
 
 }  // namespace
 
-// The narrow read of the ANSI code page would turn letters that the code page cannot spell into
-// others, or with best-fit mapping into separators, so the text comes from the UTF-16 read. The
-// narrow read only decides whether there is a value and whether it fits its buffer, as for every
-// other text of the product's keys.
+// Read whole and in UTF-16. The ANSI code page would turn letters that it cannot spell into
+// others, or with best-fit mapping into separators; and a value cut to a buffer names another
+// folder, while one refused for its length would make an installed product look absent, so that
+// its uninstall entry went and its folder stayed.
 std::wstring ReadInstallPath()
 {
-    const std::string narrow =
-        RegReadString(HKEY_CURRENT_USER, kInstallKey, kInstallPathValue, kRegistryReadSize, KEY_QUERY_VALUE);
-    if (narrow.empty()) return std::wstring();
-    wchar_t wide[kRegistryReadSize] = {};
-    DWORD size = sizeof wide - sizeof(wchar_t);
-    if (RegGetValueW(HKEY_CURRENT_USER, product::kInstallKeyWide.text, product::kInstallPathValueWide.text,
-                     RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, wide, &size) == ERROR_SUCCESS)
-        return wide;
-    return AnsiToWide(narrow.c_str());
+    const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
+    DWORD size = 0;
+    LONG result = RegGetValueW(HKEY_CURRENT_USER, product::kInstallKeyWide.text, product::kInstallPathValueWide.text,
+                               flags, nullptr, nullptr, &size);
+    // The value may grow between the two reads: each try learns its new size.
+    for (int attempt = 0; attempt < 4 && result == ERROR_SUCCESS; ++attempt) {
+        std::vector<wchar_t> text(size / sizeof(wchar_t) + 1, L'\0');
+        DWORD read = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+        result = RegGetValueW(HKEY_CURRENT_USER, product::kInstallKeyWide.text, product::kInstallPathValueWide.text,
+                              flags, nullptr, text.data(), &read);
+        if (result == ERROR_SUCCESS) return text.data();
+        if (result == ERROR_MORE_DATA) {
+            size = read;
+            result = ERROR_SUCCESS;
+        }
+    }
+    return std::wstring();
 }
 
 std::wstring RecordedInstallFolder(const std::wstring& uninstallString)

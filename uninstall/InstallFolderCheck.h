@@ -7,7 +7,7 @@
 
 #include <string>
 
-// "Path" in its own UTF-16 text; empty when there is none. The one reader of the value: the
+// "Path" in its own UTF-16 text, whole at any length; empty when there is none. The one reader of the value: the
 // removal judges what it names, and an accepted offer starts the product from the folder judged.
 std::wstring ReadInstallPath();
 

@@ -336,7 +336,7 @@ HeldEntry HeldEntry::OpenChildFile(const wchar_t* name, size_t length, bool also
     HeldEntry child;
     child.m_path.assign(m_path).append(1, L'\\').append(name, length);
     NTSTATUS status = 0;
-    const ACCESS_MASK access = alsoRead ? DELETE | FILE_READ_ATTRIBUTES : DELETE;
+    const ACCESS_MASK access = alsoRead ? DELETE | FILE_READ_ATTRIBUTES | FILE_READ_DATA : DELETE;
     child.m_handle.Reset(
         OpenRelative(m_handle.Get(), name, length, access, kShareAll, FILE_NON_DIRECTORY_FILE, status));
     child.m_bCanDelete = child.m_handle.IsValid();

@@ -116,7 +116,7 @@ public:
     // of anything above it, and no link put in their place, can lead the open anywhere else. A
     // file is opened to be deleted through its handle; IsAFolder() tells a name that is now a
     // folder. The child's Path() is this folder's followed by the name; its kind is not judged.
-    // `alsoRead` adds the right to read its attributes, to judge it further.
+    // `alsoRead` adds the rights to read its attributes and its bytes, to judge it further.
     HeldEntry OpenChildFile(const wchar_t* name, size_t length, bool alsoRead = false) const;
     // The same for a folder or a link to one, held as Open holds a folder; where another program
     // holds it without sharing anything, opened to look at it only, which cannot list it.

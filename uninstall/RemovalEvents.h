@@ -19,6 +19,7 @@ enum class RemovalEvent {
     StartMenuAbsent,        // the Start-menu folder `path` was not there
     StartMenuRemoved,       // the Start-menu folder `path` is gone
     StartMenuAtRestart,     // the Start-menu folder `path` is still there, left to the next restart
+    ProductAskedToClose,    // `count` processes of the product were asked to close, `files` of them ended in time
     StoppingTool,           // the stopping tool was started (`count` 1) or could not be (0)
     FolderAccepted,         // the installation folder: "Path" `path`, real path `other`
     FolderRefused,          // the same, refused for `reason`

@@ -1,6 +1,7 @@
 // Every line the uninstall writes into the program's log, in one place.
 #include "uninstall/RemovalLog.h"
 
+#include "uninstall/ProductStop.h"
 #include "base/ProductFacts.h"
 #include "base/UninstallLog.h"
 
@@ -57,6 +58,10 @@ void RemovalLog::Record(const RemovalFact& fact)
     case RemovalEvent::StartMenuAtRestart:
         UninstallLog::Write("removal: Start-menu folder \"%s\": still there, left to the system for the next restart",
                             p);
+        return;
+    case RemovalEvent::ProductAskedToClose:
+        UninstallLog::Write("removal: product asked to close its windows: %d processes, %d ended within %lu ms",
+                            fact.count, fact.files, kProductCloseWaitMs);
         return;
     case RemovalEvent::StoppingTool:
         UninstallLog::Write("removal: stopping tool %s", fact.count != 0 ? "started" : "could not be started");

@@ -4,6 +4,7 @@
 
 #include "uninstall/DirectoryRemover.h"
 #include "uninstall/InstallFolderCheck.h"
+#include "uninstall/ProductShortcut.h"
 #include "uninstall/ProductStop.h"
 #include "uninstall/ProtectedFolders.h"
 #include "uninstall/RegistryKey.h"
@@ -81,8 +82,9 @@ std::wstring ShellFolderEntry(int csidl, const wchar_t* name)
 // The desktop shortcut, judged as the walk judges an entry: the desktop held by its handle, the
 // shortcut opened relative to it without following a link and found where the desktop's listing
 // would put it, a plain file with no other name (deleting one name of a file with several takes
-// nothing from another's), deleted through its own handle.
-void RemoveDesktopShortcut(IRemovalSink& record, const std::wstring& shortcut)
+// nothing from another's), a shortcut into the accepted installation folder `installFolder` by
+// the bytes read through its handle (any other is the user's), deleted through that handle.
+void RemoveDesktopShortcut(IRemovalSink& record, const std::wstring& shortcut, const std::wstring& installFolder)
 {
     const size_t slash = shortcut.rfind(L'\\');
     const HeldEntry desktop = HeldEntry::OpenTop(shortcut.substr(0, slash));
@@ -111,6 +113,11 @@ void RemoveDesktopShortcut(IRemovalSink& record, const std::wstring& shortcut)
     }
     if (file.LinkCount() != 1) {
         Tell(record, RemovalEvent::DesktopRefused, shortcut, 0, "the file has other names as well");
+        return;
+    }
+    const char* notOurs = WhyNotTheProductsShortcut(file.Handle(), installFolder);
+    if (notOurs != nullptr) {
+        Tell(record, RemovalEvent::DesktopRefused, shortcut, 0, notOurs);
         return;
     }
     Tell(record, RemovalEvent::DesktopShortcut, shortcut, file.DeleteItself() ? ERROR_SUCCESS : GetLastError());
@@ -154,12 +161,18 @@ UninstallOutcome RunUninstall(IUninstallSite& ui, IRemovalSink& heard)
     Tell(record, RemovalEvent::Started);
 
     // 2. The protected folders, once for every judgment of the run; the product stopped, now that
-    //    the user has chosen to remove it, without waiting for the tool; the installation folder judged before anything goes,
-    //    and held from here to the end of its last pass, so that nothing can be renamed into its
-    //    place.
+    //    the user has chosen to remove it: asked to close its windows and given a few seconds,
+    //    then ended by the tool, without waiting for it; the installation folder judged before
+    //    anything goes, and held from here to the end of its last pass, so that nothing can be
+    //    renamed into its place.
     const ProtectedFolders guarded = GatherProtectedFolders();
+    const ProductStop stop = StopRunningProduct();
+    RemovalFact closing(RemovalEvent::ProductAskedToClose);
+    closing.count = stop.asked;
+    closing.files = stop.closed;
+    record.Record(closing);
     RemovalFact stopping(RemovalEvent::StoppingTool);
-    stopping.count = StopRunningProduct() ? 1 : 0;
+    stopping.count = stop.toolStarted ? 1 : 0;
     record.Record(stopping);
     const KeyOpen entry = OpenUninstallEntry();
     JudgedFolder install =
@@ -200,7 +213,7 @@ UninstallOutcome RunUninstall(IUninstallSite& ui, IRemovalSink& heard)
     } else if (!IsLocalDrivePath(shortcut)) {
         Tell(record, RemovalEvent::DesktopRefused, shortcut, 0, "the path is not on a drive of this computer");
     } else {
-        RemoveDesktopShortcut(record, shortcut);
+        RemoveDesktopShortcut(record, shortcut, outcome.installFolder);
     }
 
     // 5. The Start-menu folder.

@@ -40,11 +40,29 @@ install_mendara() {
   mkdir -p "$user/Desktop" "$user/AppData/Roaming/Microsoft/Windows/Start Menu/Mendara" \
            "$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Mendara" \
            "$WINEPREFIX/drive_c/users/Public/Desktop"
-  printf 'shortcut\n' >"$user/Desktop/Mendara.lnk"
-  printf 'shortcut\n' >"$user/AppData/Roaming/Microsoft/Windows/Start Menu/Mendara/Mendara.lnk"
-  printf 'shortcut\n' >"$user/AppData/Roaming/Microsoft/Windows/Start Menu/Mendara/Uninstall Mendara.lnk"
-  printf 'shortcut\n' >"$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Mendara/Mendara.lnk"
-  printf 'shortcut\n' >"$WINEPREFIX/drive_c/users/Public/Desktop/Mendara.lnk"
+  # The shortcuts as the installer makes them, by the system's own shell-link object: each leads
+  # into the installation folder.
+  local windowsUser="C:\\users\\${USER:-$(id -un)}" windowsFolder="C:\\$programs\\Mendara"
+  local menu="$windowsUser\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu"
+  local script="$WINEPREFIX/mendara-shortcuts.js"
+  cat >"$script" <<'JS'
+var shell = WScript.CreateObject("WScript.Shell");
+var args = WScript.Arguments;
+for (var i = 0; i + 1 < args.length; i += 2) {
+  var link = shell.CreateShortcut(args(i));
+  link.TargetPath = args(i + 1);
+  link.Save();
+}
+JS
+  if ! wine wscript //B "$(winepath -w "$script" 2>/dev/null)" \
+    "$windowsUser\\Desktop\\Mendara.lnk" "$windowsFolder\\Fixora.exe" \
+    "$menu\\Mendara\\Mendara.lnk" "$windowsFolder\\Fixora.exe" \
+    "$menu\\Mendara\\Uninstall Mendara.lnk" "$windowsFolder\\uninst.exe" \
+    "$menu\\Programs\\Mendara\\Mendara.lnk" "$windowsFolder\\Fixora.exe" \
+    "C:\\users\\Public\\Desktop\\Mendara.lnk" "$windowsFolder\\Fixora.exe" </dev/null >/dev/null 2>&1 \
+    || [ ! -s "$user/Desktop/Mendara.lnk" ]; then
+    fail "could not make the demo installation's shortcuts"
+  fi
 
   local reg="$WINEPREFIX/mendara-install.reg"
   cat >"$reg" <<REG

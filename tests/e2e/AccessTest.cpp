@@ -271,6 +271,9 @@ TEST_F(AccessTest, AReaderSeesEachPageAndItsButtonsActAsClicks)
     EXPECT_EQ(welcome[0].y, frame.y);
     EXPECT_EQ(welcome[0].width, 730);
     EXPECT_EQ(welcome[0].height, 500);
+    // The page's only message is in the window's picture: the window is described by its words.
+    EXPECT_EQ(welcome[0].description, "感谢您的使用，我们下次再见");
+    for (size_t i = 1; i < welcome.size(); ++i) EXPECT_EQ(welcome[i].description, "") << "child " << i;
 
     // The uninstall button's default action is its click: the progress page, then the finish.
     AccessibleEventRecorder events(kMain);
@@ -280,7 +283,10 @@ TEST_F(AccessTest, AReaderSeesEachPageAndItsButtonsActAsClicks)
     ExpectRemoved();
     {
         SCOPED_TRACE("finish page");
-        ExpectTree(AccessibleTree(kMain), kFinishPage);
+        const std::vector<AccessibleNode> finish = AccessibleTree(kMain);
+        ExpectTree(finish, kFinishPage);
+        ASSERT_FALSE(finish.empty());
+        EXPECT_EQ(finish[0].description, "感谢您的使用，我们下次再见");
     }
     // The progress page as a reader met it: the text and the bar came, the bar's value rose to
     // the end (a reader asks for the value when the event reaches it, so steps may be skipped).

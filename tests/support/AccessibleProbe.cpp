@@ -116,7 +116,8 @@ std::wstring Describe(IAccessible* acc, long id)
     std::wstring value = Text(acc, id, &IAccessible::get_accValue);
     return std::to_wstring(id) + L"\t" + RoleName(role.vt == VT_I4 ? role.lVal : -1) + L"\t" +
            Text(acc, id, &IAccessible::get_accName) + L"\t" + (value.empty() ? L"-" : value) + L"\t" +
-           StateNames(state.vt == VT_I4 ? state.lVal : 0) + L"\t" + where;
+           StateNames(state.vt == VT_I4 ? state.lVal : 0) + L"\t" + where + L"\t" +
+           Text(acc, id, &IAccessible::get_accDescription);
 }
 
 IAccessible* ClientObject(HWND hwnd)

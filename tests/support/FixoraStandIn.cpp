@@ -1,8 +1,10 @@
 // A stand-in for the product's main program in test and demo installations: it records that it
 // ran (command line, working folder, show command) in "fixora-ran.txt" beside itself, then exits.
 // Started with "stay" it keeps running with a window titled "Fixora" until it is closed or ended,
-// as the product does while the user works; a close request adds "closed" to the record, and each
-// change of its activation "active" or "inactive".
+// as the product does while the user works; a close request adds "closed" to the record, then
+// "saved" as the product saves its work before it ends, and each change of its activation
+// "active" or "inactive". Started with "stubborn" it records a close request and ignores it, as a
+// product that does not answer, so that only being ended stops it.
 #include <windows.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 namespace {
 
 wchar_t g_record[MAX_PATH] = {};
+bool g_stubborn = false;
 
 void Record(const wchar_t* text)
 {
@@ -22,7 +25,11 @@ void Record(const wchar_t* text)
 
 LRESULT CALLBACK StayProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_CLOSE) Record(L"closed\n");
+    if (message == WM_CLOSE) {
+        Record(L"closed\n");
+        if (g_stubborn) return 0;
+        Record(L"saved\n");
+    }
     // Which window has the user's attention, for tests that bring another to the front.
     if (message == WM_ACTIVATE) Record(LOWORD(wParam) == WA_INACTIVE ? L"inactive\n" : L"active\n");
     if (message == WM_DESTROY) PostQuitMessage(0);
@@ -61,6 +68,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int show)
     if (!record) return 1;
     fwprintf(record, L"ran\ncommand line: %ls\nworking folder: %ls\nshow: %d\n", commandLine, folder, show);
     fclose(record);
-    if (wcscmp(commandLine, L"stay") == 0) return Stay(instance);
+    g_stubborn = wcscmp(commandLine, L"stubborn") == 0;
+    if (wcscmp(commandLine, L"stay") == 0 || g_stubborn) return Stay(instance);
     return 0;
 }

@@ -661,9 +661,9 @@ std::vector<AccessibleNode> AccessibleTree(const std::string& windowClass)
     for (const std::string& line : Lines(r.output)) {
         std::vector<std::string> f = SplitTabs(line);
         // "window" marks the client object's line; every line then has id, role, name, value,
-        // state and location.
+        // state, location and description.
         if (!f.empty() && f[0] == "window") f.erase(f.begin());
-        if (f.size() != 6 || f[0].empty() || f[0].find_first_not_of("0123456789") != std::string::npos) continue;
+        if (f.size() != 7 || f[0].empty() || f[0].find_first_not_of("0123456789") != std::string::npos) continue;
         AccessibleNode node;
         node.id = std::atoi(f[0].c_str());
         node.role = f[1];
@@ -671,6 +671,7 @@ std::vector<AccessibleNode> AccessibleTree(const std::string& windowClass)
         node.value = f[3];
         node.state = f[4];
         node.located = std::sscanf(f[5].c_str(), "%d,%d,%d,%d", &node.x, &node.y, &node.width, &node.height) == 4;
+        node.description = Unescaped(f[6]);
         nodes.push_back(node);
     }
     return nodes;

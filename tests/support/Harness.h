@@ -202,6 +202,7 @@ struct AccessibleNode {
     std::string state;                        // "focused|focusable|invisible|unavailable" as far as set, "-" for none
     bool located = false;                     // false: the object has no place on screen
     int x = 0, y = 0, width = 0, height = 0;  // screen coordinates
+    std::string description;                  // UTF-8, empty when there is none
     bool Has(const std::string& flag) const;
 };
 // The client object first, then every child; empty when the window or its object cannot be had.

@@ -303,6 +303,41 @@ TEST_F(RemoveInstallDirectoryTest, OnlyTheFolderAnAdministratorRecordedIsTheInst
     RemoveTree(linkToInstall);
 }
 
+TEST_F(RemoveInstallDirectoryTest, APathOfAnyLengthIsReadWhole)
+{
+    // Longer than any buffer of the product's other texts, in letters the ANSI code page may not
+    // spell; and beside it the folder its first part names, which must stay: a value cut short
+    // would name that one.
+    const std::wstring shorter = m_root + L"\u5b89\u88c5";
+    const std::wstring part(40, L'\u6587');
+    const std::wstring install = shorter + L"\\" + part + L"\\" + part + L"\\" + part + L"\\";
+    struct Case {
+        const char* what;
+        std::wstring path;
+        bool accepted;
+    } cases[] = {
+        {"a long folder the record names", install, true},
+        {"its first part, which the record does not name", shorter + L"\\", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearPendingOperations();
+        WriteTextFile(install + L"Fixora.exe", "program");
+        WriteTextFile(shorter + L"\\Fixora.exe", "another's");
+        SetInstallPathWide(c.path);
+        SetInstallRecord(install);
+
+        RunRemoval();
+
+        EXPECT_EQ(m_report.folder.value, c.path);
+        EXPECT_EQ(m_report.folder.accepted, c.accepted) << m_report.folder.refusal;
+        EXPECT_FALSE(m_outcome.notInstalled);
+        EXPECT_EQ(Exists(install), !c.accepted);
+        EXPECT_EQ(ReadTextFile(shorter + L"\\Fixora.exe"), "another's");
+    }
+    RemoveTree(shorter);
+}
+
 TEST_F(RemoveInstallDirectoryTest, APathThatIsNotOnADriveOfThisComputerIsRefusedFromItsText)
 {
     // Any look at a share would already send the administrator's credentials there; the value is

@@ -5,6 +5,8 @@
 #include "base/SystemHelpers.h"
 #include "base/Win32Handles.h"
 
+#include <objbase.h>
+#include <shlobj.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -126,6 +128,28 @@ void WriteTextFile(const std::wstring& path, const std::string& content)
     DWORD written = 0;
     WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
     CloseHandle(file);
+}
+
+bool WriteShortcut(const std::wstring& path, const std::wstring& target)
+{
+    const size_t slash = path.rfind(L'\\');
+    if (slash != std::wstring::npos) MakeFolders(path.substr(0, slash));
+    // The calling thread may be in either apartment already; the shell-link object lives in both.
+    const HRESULT apartment = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    bool saved = false;
+    IShellLinkW* link = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&link)))) {
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(link->SetPath(target.c_str())) &&
+            SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            saved = SUCCEEDED(file->Save(path.c_str(), TRUE));
+            file->Release();
+        }
+        link->Release();
+    }
+    if (SUCCEEDED(apartment)) CoUninitialize();
+    return saved;
 }
 
 std::string ReadTextFile(const std::wstring& path)

@@ -35,6 +35,9 @@ private:
 };
 
 void WriteTextFile(const std::wstring& path, const std::string& content);
+// A shortcut to `target` at `path` (its folders made), written by the system's own shell-link
+// object as an installer writes it. False when the system would not.
+bool WriteShortcut(const std::wstring& path, const std::wstring& target);
 std::string ReadTextFile(const std::wstring& path);
 bool Exists(const std::wstring& path);
 // The names in a folder (given with its final backslash), without "." and "..".

@@ -238,10 +238,10 @@ TEST(UninstallWorker, RealRunRemovesTheProductAndNothingElse)
             SetString(HKEY_CURRENT_USER, kInstallKey, "Channel", "web");
             SetString(HKEY_CURRENT_USER, kMainKey, product::kPayValue, "0");
             SetString(HKEY_CURRENT_USER, kMainKey, product::kCouponValue, "1");
-            WriteTextFile(desktop + L"Mendara.lnk", "shortcut");
-            WriteTextFile(startMenu + L"Mendara\\Mendara.lnk", "start");
-            WriteTextFile(startMenu + L"Mendara\\Tools\\Help.lnk", "help");
             WriteTextFile(install + L"Fixora.exe", "program");
+            ASSERT_TRUE(WriteShortcut(desktop + L"Mendara.lnk", install + L"Fixora.exe"));
+            ASSERT_TRUE(WriteShortcut(startMenu + L"Mendara\\Mendara.lnk", install + L"Fixora.exe"));
+            ASSERT_TRUE(WriteShortcut(startMenu + L"Mendara\\Tools\\Help.lnk", install + L"help\\index.html"));
             WriteTextFile(install + L"skin\\a.png", "image");
         }
         RemovalReport report;
@@ -582,14 +582,18 @@ TEST(UninstallWorker, ShellFoldersOnAShareAreRefusedFromTheirText)
 TEST(UninstallWorker, TheDesktopShortcutGoesOnlyAsAPlainFileOfItsOwn)
 {
     // What a program with the user's rights can make of the desktop's "Mendara.lnk": a link to
-    // another vendor's file, a second name of that file, a folder. Only the plain file goes; the
-    // other vendor's file stays whole.
+    // another vendor's file, a second name of that file, a folder, a shortcut that leads
+    // elsewhere or a file that is none. Only the product's own shortcut goes, a plain file that
+    // leads into the accepted installation folder; the other vendor's file stays whole.
     const std::wstring desktop = ShellFolder(CSIDL_DESKTOPDIRECTORY);
     const std::wstring shortcut = desktop + L"Mendara.lnk";
     const std::wstring root = FreshFolder(L"worker-desktop-shortcut");
+    const std::wstring install = root + L"Mendara\\";
     const std::wstring victim = root + L"license.dat";
     enum class Made {
-        PlainFile,
+        ShortcutIntoTheInstallation,
+        ShortcutElsewhere,
+        NoShortcut,
         LinkToAFile,
         SecondName,
         Folder
@@ -597,20 +601,28 @@ TEST(UninstallWorker, TheDesktopShortcutGoesOnlyAsAPlainFileOfItsOwn)
     struct Case {
         const char* what;
         Made made;
+        bool installed;  // an accepted installation folder
         bool removed;
     } cases[] = {
-        {"a plain file", Made::PlainFile, true},
-        {"a link to another vendor's file", Made::LinkToAFile, false},
-        {"a second name of another vendor's file", Made::SecondName, false},
-        {"a folder", Made::Folder, false},
+        {"the product's shortcut", Made::ShortcutIntoTheInstallation, true, true},
+        {"the product's shortcut, no installation accepted", Made::ShortcutIntoTheInstallation, false, false},
+        {"a shortcut to another vendor's file", Made::ShortcutElsewhere, true, false},
+        {"a plain file that is no shortcut", Made::NoShortcut, true, false},
+        {"a link to another vendor's file", Made::LinkToAFile, true, false},
+        {"a second name of another vendor's file", Made::SecondName, true, false},
+        {"a folder", Made::Folder, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetProductRegistry();
         RemoveTree(shortcut);
         WriteTextFile(victim, "license");
+        WriteTextFile(install + L"Fixora.exe", "program");
+        if (c.installed) SetInstallPathWide(install);
         switch (c.made) {
-        case Made::PlainFile: WriteTextFile(shortcut, "shortcut"); break;
+        case Made::ShortcutIntoTheInstallation: ASSERT_TRUE(WriteShortcut(shortcut, install + L"Fixora.exe")); break;
+        case Made::ShortcutElsewhere: ASSERT_TRUE(WriteShortcut(shortcut, victim)); break;
+        case Made::NoShortcut: WriteTextFile(shortcut, "shortcut"); break;
         case Made::LinkToAFile:
             ASSERT_EQ(RunUnix("ln -s '" + UnixPath(victim) + "' '" + UnixPath(shortcut) + "'"), 0u);
             break;
@@ -631,5 +643,6 @@ TEST(UninstallWorker, TheDesktopShortcutGoesOnlyAsAPlainFileOfItsOwn)
         RemoveTree(shortcut);
     }
     ResetProductRegistry();
+    ClearPendingOperations();
     RemoveTree(root);
 }

@@ -50,6 +50,12 @@ std::wstring AccessibleNameOf(const CControlUI* control)
     return tooltip != nullptr ? AccessibleText(tooltip) : std::wstring();
 }
 
+std::wstring AccessibleDescriptionOf(const CControlUI* root)
+{
+    const wchar_t* words = root != nullptr ? root->GetCustomAttribute(L"tooltip") : nullptr;
+    return words != nullptr ? AccessibleText(words) : std::wstring();
+}
+
 std::wstring AccessibleText(std::wstring_view text)
 {
     const auto isSpace = [](wchar_t c) { return c == L' ' || c == L'\t' || c == 0x3000; };

@@ -40,6 +40,9 @@ std::vector<CControlUI*> AccessibleControls(CControlUI* root);
 // else its text, as a reader should say it (AccessibleText); for a picture-only button without
 // text, its `tooltip` attribute, which holds the words its picture shows.
 std::wstring AccessibleNameOf(const CControlUI* control);
+// What a window's background picture says, for a reader: the `tooltip` attribute of the window's
+// root control, which holds the words its picture shows; empty without one.
+std::wstring AccessibleDescriptionOf(const CControlUI* root);
 // A text as written, without its layout: each line's leading and trailing spaces (also the
 // ideographic space) and its empty lines go, and the lines are joined, with one space only
 // between two that end and begin in ASCII.

@@ -79,6 +79,15 @@ HRESULT CAccessibleUI::Resolve(const VARIANT& child, CControlUI*& control) const
     return S_OK;
 }
 
+HRESULT CAccessibleUI::NoText(const VARIANT& child, BSTR* out) const
+{
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    CControlUI* control = nullptr;
+    HRESULT hr = Resolve(child, control);
+    return FAILED(hr) ? hr : S_FALSE;
+}
+
 // --- IUnknown, IDispatch ---
 
 STDMETHODIMP CAccessibleUI::QueryInterface(REFIID riid, void** ppv)
@@ -189,7 +198,10 @@ STDMETHODIMP CAccessibleUI::get_accDescription(VARIANT varChild, BSTR* pszDescri
     *pszDescription = nullptr;
     CControlUI* control = nullptr;
     HRESULT hr = Resolve(varChild, control);
-    return FAILED(hr) ? hr : S_FALSE;
+    if (FAILED(hr)) return hr;
+    // The window's picture carries the only words of some pages: they describe the window.
+    if (control == nullptr) return ReturnText(AccessibleDescriptionOf(m_pManager->GetRoot()), pszDescription);
+    return S_FALSE;
 }
 
 STDMETHODIMP CAccessibleUI::get_accRole(VARIANT varChild, VARIANT* pvarRole)
@@ -229,7 +241,7 @@ STDMETHODIMP CAccessibleUI::get_accState(VARIANT varChild, VARIANT* pvarState)
 
 STDMETHODIMP CAccessibleUI::get_accHelp(VARIANT varChild, BSTR* pszHelp)
 {
-    return get_accDescription(varChild, pszHelp);
+    return NoText(varChild, pszHelp);
 }
 
 STDMETHODIMP CAccessibleUI::get_accHelpTopic(BSTR* pszHelpFile, VARIANT varChild, long* pidTopic)
@@ -243,7 +255,7 @@ STDMETHODIMP CAccessibleUI::get_accHelpTopic(BSTR* pszHelpFile, VARIANT varChild
 
 STDMETHODIMP CAccessibleUI::get_accKeyboardShortcut(VARIANT varChild, BSTR* pszKeyboardShortcut)
 {
-    return get_accDescription(varChild, pszKeyboardShortcut);
+    return NoText(varChild, pszKeyboardShortcut);
 }
 
 STDMETHODIMP CAccessibleUI::get_accFocus(VARIANT* pvarChild)

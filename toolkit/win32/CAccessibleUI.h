@@ -61,6 +61,8 @@ private:
     // The control a child id names: S_OK with the control, S_OK with null for the window itself,
     // E_INVALIDARG for anything else, RPC_E_DISCONNECTED once the window has gone.
     HRESULT Resolve(const VARIANT& child, CControlUI*& control) const;
+    // A text the window has none of (help, keyboard shortcuts): S_FALSE for any child it has.
+    HRESULT NoText(const VARIANT& child, BSTR* out) const;
 
     LONG m_cRef = 1;
     HWND m_hWnd;

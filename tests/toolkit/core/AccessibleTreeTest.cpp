@@ -4,9 +4,15 @@
 #include "toolkit/core/CDialogBuilder.h"
 #include "toolkit/core/CPaintManagerUI.h"
 #include "toolkit/core/CProgressUI.h"
+#include "skin/ShippedLayouts.h"  // generated from skin/ by tests/support
 #include "tests/toolkit/core/SkinFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,12 +32,15 @@ const std::string kWindow =
 struct Built {
     CPaintManagerUI manager;
     TestHost host{&manager};
-    explicit Built(const std::string& xml)
+    explicit Built(const std::string& xml) : Built({{"w.xml", Bytes(xml)}}) {}
+    // The skin's first file is the window's layout.
+    explicit Built(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& skinFiles)
     {
-        ScopedSkin skin({{"w.xml", Bytes(xml)}});
+        ScopedSkin skin(skinFiles);
         manager.Init(&host);
         CDialogBuilder builder;
-        manager.AttachDialog(builder.Create(L"w.xml", nullptr, nullptr, &manager, nullptr));
+        const std::wstring layout(skinFiles.front().first.begin(), skinFiles.front().first.end());
+        manager.AttachDialog(builder.Create(layout.c_str(), nullptr, nullptr, &manager, nullptr));
         host.accessibleEvents.clear();
     }
 };
@@ -68,6 +77,33 @@ TEST(AccessibleTree, RolesNamesValuesAndStatesOfTheControls)
         EXPECT_EQ(AccessibleStateOf(controls[i], w.manager.GetFocus()), row.state);
     }
     EXPECT_EQ(AccessibleRoleOf(w.manager.FindControl(L"picture")), UIROLE_NONE);
+}
+
+// The words a window's background picture shows describe the window: its root's tooltip, read
+// as written; a window whose picture has no words has no description.
+TEST(AccessibleTree, AWindowIsDescribedByTheWordsOfItsPicture)
+{
+    struct Case {
+        const char* root;
+        const wchar_t* description;
+    };
+    const Case cases[] = {
+        {"<HorizontalLayout tooltip=\"Words\"/>", L"Words"},
+        {"<HorizontalLayout tooltip=\"  two lines\r\n  of words \"/>", L"two lines of words"},
+        {"<HorizontalLayout tooltip=\"\"/>", L""},
+        {"<HorizontalLayout><Label tooltip=\"a child's\"/></HorizontalLayout>", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root);
+        Built w(std::string("<Window size=\"20,20\">") + c.root + "</Window>");
+        ASSERT_NE(w.manager.GetRoot(), nullptr);
+        EXPECT_EQ(AccessibleDescriptionOf(w.manager.GetRoot()), c.description);
+    }
+    EXPECT_EQ(AccessibleDescriptionOf(nullptr), L"");
+    // The main window's picture, which holds the welcome and finish pages' only message.
+    Built main({{"MainFrameWindow.xml", Bytes(shipped::kMainFrameWindowXml)}, {"Font.xml", Bytes(shipped::kFontXml)}});
+    ASSERT_NE(main.manager.GetRoot(), nullptr);
+    EXPECT_EQ(AccessibleDescriptionOf(main.manager.GetRoot()), L"感谢您的使用，我们下次再见");
 }
 
 // A text laid out with indents and line breaks, as the offer's notice is, is read as written.

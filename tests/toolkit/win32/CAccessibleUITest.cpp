@@ -109,6 +109,43 @@ TEST_F(AccessibleWindow, ChildrenAreTheTextsAndButtonsInLayoutOrder)
     parent->Release();
 }
 
+// The words of the window's picture are the client object's description; its children, which
+// have names of their own, have none, and nothing has help or a keyboard shortcut.
+TEST_F(AccessibleWindow, TheWindowIsDescribedByTheWordsOfItsPicture)
+{
+    using Getter = HRESULT (STDMETHODCALLTYPE IAccessible::*)(VARIANT, BSTR*);
+    auto text = [&](Getter get, long id, std::wstring* out) {
+        BSTR said = nullptr;
+        const HRESULT hr = (m_acc->*get)(ChildVariant(id), &said);
+        if (said) out->assign(said, ::SysStringLen(said));
+        ::SysFreeString(said);
+        return hr;
+    };
+    std::wstring said;
+    EXPECT_EQ(text(&IAccessible::get_accDescription, CHILDID_SELF, &said), S_FALSE);  // the test skin has none
+    m_window.GetPaintManager().GetRoot()->SetAttribute(L"tooltip", L"  Thank you\r\n  for using it ");
+    ASSERT_EQ(text(&IAccessible::get_accDescription, CHILDID_SELF, &said), S_OK);
+    EXPECT_EQ(said, L"Thank you for using it");
+    struct Case {
+        Getter get;
+        long id;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {&IAccessible::get_accDescription, 2, S_FALSE},
+        {&IAccessible::get_accHelp, CHILDID_SELF, S_FALSE},
+        {&IAccessible::get_accHelp, 2, S_FALSE},
+        {&IAccessible::get_accKeyboardShortcut, CHILDID_SELF, S_FALSE},
+        {&IAccessible::get_accDescription, 5, E_INVALIDARG},
+        {&IAccessible::get_accHelp, -3, E_INVALIDARG},
+    };
+    for (const Case& c : cases) {
+        said.clear();
+        EXPECT_EQ(text(c.get, c.id, &said), c.expected) << "child " << c.id;
+        EXPECT_TRUE(said.empty());
+    }
+}
+
 TEST_F(AccessibleWindow, StatesFollowFocusVisibilityAndEnabling)
 {
     struct Step {
