@@ -41,7 +41,7 @@ install_mendara() {
            "$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Mendara" \
            "$WINEPREFIX/drive_c/users/Public/Desktop"
   # The shortcuts as the installer makes them, by the system's own shell-link object: each leads
-  # into the installation folder.
+  # into the installation folder. Without Wine's menu builder, which would add entries of its own.
   local windowsUser="C:\\users\\${USER:-$(id -un)}" windowsFolder="C:\\$programs\\Mendara"
   local menu="$windowsUser\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu"
   local script="$WINEPREFIX/mendara-shortcuts.js"
@@ -54,7 +54,7 @@ for (var i = 0; i + 1 < args.length; i += 2) {
   link.Save();
 }
 JS
-  if ! wine wscript //B "$(winepath -w "$script" 2>/dev/null)" \
+  if ! WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d" wine wscript //B "$(winepath -w "$script" 2>/dev/null)" \
     "$windowsUser\\Desktop\\Mendara.lnk" "$windowsFolder\\Fixora.exe" \
     "$menu\\Mendara\\Mendara.lnk" "$windowsFolder\\Fixora.exe" \
     "$menu\\Mendara\\Uninstall Mendara.lnk" "$windowsFolder\\uninst.exe" \

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -374,6 +375,135 @@ TEST_F(AccessTest, AReaderSeesTheOfferHearsItsCountdownSeldomAndAnswersIt)
         m_program.Kill();
     }
 }
+
+// The offer at 100 % and 200 %: the focus cue of its small text button, and its rounded corners.
+class OfferAtScaleTest : public AccessTest, public ::testing::WithParamInterface<unsigned> {
+protected:
+    static void TearDownTestSuite()
+    {
+        // The tests after these run at 100 %.
+        if (s_dpi != 96) SetSystemDpi(96);
+        s_dpi = 96;
+    }
+
+    void SetUp() override
+    {
+        if (s_dpi != GetParam()) {
+            SetSystemDpi(GetParam());
+            s_dpi = GetParam();
+        }
+        AccessTest::SetUp();
+    }
+
+    int S(int layout) const { return static_cast<int>(std::floor(layout * GetParam() / 96.0 + 0.5)); }
+
+    // Opens the offer by keys alone: Tab to "卸载", then Return.
+    void OpenOfferByKeys(WindowGeometry* coupon)
+    {
+        Serve(kOfferOn);
+        m_program = StartUninstaller();
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, S(730), S(500), 30s, &m_main))
+            << "the main window did not appear";
+        MouseMove(m_main.x + S(100), m_main.y + S(350));
+        ASSERT_TRUE(WaitForFirstFrame(m_main));
+        Press("Tab");
+        ASSERT_TRUE(FocusComes("卸载")) << Focused();
+        Press("Return");
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, S(451), S(448), 10s, coupon)) << "the offer did not open";
+        MouseMove(coupon->x + S(40), coupon->y + S(300));
+        ASSERT_TRUE(WaitForFirstFrame(*coupon));
+    }
+
+    static unsigned s_dpi;
+};
+
+unsigned OfferAtScaleTest::s_dpi = 96;
+
+// The focus cue on the offer's small text button "仍要卸载": drawn, and nowhere on or beside a
+// pixel of its text or underline.
+TEST_P(OfferAtScaleTest, TheSmallButtonsCueLeavesItsTextClear)
+{
+    WindowGeometry coupon;
+    OpenOfferByKeys(&coupon);
+    // "uninst" at (300,395)-(400,415), and a margin around it.
+    const int left = coupon.x + S(300) - S(4), top = coupon.y + S(395) - S(4);
+    const int right = coupon.x + S(400) + S(4), bottom = coupon.y + S(415) + S(4);
+    Press("Tab");
+    ASSERT_TRUE(FocusComes("立即使用", kCoupon)) << Focused(kCoupon);
+    std::this_thread::sleep_for(500ms);
+    const Screenshot without = TakeScreenshot();
+    Press("Tab");
+    ASSERT_TRUE(FocusComes("仍要卸载", kCoupon)) << Focused(kCoupon);
+    ASSERT_TRUE(WaitUntil([&] { return RegionDifference(without, TakeScreenshot(), left, top, right, bottom) > 0; },
+                          10s, 100ms))
+        << "no cue came";
+    std::this_thread::sleep_for(500ms);
+    const Screenshot with = TakeScreenshot();
+    SaveScreenshot(std::string("focus-cue-small-button-") + std::to_string(GetParam() * 100 / 96));
+    // The text: what differs from the card's colour before the cue; the cue: what the focus changed.
+    const unsigned card = without.Pixel(coupon.x + S(302), coupon.y + S(405));
+    auto text = [&](int x, int y) { return !ColorNear(without.Pixel(x, y), card, 24); };
+    int cue = 0;
+    std::string touching;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (with.Pixel(x, y) == without.Pixel(x, y)) continue;
+            ++cue;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (text(x + dx, y + dy) && touching.size() < 200)
+                        touching += std::to_string(x - coupon.x) + "," + std::to_string(y - coupon.y) + " ";
+        }
+    }
+    EXPECT_GT(cue, S(100)) << "too little of a cue";
+    EXPECT_TRUE(touching.empty()) << "cue pixels on or beside the text, at " << touching;
+}
+
+// The rounded corners' edge pixels, where the card's picture has a partial alpha, are its colour
+// times alpha / 255, once: dark fringes would be the colour times (alpha / 255) squared. Without a
+// compositor the X server shows a partial pixel of a layered window as its premultiplied colour,
+// so the screen shows exactly that. At 200 % the pixels come from the picture drawn at twice the
+// size, couponbk@2x.png.
+TEST_P(OfferAtScaleTest, TheCornersEdgePixelsAreTheirColourTimesAlphaOnce)
+{
+    WindowGeometry coupon;
+    OpenOfferByKeys(&coupon);
+    struct Edge {
+        int x, y;           // in the window
+        unsigned art;       // the picture's colour there, 0xRRGGBB
+        unsigned alpha;     // and its alpha
+        unsigned expected;  // on screen
+    };
+    const std::vector<Edge> at100 = {
+        {26, 0, 0xFCF4DF, 112, 0x6F6B62},   // top left: the cream card
+        {424, 0, 0xFCF4DF, 112, 0x6F6B62},  // top right
+        {2, 436, 0xD63A30, 159, 0x85241E},  // bottom left: the red band
+        {448, 436, 0xD63A30, 159, 0x85241E},
+    };
+    const std::vector<Edge> at200 = {
+        {54, 0, 0xFCF4DF, 96, 0x5F5C54},
+        {847, 0, 0xFCF4DF, 96, 0x5F5C54},
+        {0, 862, 0xD63A30, 159, 0x85241E},
+        {901, 862, 0xD63A30, 159, 0x85241E},
+    };
+    const Screenshot shot = TakeScreenshot();
+    SaveScreenshot(std::string("offer-corners-") + std::to_string(GetParam() * 100 / 96));
+    for (const Edge& e : GetParam() == 96 ? at100 : at200) {
+        // The expected value is the art's once premultiplied colour, rounded.
+        for (int shift : {16, 8, 0}) {
+            const unsigned channel = (e.art >> shift) & 0xFF;
+            ASSERT_EQ((channel * e.alpha + 127) / 255, (e.expected >> shift) & 0xFF) << "the table itself";
+        }
+        const unsigned seen = shot.Pixel(coupon.x + e.x, coupon.y + e.y);
+        EXPECT_TRUE(ColorNear(seen, e.expected, 3))
+            << e.x << "," << e.y << ": " << std::hex << seen << " for " << e.expected;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, OfferAtScaleTest, ::testing::Values(96u, 192u),
+                         [](const ::testing::TestParamInfo<unsigned>& info) {
+                             return "At" + std::to_string(info.param * 100 / 96);
+                         });
 
 }  // namespace
 }  // namespace e2e

@@ -6,7 +6,6 @@
 #include "toolkit/core/UIAttributes.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <utility>
 
 CButtonUI::CButtonUI()
@@ -120,33 +119,76 @@ void CButtonUI::PaintStatusImage(Painter& painter)
         DrawImage(painter, m_normalImage, m_rcItem);
 }
 
+namespace {
+
+const Color kCueOuter{0xFF1A1A1A};
+const Color kCueInner{0xFFFFFFFF};
+// How far the cue of a text-only button stands outside it: a gap of one pixel, then the light line
+// and the dark one, so that no pixel of the cue touches the text, which may fill its box.
+const int kCueOutside = 3;
+
+// A line one pixel wide along the edge of a rounded rectangle: each row of `r` less the same row
+// of the rectangle one pixel inside it.
+void PaintRing(Painter& painter, const Rect& r, int round, Color color)
+{
+    if (r.IsEmpty()) return;
+    const Rect in = r.Deflate(1, 1, 1, 1);
+    for (int y = r.top; y < r.bottom; ++y) {
+        const std::pair<int, int> row = RoundRectRowSpan(r, round, round, y);
+        if (in.IsEmpty() || y < in.top || y >= in.bottom) {
+            painter.FillColor({row.first, y, row.second, y + 1}, color);
+            continue;
+        }
+        const std::pair<int, int> hole = RoundRectRowSpan(in, std::max(round - 2, 0), std::max(round - 2, 0), y);
+        painter.FillColor({row.first, y, std::max(row.first + 1, hole.first), y + 1}, color);
+        painter.FillColor({std::min(row.second - 1, hole.second), y, row.second, y + 1}, color);
+    }
+}
+
+}  // namespace
+
+bool CButtonUI::IsTextOnly() const
+{
+    return !m_sText.empty() && m_normalImage.IsEmpty() && m_bkImage.IsEmpty();
+}
+
+bool CButtonUI::ShowsCue() const
+{
+    // Only after the keyboard has been used.
+    return (m_uButtonState & UISTATE_FOCUSED) != 0 && m_pManager != nullptr && m_pManager->ShowsFocusCue();
+}
+
+Rect CButtonUI::GetPaintPos() const
+{
+    return IsTextOnly() ? m_rcItem.Deflate(-kCueOutside, -kCueOutside, -kCueOutside, -kCueOutside) : m_rcItem;
+}
+
 void CButtonUI::PaintBorder(Painter& painter)
 {
-    // The focus cue: a dark line with a light one inside it, two pixels in from the edge, so that
-    // it shows on light, dark and coloured pictures alike; only after the keyboard has been used.
-    // It follows the shape of the skin's buttons, pills: its ends are half circles.
-    if ((m_uButtonState & UISTATE_FOCUSED) == 0 || m_pManager == nullptr || !m_pManager->ShowsFocusCue()) return;
-    const Color kOuter{0xFF1A1A1A};
-    const Color kInner{0xFFFFFFFF};
+    // The focus cue of a button with a picture: a dark line with a light one inside it, two pixels
+    // in from the edge, so that it shows on light, dark and coloured pictures alike. It follows the
+    // shape of the skin's pictures, pills: its ends are half circles.
+    if (!ShowsCue() || IsTextOnly()) return;
     const Rect outer = m_rcItem.Deflate(2, 2, 2, 2);
-    const Rect inner = m_rcItem.Deflate(3, 3, 3, 3);
-    for (const auto& line : {std::make_pair(outer, kOuter), std::make_pair(inner, kInner)}) {
-        const Rect& r = line.first;
-        if (r.IsEmpty()) continue;
-        // One pixel wide: each row of the pill less the same row of the pill one pixel inside it.
-        const Rect in = r.Deflate(1, 1, 1, 1);
-        const int round = std::min(r.Width(), r.Height());
-        for (int y = r.top; y < r.bottom; ++y) {
-            const std::pair<int, int> row = RoundRectRowSpan(r, round, round, y);
-            if (in.IsEmpty() || y < in.top || y >= in.bottom) {
-                painter.FillColor({row.first, y, row.second, y + 1}, line.second);
-                continue;
-            }
-            const std::pair<int, int> hole = RoundRectRowSpan(in, round - 2, round - 2, y);
-            painter.FillColor({row.first, y, std::max(row.first + 1, hole.first), y + 1}, line.second);
-            painter.FillColor({std::min(row.second - 1, hole.second), y, row.second, y + 1}, line.second);
-        }
-    }
+    const int round = std::min(outer.Width(), outer.Height());
+    PaintRing(painter, outer, round, kCueOuter);
+    PaintRing(painter, outer.Deflate(1, 1, 1, 1), round - 2, kCueInner);
+}
+
+void CButtonUI::DoPaint(Painter& painter, const Rect& dirty)
+{
+    CLabelUI::DoPaint(painter, dirty);
+    // The focus cue of a text-only button: its text may fill its box to the edge, so the cue goes
+    // around the box, outside it, with slightly rounded corners, the dark line outermost.
+    if (!ShowsCue() || !IsTextOnly()) return;
+    const Rect bounds = GetPaintPos();
+    const Rect area = bounds.Intersect(dirty);
+    if (area.IsEmpty()) return;
+    painter.Save();
+    painter.ClipRect(area);
+    PaintRing(painter, bounds, 4, kCueOuter);
+    PaintRing(painter, bounds.Deflate(1, 1, 1, 1), 2, kCueInner);
+    painter.Restore();
 }
 
 Color CButtonUI::CurrentTextColor() const

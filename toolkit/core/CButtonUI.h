@@ -30,12 +30,17 @@ public:
 
     void SetAttribute(const wchar_t* name, const wchar_t* value) override;
     void DoEvent(TEventUI& event) override;
+    void DoPaint(Painter& painter, const Rect& dirty) override;
+    Rect GetPaintPos() const override;
 
 protected:
     void PaintStatusImage(Painter& painter) override;
     void PaintBorder(Painter& painter) override;
     Color CurrentTextColor() const override;
     void SetState(unsigned state);
+    // True for a button that shows its text and no picture: its focus cue goes around it.
+    bool IsTextOnly() const;
+    bool ShowsCue() const;
 
     unsigned m_uButtonState = 0;
     Color m_dwHotTextColor;

@@ -242,7 +242,7 @@ CControlUI* CControlUI::FindControlByName(const std::wstring& name)
 
 void CControlUI::Invalidate()
 {
-    if (m_pManager != nullptr) m_pManager->Invalidate(m_rcItem);
+    if (m_pManager != nullptr) m_pManager->Invalidate(GetPaintPos());
 }
 
 void CControlUI::NeedParentUpdate()

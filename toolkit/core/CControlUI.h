@@ -113,7 +113,9 @@ public:
     // Depth-first search by name within this subtree.
     virtual CControlUI* FindControlByName(const std::wstring& name);
 
-    // Adds the control's rectangle to the manager's dirty rectangle.
+    // Where the control paints: its rectangle, or more for a control that draws beyond it.
+    virtual Rect GetPaintPos() const { return m_rcItem; }
+    // Adds where the control paints to the manager's dirty rectangle.
     void Invalidate();
     // Lays the parent out again (visibility or fixed size changed).
     void NeedParentUpdate();

@@ -3,12 +3,14 @@
 #include "toolkit/core/CButtonUI.h"
 #include "toolkit/core/CDialogBuilder.h"
 #include "toolkit/core/CPaintManagerUI.h"
+#include "toolkit/core/DisplayScale.h"
 #include "toolkit/core/FocusOrder.h"
 #include "toolkit/core/Painter.h"
 #include "tests/toolkit/core/SkinFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -179,6 +181,62 @@ TEST_F(Keyboard, TheFocusCueIsDrawnOnlyAfterTheKeyboardWasUsed)
     EXPECT_EQ(buffer.View().Row((r.top + r.bottom) / 2)[r.left + 3], 0xFFFFFFFFu);
     // An unfocused button has none.
     EXPECT_EQ(buffer.View().Row(other.top + 2)[other.left + 5], 0u);
+}
+
+// A button that is only its text, whose text may fill its box to the edge as the offer's small
+// "uninst" does: the cue goes around the box, outside it, past a gap of one pixel, so that no
+// pixel of it covers or touches the text; at 200 % as at 100 %. The test's rasteriser covers the
+// whole box, as a text that reaches every edge would.
+TEST(FocusCue, AroundATextOnlyButtonTheTextStaysClear)
+{
+    ScopedSkin skin({{"t.xml", Bytes("<Window size=\"60,40\"><HorizontalLayout bkcolor=\"#FFFFE4E0\">"
+                                     "<Button name=\"small\" text=\"Go\" float=\"true\" pos=\"10,10\" width=\"40\" "
+                                     "height=\"20\" textcolor=\"#FF333333\"/></HorizontalLayout></Window>")}});
+    const uint32_t card = 0xFFFFE4E0, text = 0xFF333333, dark = 0xFF1A1A1A, light = 0xFFFFFFFF;
+    for (unsigned dpi : {96u, 192u}) {
+        SCOPED_TRACE(testing::Message() << "at " << dpi * 100 / 96 << " %");
+        CPaintManagerUI manager;
+        TestHost host(&manager);
+        manager.Init(&host);
+        manager.SetScale(DisplayScale(dpi));
+        CDialogBuilder builder;
+        ASSERT_TRUE(manager.AttachDialog(builder.Create(L"t.xml", nullptr, nullptr, &manager, nullptr)));
+        const int f = static_cast<int>(dpi / 96);  // device pixels to a layout pixel
+        const Size device = manager.GetDeviceClientSize();
+        PixelBuffer before(device.cx, device.cy);
+        manager.Render(before.View(), {0, 0, device.cx, device.cy});
+        manager.MoveFocus(true);
+        ASSERT_EQ(manager.GetFocus(), manager.FindControl(L"small"));
+        PixelBuffer after(device.cx, device.cy);
+        manager.Render(after.View(), {0, 0, device.cx, device.cy});
+        // The box, (10,10)-(50,30), keeps its text; the ring one pixel around it is the card's.
+        const Rect box{10 * f, 10 * f, 50 * f, 30 * f};
+        const Rect gap{9 * f, 9 * f, 51 * f, 31 * f};
+        int changed = 0;
+        for (int y = 0; y < device.cy; ++y) {
+            for (int x = 0; x < device.cx; ++x) {
+                const uint32_t was = before.View().Row(y)[x], is = after.View().Row(y)[x];
+                if (box.Contains({x, y})) {
+                    ASSERT_EQ(is, text) << x << "," << y;
+                } else if (gap.Contains({x, y})) {
+                    ASSERT_EQ(is, card) << x << "," << y;
+                }
+                changed += was != is;
+            }
+        }
+        // The light line two pixels out, the dark one three, closed along every side.
+        const int midX = 30 * f, midY = 20 * f;
+        const Point lights[] = {{midX, 8 * f}, {midX, 31 * f}, {8 * f, midY}, {51 * f, midY}};
+        const Point darks[] = {{midX, 7 * f}, {midX, 32 * f}, {7 * f, midY}, {52 * f, midY}};
+        for (const Point& p : lights) EXPECT_EQ(after.View().Row(p.y)[p.x], light) << p.x << "," << p.y;
+        for (const Point& p : darks) EXPECT_EQ(after.View().Row(p.y)[p.x], dark) << p.x << "," << p.y;
+        // Slightly rounded: the outermost corner pixel stays the card's.
+        EXPECT_EQ(after.View().Row(7 * f)[7 * f], card);
+        EXPECT_GT(changed, 0);
+        // Nothing beyond three pixels out.
+        EXPECT_EQ(after.View().Row(6 * f)[midX], card);
+        EXPECT_EQ(after.View().Row(midY)[53 * f], card);
+    }
 }
 
 TEST_F(Keyboard, FocusMovesAndPageSwitchesAreAnnounced)
