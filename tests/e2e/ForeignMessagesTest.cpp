@@ -35,7 +35,10 @@ protected:
     {
         std::vector<std::string> command = {"wine", ForeignMessagesExe(), windowClass};
         if (mode != nullptr) command.push_back(mode);
-        CommandResult result = e2e::Run(command, 120s);
+        // Tens of thousands of sends, each waiting for its answer: on a machine busy with other
+        // runs (as the first tests of fresh prefixes run beside every other shard's start) that
+        // took more than two minutes. The limit only guards against a hang.
+        CommandResult result = e2e::Run(command, 600s);
         std::printf("[ foreign  ] %s: %s", windowClass, result.output.c_str());
         return result;
     }
