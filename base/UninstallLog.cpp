@@ -1,8 +1,8 @@
 // The uninstall log's file: rotation at the start of a run, one locked write per line.
 #include "base/UninstallLog.h"
 
-#include "base/FolderHandle.h"
 #include "base/LogLine.h"
+#include "base/RealPath.h"
 #include "base/SystemHelpers.h"
 #include "base/TextCodec.h"
 #include "base/Win32Handles.h"
@@ -27,7 +27,7 @@ const DWORD kOpeningLockWaitMs = 5000;
 
 // One lock for the file and the thread that opened it: lines of both threads stay whole.
 std::mutex g_lock;
-win32::UniqueFileHandle g_file;
+HeldEntry g_file;
 DWORD g_windowThread = 0;
 // The name of the opening thread's lines: "window", or "second" for a start refused beside a
 // running instance, whose lines stand among that instance's own.
@@ -39,29 +39,47 @@ win32::UniqueKernelHandle g_openingLock;
 bool g_bKeeping = false;
 std::string g_kept;
 
+// What an open of one of the log's names found: a plain file at its place, open as asked;
+// nothing of that name; a file held by another program without the sharing asked for; or
+// anything else (a link, a hard link, a folder, or what cannot be judged).
+enum class Found {
+    Plain,
+    Missing,
+    Busy,
+    Refused
+};
+
+Found FoundOf(const HeldEntry& file)
+{
+    if (file.IsHeld()) return Found::Plain;
+    if (file.Error() == ERROR_FILE_NOT_FOUND) return Found::Missing;
+    if (file.Error() == ERROR_SHARING_VIOLATION) return Found::Busy;
+    return Found::Refused;
+}
+
+const ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 // The previous run's log becomes the one kept (an older one goes); when it cannot move, it goes,
 // so that this run's log starts empty. Refused when an entry of either name is no plain file of
 // ours (a link, a hard link, a folder): then nothing is touched, and this run has no log. Busy
 // when another program holds the log so that it can be neither moved nor deleted: this run
 // appends to it, as it is a plain file at its place. Missing once the log's name is free.
-FolderHandle::Found RotatePrevious(const FolderHandle& folder)
+Found RotatePrevious(const HeldEntry& folder)
 {
-    const ULONG share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    win32::UniqueFileHandle current;
-    const FolderHandle::Found found =
-        folder.OpenFile(kLogName, DELETE, share, FolderHandle::Disposition::Existing, current);
-    if (found != FolderHandle::Found::Plain) return found;
-    win32::UniqueFileHandle older;
-    const FolderHandle::Found previous =
-        folder.OpenFile(kPreviousLogName, DELETE, share, FolderHandle::Disposition::Existing, older);
-    if (previous == FolderHandle::Found::Plain) {
-        FolderHandle::Delete(older.Get());
-        older.Reset();
+    const HeldEntry current = folder.OpenPlainFile(kLogName, DELETE, kShareAll, false);
+    const Found found = FoundOf(current);
+    if (found != Found::Plain) return found;
+    HeldEntry older = folder.OpenPlainFile(kPreviousLogName, DELETE, kShareAll, false);
+    const Found previous = FoundOf(older);
+    if (previous == Found::Plain) {
+        older.DeleteItself();
+        older.Release();
     }
-    const bool free = previous == FolderHandle::Found::Plain || previous == FolderHandle::Found::Missing;
-    if (free && folder.Rename(current.Get(), kPreviousLogName)) return FolderHandle::Found::Missing;
+    const bool free = previous == Found::Plain || previous == Found::Missing;
+    if (free && RenameThroughHandles(current.Handle(), folder.Handle(), kPreviousLogName) == Renamed::Done)
+        return Found::Missing;
     // Gone once its handle closes, here, before this run makes its own.
-    return FolderHandle::Delete(current.Get()) ? FolderHandle::Found::Missing : FolderHandle::Found::Busy;
+    return current.DeleteItself() ? Found::Missing : Found::Busy;
 }
 
 bool WriteAll(HANDLE file, const std::string& bytes)
@@ -100,7 +118,7 @@ struct OpeningLockRelease {
 void UninstallLog::Begin()
 {
     std::lock_guard<std::mutex> hold(g_lock);
-    g_file.Reset();
+    g_file.Release();
     g_windowThread = ::GetCurrentThreadId();
     g_openedAt = ::GetTickCount64();
     g_bKeeping = true;
@@ -118,7 +136,7 @@ void UninstallLog::Open(const std::wstring& temp, bool besideRunningInstance)
     LockOpening();
     OpeningLockRelease release;
     std::lock_guard<std::mutex> hold(g_lock);
-    g_file.Reset();
+    g_file.Release();
     if (!g_bKeeping) {
         g_windowThread = ::GetCurrentThreadId();
         g_openedAt = ::GetTickCount64();
@@ -130,27 +148,27 @@ void UninstallLog::Open(const std::wstring& temp, bool besideRunningInstance)
     // Everything below goes through the handle of the judged folder and never follows a link:
     // the folder and the names in it are the user's to change, and the program runs with an
     // administrator's rights.
-    FolderHandle folder;
-    if (temp.empty() || !folder.Open(temp)) return;
-    const ULONG share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    win32::UniqueFileHandle file;
+    // A folder on a drive, "C:\...\", held by the path of its real location.
+    if (temp.size() < 3 || temp[1] != L':' || temp.back() != L'\\') return;
+    const std::wstring path = temp.size() == 3 ? temp : temp.substr(0, temp.size() - 1);
+    const HeldEntry folder = HeldEntry::Open(VerbatimPath(path));
+    if (folder.Kind() != EntryKind::Folder) return;
     // What is left where the log was: nothing, or a log that cannot go, which this run appends to.
-    const FolderHandle::Found left = besideRunningInstance ? FolderHandle::Found::Busy : RotatePrevious(folder);
-    if (left == FolderHandle::Found::Refused) return;
+    const Found left = besideRunningInstance ? Found::Busy : RotatePrevious(folder);
+    if (left == Found::Refused) return;
     // Append-only access: every write lands at the end, also when a refused second start
     // appends to the log of the running instance at the same time. Shared for deletion too, so
     // that a start still writing its last lines cannot stop the next run from moving the log.
     // A new run's log is a new file; only a refused start, or a run whose previous log another
     // program holds, appends to one that is there.
-    FolderHandle::Found found = FolderHandle::Found::Missing;
-    if (left == FolderHandle::Found::Busy)
-        found = folder.OpenFile(kLogName, FILE_APPEND_DATA, share, FolderHandle::Disposition::Existing, file);
-    if (found == FolderHandle::Found::Missing)
-        found = folder.OpenFile(kLogName, FILE_APPEND_DATA, share, FolderHandle::Disposition::New, file);
-    if (found != FolderHandle::Found::Plain) return;
+    HeldEntry file;
+    if (left == Found::Busy) file = folder.OpenPlainFile(kLogName, FILE_APPEND_DATA, kShareAll, false);
+    if (left != Found::Busy || FoundOf(file) == Found::Missing)
+        file = folder.OpenPlainFile(kLogName, FILE_APPEND_DATA, kShareAll, true);
+    if (!file.IsHeld()) return;
     LARGE_INTEGER size = {};
-    if (::GetFileSizeEx(file.Get(), &size) && size.QuadPart == 0 && !WriteAll(file.Get(), kUtf8Mark)) return;
-    if (!kept.empty() && !WriteAll(file.Get(), kept)) return;
+    if (::GetFileSizeEx(file.Handle(), &size) && size.QuadPart == 0 && !WriteAll(file.Handle(), kUtf8Mark)) return;
+    if (!kept.empty() && !WriteAll(file.Handle(), kept)) return;
     g_file = std::move(file);
 }
 
@@ -168,7 +186,7 @@ void UninstallLog::Write(const char* format, ...)
     va_end(args);
 
     std::lock_guard<std::mutex> hold(g_lock);
-    if (!g_file && !g_bKeeping) return;
+    if (!g_file.IsHeld() && !g_bKeeping) return;
     SYSTEMTIME now = {};
     ::GetLocalTime(&now);
     LogTime time;
@@ -185,7 +203,7 @@ void UninstallLog::Write(const char* format, ...)
         return;
     }
     // A full disk or a vanished folder: the log ends here and the program goes on without it.
-    if (!WriteAll(g_file.Get(), FormatLogLine(time, thread, std::string(text.data())))) g_file.Reset();
+    if (!WriteAll(g_file.Handle(), FormatLogLine(time, thread, std::string(text.data())))) g_file.Release();
 }
 
 unsigned long UninstallLog::Elapsed()
@@ -199,7 +217,7 @@ void UninstallLog::Close()
     std::lock_guard<std::mutex> hold(g_lock);
     g_bKeeping = false;
     g_kept.clear();
-    g_file.Reset();
+    g_file.Release();
 }
 
 std::string LogText(const wchar_t* text)

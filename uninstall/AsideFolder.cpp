@@ -1,15 +1,10 @@
 // The administrators-only folder for files in use, made and checked through its own handle.
 #include "uninstall/AsideFolder.h"
 
-#include "uninstall/RealPath.h"
+#include "base/RealPath.h"
 
 #include <ntsecapi.h>
 #include <sddl.h>
-#include <winternl.h>
-
-#include <cstring>
-#include <cwchar>
-#include <vector>
 
 namespace {
 
@@ -18,12 +13,6 @@ const wchar_t* const kAsideSecurity = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
 const wchar_t* const kAsideNamePrefix = L"Mendara-removed-";
 // A name of 64 random bits that already exists is a squatter's or chance's: a few more tries.
 const int kNameAttempts = 8;
-
-// The rename of the native interface: Win32's own form resolves a relative name against the
-// current folder on some systems instead of against the root handle it is given.
-const int kFileRenameInformation = 10;
-const LONG kStatusObjectNameCollision = static_cast<LONG>(0xC0000035);
-typedef LONG(NTAPI* SetInformationFile)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, int);
 
 std::wstring RandomName()
 {
@@ -38,19 +27,13 @@ std::wstring RandomName()
     return name;
 }
 
-win32::UniqueFileHandle OpenFolder(const std::wstring& verbatimPath, DWORD access, DWORD share)
-{
-    return win32::UniqueFileHandle(CreateFileW(verbatimPath.c_str(), access, share, nullptr, OPEN_EXISTING,
-                                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-}
-
 const DWORD kLook = READ_CONTROL | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Deletes the empty folder at `verbatimPath` through a handle of its own.
 void RemoveEmptyFolder(const std::wstring& verbatimPath)
 {
-    win32::UniqueFileHandle folder = OpenFolder(verbatimPath, DELETE | SYNCHRONIZE, kShareAll);
+    win32::UniqueFileHandle folder = OpenNotFollowing(verbatimPath, DELETE | SYNCHRONIZE, kShareAll);
     if (folder) DeleteThroughHandle(folder.Get());
 }
 
@@ -68,7 +51,7 @@ bool AsideFolder::Create(const std::wstring& volumeRoot, const FolderSecurity& s
     m_moved = 0;
     // 1. Nothing on a volume is safer than its root.
     {
-        win32::UniqueFileHandle root = OpenFolder(volumeRoot, kLook, kShareAll);
+        win32::UniqueFileHandle root = OpenNotFollowing(volumeRoot, kLook, kShareAll);
         if (!root || security.WhyChangeable(root.Get(), volumeRoot, true) != nullptr) return false;
     }
 
@@ -92,7 +75,7 @@ bool AsideFolder::Create(const std::wstring& volumeRoot, const FolderSecurity& s
 
     // 3. Held from now on: nobody may delete or rename it while the handle is open. Then judged
     //    as the system reports it, through that handle.
-    m_folder = OpenFolder(path, FILE_LIST_DIRECTORY | FILE_TRAVERSE | kLook, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    m_folder = OpenNotFollowing(path, FILE_LIST_DIRECTORY | FILE_TRAVERSE | kLook, FILE_SHARE_READ | FILE_SHARE_WRITE);
     if (!m_folder || security.WhyChangeable(m_folder.Get(), path, false) != nullptr) {
         m_folder.Reset();
         RemoveEmptyFolder(path);
@@ -104,24 +87,11 @@ bool AsideFolder::Create(const std::wstring& volumeRoot, const FolderSecurity& s
 
 AsideFolder::Move AsideFolder::MoveIn(HANDLE file, const std::wstring& name)
 {
-    static const SetInformationFile setInformation = reinterpret_cast<SetInformationFile>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtSetInformationFile")));
-    if (!m_folder || setInformation == nullptr || name.empty()) return Move::Failed;
-    const size_t nameBytes = name.size() * sizeof(wchar_t);
-    std::vector<BYTE> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
-    FILE_RENAME_INFO* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    rename->ReplaceIfExists = FALSE;
-    rename->RootDirectory = m_folder.Get();
-    rename->FileNameLength = static_cast<DWORD>(nameBytes);
-    std::memcpy(rename->FileName, name.data(), nameBytes);
-    IO_STATUS_BLOCK status = {};
-    const LONG result =
-        setInformation(file, &status, rename, static_cast<ULONG>(buffer.size()), kFileRenameInformation);
-    if (result == 0) {
-        ++m_moved;
-        return Move::Moved;
-    }
-    return result == kStatusObjectNameCollision ? Move::NameTaken : Move::Failed;
+    if (!m_folder) return Move::Failed;
+    const Renamed renamed = RenameThroughHandles(file, m_folder.Get(), name);
+    if (renamed == Renamed::Done) ++m_moved;
+    if (renamed == Renamed::NameTaken) return Move::NameTaken;
+    return renamed == Renamed::Done ? Move::Moved : Move::Failed;
 }
 
 void AsideFolder::Release()

@@ -4,7 +4,7 @@
 #include "uninstall/AsideFolder.h"
 #include "uninstall/FolderSecurity.h"
 #include "uninstall/JudgedFolder.h"
-#include "uninstall/RealPath.h"
+#include "base/RealPath.h"
 #include "uninstall/RemovalEvents.h"
 
 #include <windows.h>

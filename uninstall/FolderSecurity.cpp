@@ -1,7 +1,7 @@
 // Who may change a folder, from the owner and the DACL the system reports through its handle.
 #include "uninstall/FolderSecurity.h"
 
-#include "uninstall/RealPath.h"
+#include "base/RealPath.h"
 #include "base/Win32Handles.h"
 
 #include <aclapi.h>

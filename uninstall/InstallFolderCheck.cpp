@@ -5,7 +5,7 @@
 #include "uninstall/FolderSecurity.h"
 #include "uninstall/ProtectedFolders.h"
 #include "uninstall/RegistryKey.h"
-#include "uninstall/RealPath.h"
+#include "base/RealPath.h"
 #include "base/ProductFacts.h"
 #include "base/SystemHelpers.h"
 

@@ -3,7 +3,7 @@
 // one, and the walk takes nothing else.
 #pragma once
 
-#include "uninstall/RealPath.h"
+#include "base/RealPath.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // whether a path is one of them.
 #include "uninstall/ProtectedFolders.h"
 
-#include "uninstall/RealPath.h"
+#include "base/RealPath.h"
 #include "base/Thread.h"
 #include "base/Win32Handles.h"
 

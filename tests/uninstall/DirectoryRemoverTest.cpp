@@ -1,6 +1,6 @@
 // Removal of real trees in the prefix: what goes, what is moved aside, what is left to the next
 // restart, and what must never be touched.
-#include "uninstall/RealPath.h"
+#include "base/RealPath.h"
 #include "tests/uninstall/RemovalFixture.h"
 
 #include <gtest/gtest.h>

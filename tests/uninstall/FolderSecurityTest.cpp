@@ -2,7 +2,7 @@
 // folders with SetSecurityInfo, and read back from the folder made for files in use.
 #include "uninstall/AsideFolder.h"
 #include "uninstall/FolderSecurity.h"
-#include "uninstall/RealPath.h"
+#include "base/RealPath.h"
 #include "tests/uninstall/RemovalFixture.h"
 
 #include <aclapi.h>

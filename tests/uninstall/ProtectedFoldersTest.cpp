@@ -2,7 +2,7 @@
 // this machine, and the temporary folder that may be used.
 #include "tests/uninstall/ProtectedFolderCases.h"
 #include "uninstall/ProtectedFolders.h"
-#include "uninstall/RealPath.h"
+#include "base/RealPath.h"
 #include "tests/uninstall/RemovalFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Verbatim paths and the judging of entries by their handles, on real folders, files and links.
-#include "uninstall/RealPath.h"
+#include "base/RealPath.h"
 #include "tests/uninstall/RemovalFixture.h"
 
 #include <gtest/gtest.h>
@@ -152,4 +152,59 @@ TEST_F(RemoveInstallDirectoryTest, RealLocationResolvesLinksInTheParentPathOnly)
     };
     for (const Case& c : cases)
         EXPECT_TRUE(SamePath(RealLocationOf(root + L"\\" + c.given), c.real)) << Narrow(c.given);
+}
+
+TEST_F(RemoveInstallDirectoryTest, PlainFilesAreOpenedInTheirFolderOnly)
+{
+    WriteTextFile(m_root + L"plain.txt", "x");
+    WriteTextFile(m_root + L"other.txt", "y");
+    MakeFolders(m_root + L"folder");
+    const std::string root = UnixPath(m_root);
+    ASSERT_EQ(RunUnix("ln '" + root + "/other.txt' '" + root + "/hard.txt' && ln -s '" + root + "/other.txt' '" + root +
+                      "/link.txt'"),
+              0u);
+    const HeldEntry folder = HeldEntry::Open(VerbatimPath(m_root.substr(0, m_root.size() - 1)));
+    ASSERT_EQ(folder.Kind(), EntryKind::Folder);
+    const ULONG shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    struct Case {
+        const wchar_t* name;
+        bool create;
+        bool held;
+        EntryKind kind;
+        DWORD error;
+    } cases[] = {
+        {L"plain.txt", false, true, EntryKind::File, ERROR_SUCCESS},
+        {L"missing.txt", false, false, EntryKind::Unknown, ERROR_FILE_NOT_FOUND},
+        {L"new.txt", true, true, EntryKind::File, ERROR_SUCCESS},
+        // Never replaced: what is there stays.
+        {L"plain.txt", true, false, EntryKind::Unknown, ERROR_ALREADY_EXISTS},
+        // A second name of another file, a link and a folder are no plain files of this folder.
+        {L"hard.txt", false, false, EntryKind::Link, ERROR_SUCCESS},
+        {L"link.txt", false, false, EntryKind::Link, ERROR_SUCCESS},
+        {L"folder", false, false, EntryKind::Folder, ERROR_ACCESS_DENIED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.name));
+        const HeldEntry file = folder.OpenPlainFile(c.name, FILE_APPEND_DATA, shareAll, c.create);
+        EXPECT_EQ(file.IsHeld(), c.held);
+        EXPECT_EQ(file.Kind(), c.kind);
+        EXPECT_EQ(file.Error(), c.error);
+    }
+    EXPECT_EQ(ReadTextFile(m_root + L"other.txt"), "y");
+}
+
+TEST_F(RemoveInstallDirectoryTest, RenamesThroughHandlesNeverReplace)
+{
+    WriteTextFile(m_root + L"a.txt", "a");
+    WriteTextFile(m_root + L"b.txt", "b");
+    const HeldEntry folder = HeldEntry::Open(VerbatimPath(m_root.substr(0, m_root.size() - 1)));
+    const ULONG shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HeldEntry file = folder.OpenPlainFile(L"a.txt", DELETE, shareAll, false);
+    ASSERT_TRUE(file.IsHeld());
+    EXPECT_EQ(RenameThroughHandles(file.Handle(), folder.Handle(), L"b.txt"), Renamed::NameTaken);
+    EXPECT_EQ(ReadTextFile(m_root + L"b.txt"), "b");
+    EXPECT_EQ(RenameThroughHandles(file.Handle(), folder.Handle(), L"c.txt"), Renamed::Done);
+    file.Release();
+    EXPECT_FALSE(Exists(m_root + L"a.txt"));
+    EXPECT_EQ(ReadTextFile(m_root + L"c.txt"), "a");
 }

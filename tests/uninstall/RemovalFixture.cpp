@@ -3,7 +3,7 @@
 
 #include "uninstall/DirectoryRemover.h"
 #include "uninstall/ProtectedFolders.h"
-#include "uninstall/RealPath.h"
+#include "base/RealPath.h"
 #include "uninstall/RemovalLog.h"
 #include "base/UninstallLog.h"
 

@@ -1,6 +1,7 @@
 // Paths as the file system itself sees them: the verbatim long-path form, the real location of a
 // path with every junction and link on its way resolved, and the entry held by its handle that a
-// check judges and a walk of a tree is made of.
+// check judges, a walk of a tree is made of and the log's folder is. The one home of the
+// operations by handle: opens relative to a held folder, renames and deletions through handles.
 #pragma once
 
 #include "base/Win32Handles.h"
@@ -33,6 +34,9 @@ std::wstring FinalPathOf(HANDLE handle);
 // Opens a folder or file only to look at it, with every link on the way followed, the last one
 // too: to learn where a path leads.
 win32::UniqueFileHandle OpenToFollow(const std::wstring& verbatimPath);
+// Opens a folder or file by its verbatim path without following a link in its last name (one
+// above it is followed): to hold or judge the entry itself.
+win32::UniqueFileHandle OpenNotFollowing(const std::wstring& verbatimPath, DWORD access, DWORD share);
 // Where `verbatimPath` leads so, in the verbatim form; empty when it cannot be opened.
 std::wstring RealLocationFollowing(const std::wstring& verbatimPath);
 // The real location of `verbatimPath` with links in its parent path resolved but not a link in
@@ -43,6 +47,16 @@ std::wstring RealLocationOf(const std::wstring& verbatimPath);
 // object judged, wherever its name now leads. False when the system refuses (a folder not empty
 // is refused at once).
 bool DeleteThroughHandle(HANDLE handle);
+// What a rename through handles came to.
+enum class Renamed {
+    Done,
+    NameTaken,  // an entry of that name exists, and stays
+    Failed
+};
+// Gives the entry open as `entry` (with delete access) the name `name` in the folder open as
+// `folder`, through the two handles, so that no link or rename on either path can send it
+// elsewhere. An entry that exists under the name is never replaced.
+Renamed RenameThroughHandles(HANDLE entry, HANDLE folder, const std::wstring& name);
 
 // What an entry turned out to be when judged by its handle. Unknown: missing, or nothing could be
 // learnt of it, so that nothing inside it may be touched.
@@ -118,6 +132,13 @@ public:
     // folder. The child's Path() is this folder's followed by the name; its kind is not judged.
     // `alsoRead` adds the rights to read its attributes and its bytes, to judge it further.
     HeldEntry OpenChildFile(const wchar_t* name, size_t length, bool alsoRead = false) const;
+    // Opens `name`, a file of this folder, relative to its handle, with `access` beside what its
+    // judging needs; `create` makes a new one where there is none (never replacing one that is
+    // there). Held only when it is a plain file: no link, one name (a hard link would carry what
+    // is written into another file) and at its place. Else let go: nothing there or a file held
+    // without the sharing asked for leave Error() ERROR_FILE_NOT_FOUND or ERROR_SHARING_VIOLATION,
+    // and a link, a hard link or a folder its Kind().
+    HeldEntry OpenPlainFile(const wchar_t* name, ACCESS_MASK access, ULONG share, bool create) const;
     // The same for a folder or a link to one, held as Open holds a folder; where another program
     // holds it without sharing anything, opened to look at it only, which cannot list it.
     HeldEntry OpenChildFolder(const wchar_t* name, size_t length) const;

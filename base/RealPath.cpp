@@ -1,10 +1,11 @@
 // Verbatim paths, the real location of folders and files, and the entries held by their handles
-// that checks judge and walks are made of.
-#include "uninstall/RealPath.h"
+// that checks judge, walks are made of and the log is written in.
+#include "base/RealPath.h"
 
 #include <winternl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -83,7 +84,9 @@ namespace {
 // Classes of the system's own queries that its public headers do not all name.
 const OBJECT_INFORMATION_CLASS kObjectNameInformation = static_cast<OBJECT_INFORMATION_CLASS>(1);
 const FILE_INFORMATION_CLASS kFileInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
+const FILE_INFORMATION_CLASS kFileRenameInformation = static_cast<FILE_INFORMATION_CLASS>(10);
 const NTSTATUS kStatusSharingViolation = static_cast<NTSTATUS>(0xC0000043L);
+const NTSTATUS kStatusObjectNameCollision = static_cast<NTSTATUS>(0xC0000035L);
 const NTSTATUS kStatusFileIsADirectory = static_cast<NTSTATUS>(0xC00000BAL);
 const NTSTATUS kStatusBufferOverflow = static_cast<NTSTATUS>(0x80000005L);
 const NTSTATUS kStatusInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004L);
@@ -117,8 +120,9 @@ EntryKind KindOf(DWORD attributes)
 }
 
 // One open relative to `folder`, never following a link in `name` where the system can tell.
+// `disposition` is FILE_OPEN, or FILE_CREATE for a new file where there is none.
 HANDLE OpenRelative(HANDLE folder, const wchar_t* name, size_t length, ACCESS_MASK access, ULONG share, ULONG options,
-                    NTSTATUS& status)
+                    NTSTATUS& status, ULONG disposition = FILE_OPEN)
 {
     UNICODE_STRING text;
     text.Buffer = const_cast<wchar_t*>(name);
@@ -127,7 +131,7 @@ HANDLE OpenRelative(HANDLE folder, const wchar_t* name, size_t length, ACCESS_MA
     InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, folder, nullptr);
     IO_STATUS_BLOCK io = {};
     HANDLE handle = INVALID_HANDLE_VALUE;
-    status = NtCreateFile(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr, 0, share, FILE_OPEN,
+    status = NtCreateFile(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr, 0, share, disposition,
                           options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
     return status >= 0 ? handle : INVALID_HANDLE_VALUE;
 }
@@ -220,6 +224,33 @@ bool SameObjectPath(const std::wstring& at, const std::wstring& expectedObject)
         i = iEnd + 1;
         j = jEnd + 1;
     }
+}
+
+win32::UniqueFileHandle OpenNotFollowing(const std::wstring& verbatimPath, DWORD access, DWORD share)
+{
+    return win32::UniqueFileHandle(OpenByPath(verbatimPath, access, share));
+}
+
+Renamed RenameThroughHandles(HANDLE entry, HANDLE folder, const std::wstring& name)
+{
+    // The native form: Win32's resolves a relative name against the current folder on some
+    // systems instead of against the folder's handle. Not every system's headers declare it.
+    using SetInformationFile = NTSTATUS(NTAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, FILE_INFORMATION_CLASS);
+    static const SetInformationFile setInformation = reinterpret_cast<SetInformationFile>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtSetInformationFile")));
+    if (setInformation == nullptr || name.empty()) return Renamed::Failed;
+    const size_t nameBytes = name.size() * sizeof(wchar_t);
+    std::vector<BYTE> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    FILE_RENAME_INFO* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = FALSE;
+    rename->RootDirectory = folder;
+    rename->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::memcpy(rename->FileName, name.data(), nameBytes);
+    IO_STATUS_BLOCK io = {};
+    const NTSTATUS status =
+        setInformation(entry, &io, rename, static_cast<ULONG>(buffer.size()), kFileRenameInformation);
+    if (status >= 0) return Renamed::Done;
+    return status == kStatusObjectNameCollision ? Renamed::NameTaken : Renamed::Failed;
 }
 
 win32::UniqueFileHandle OpenToFollow(const std::wstring& verbatimPath)
@@ -343,6 +374,33 @@ HeldEntry HeldEntry::OpenChildFile(const wchar_t* name, size_t length, bool also
     child.m_bIsAFolder = status == kStatusFileIsADirectory;
     child.m_error = child.m_handle ? ERROR_SUCCESS : RtlNtStatusToDosError(status);
     return child;
+}
+
+HeldEntry HeldEntry::OpenPlainFile(const wchar_t* name, ACCESS_MASK access, ULONG share, bool create) const
+{
+    HeldEntry file;
+    const size_t length = wcslen(name);
+    file.m_path.assign(m_path).append(1, L'\\').append(name, length);
+    NTSTATUS status = 0;
+    file.m_handle.Reset(OpenRelative(m_handle.Get(), name, length, access | FILE_READ_ATTRIBUTES, share,
+                                     FILE_NON_DIRECTORY_FILE, status, create ? FILE_CREATE : FILE_OPEN));
+    file.m_bIsAFolder = status == kStatusFileIsADirectory;
+    if (!file.m_handle) {
+        file.m_kind = file.m_bIsAFolder ? EntryKind::Folder : EntryKind::Unknown;
+        file.m_error = RtlNtStatusToDosError(status);
+        return file;
+    }
+    file.m_bCanDelete = (access & DELETE) != 0;
+    // 1. No link: a link opened as the link shows as one, and one followed in spite of the flag
+    //    (as Wine does) leads elsewhere than its place here. 2. One name. 3. At its place.
+    std::wstring place = ObjectPathOf(m_handle.Get());
+    if (!place.empty() && place.back() != L'\\') place += L'\\';
+    Identity identity;
+    file.m_kind = IdentityOf(file.m_handle.Get(), identity) ? KindOf(identity.attributes) : EntryKind::Unknown;
+    if (file.m_kind == EntryKind::File && (file.LinkCount() != 1 || place.size() < 2 || !file.IsAt(place + name)))
+        file.m_kind = EntryKind::Link;
+    if (file.m_kind != EntryKind::File) file.m_handle.Reset();
+    return file;
 }
 
 HeldEntry HeldEntry::OpenChildFolder(const wchar_t* name, size_t length) const
