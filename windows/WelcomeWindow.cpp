@@ -6,6 +6,7 @@
 #include "offer/CouponWindow.h"
 #include "offer/OfferDecision.h"
 #include "uninstall/InstallFolderCheck.h"
+#include "uninstall/ProductStart.h"
 #include "uninstall/ProtectedFolders.h"
 #include "uninstall/RemovalLog.h"
 #include "uninstall/UninstallWorker.h"
@@ -212,20 +213,32 @@ void WelcomeWindow::StartProduct()
     }
     // Only from the folder the removal would judge the product's: "Path" is the user's claim, and
     // a refused or missing one names no program of ours.
-    const JudgedFolder install = JudgeInstallFolder(GatherProtectedFolders());
+    const JudgedFolder install = JudgeInstallFolder(Guarded());
     if (!install.Accepted()) {
         UninstallLog::Write("offer: no installation folder, %s not started", kProgram);
         return;
     }
-    const std::string folder = WideToAnsi(install.realPath.c_str());
-    const bool started = ShellOpen(folder.c_str(), kProgram, nullptr, SW_RESTORE);
-    UninstallLog::Write("offer: %s in \"%s\" %s", kProgram, LogText(folder).c_str(),
-                        started ? "started" : "could not be started");
+    const ProductStartResult start = StartProductFrom(install.realPath);
+    if (start.started) {
+        UninstallLog::Write("offer: %s in \"%s\" started, %s", kProgram, LogText(install.realPath).c_str(), start.how);
+    } else {
+        UninstallLog::Write("offer: %s in \"%s\" could not be started, error %lu, %s", kProgram,
+                            LogText(install.realPath).c_str(), start.error, start.how);
+    }
 }
 
 bool WelcomeWindow::ProductInstalled()
 {
-    return !JudgeInstallFolder(GatherProtectedFolders()).missing;
+    return !JudgeInstallFolder(Guarded()).missing;
+}
+
+const ProtectedFolders& WelcomeWindow::Guarded()
+{
+    if (!m_bGuardedGathered) {
+        m_guarded = GatherProtectedFolders();
+        m_bGuardedGathered = true;
+    }
+    return m_guarded;
 }
 
 bool WelcomeWindow::StartWorker()

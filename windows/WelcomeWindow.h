@@ -5,6 +5,7 @@
 #include "windows/ChildWindow.h"
 #include "windows/UninstallFlow.h"
 #include "offer/RemoteConfigFetch.h"
+#include "uninstall/ProtectedFolderRule.h"
 
 #include <windows.h>
 
@@ -72,6 +73,9 @@ private:
     static void Show(CControlUI* page, bool visible);
     // The main window the pane lives in: the owner of the coupon window.
     HWND MainWindow() const;
+    // The protected folders, gathered at the first of the pane's judgments of the installation
+    // folder and kept for the next: the machine's folders do not change between the two.
+    const ProtectedFolders& Guarded();
 
     CControlUI* m_pNormal = nullptr;
     CControlUI* m_pUninstall = nullptr;
@@ -81,6 +85,8 @@ private:
     RemoteConfigOutcome m_configOutcome;
     bool m_bConfigCollected = false;
     bool m_bRemovalEndTaken = false;
+    ProtectedFolders m_guarded;
+    bool m_bGuardedGathered = false;
     UninstallFlow m_flow;
     const char* m_pFailedLayout = nullptr;
 };
