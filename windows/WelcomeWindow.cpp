@@ -58,7 +58,7 @@ WelcomeWindow::WelcomeWindow(CPaintManagerUI* paintManager, UninstallWorker& wor
 
 WelcomeWindow::~WelcomeWindow() = default;
 
-void WelcomeWindow::Show(CControlUI* page, bool visible)
+void WelcomeWindow::SetPageVisible(CControlUI* page, bool visible)
 {
     if (page != nullptr) page->SetVisible(visible);
 }
@@ -70,9 +70,7 @@ void WelcomeWindow::InitChild()
     m_pFinish = m_pPaintManager->FindControl(kFinishPage);
     m_pFinishText = dynamic_cast<CLabelUI*>(m_pPaintManager->FindControl(L"welcome_finish_text"));
 
-    Show(m_pNormal, true);
-    Show(m_pUninstall, false);
-    Show(m_pFinish, false);
+    ShowPage(FlowPage::Welcome);
     // Tab follows the reading order: the first Tab of a page meets its first choice ("卸载",
     // then "再想想" and the close button), and at the end the goodbye.
     m_pPaintManager->AddFirstTabTarget(m_pPaintManager->FindControl(L"welcome_normal_uninst"));
@@ -124,9 +122,9 @@ void WelcomeWindow::Notify(TNotifyUI& msg)
 
 void WelcomeWindow::ShowPage(FlowPage page)
 {
-    Show(m_pNormal, page == FlowPage::Welcome);
-    Show(m_pUninstall, page == FlowPage::Progress);
-    Show(m_pFinish, page == FlowPage::Finish);
+    SetPageVisible(m_pNormal, page == FlowPage::Welcome);
+    SetPageVisible(m_pUninstall, page == FlowPage::Progress);
+    SetPageVisible(m_pFinish, page == FlowPage::Finish);
 }
 
 bool WelcomeWindow::AskOffer(float price, CouponAnswer& answer)

@@ -70,7 +70,7 @@ private:
     std::string LogForm(const std::string& ansiText) override;
 
     // Shows one of the pages; a page missing from the layout is skipped.
-    static void Show(CControlUI* page, bool visible);
+    static void SetPageVisible(CControlUI* page, bool visible);
     // The main window the pane lives in: the owner of the coupon window.
     HWND MainWindow() const;
     // The protected folders, gathered at the first of the pane's judgments of the installation
