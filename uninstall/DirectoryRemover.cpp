@@ -2,6 +2,7 @@
 // over the installation folder.
 #include "uninstall/DirectoryRemover.h"
 
+#include "uninstall/ProductShortcut.h"
 #include "base/ProductFacts.h"
 #include "base/SystemHelpers.h"
 
@@ -68,8 +69,31 @@ void DirectoryRemover::RemoveTree(JudgedFolder& folder)
     RemoveJudged(folder.held);
 }
 
+void DirectoryRemover::RemoveShortcuts(JudgedFolder& folder, const std::wstring& installFolder)
+{
+    if (!folder.Accepted()) return;
+    m_bShortcutsOnly = true;
+    m_shortcutsInto = installFolder;
+    RemoveJudged(folder.held);
+    m_bShortcutsOnly = false;
+    m_shortcutsInto.clear();
+}
+
+const char* DirectoryRemover::WhyNotAProductShortcut(const HeldEntry& file) const
+{
+    if (file.LinkCount() != 1) return "the file has other names as well";
+    return WhyNotTheProductsShortcut(file.Handle(), m_shortcutsInto);
+}
+
+DirectoryRemover::Outcome DirectoryRemover::LeaveForeign(const std::wstring& path, const char* reason)
+{
+    Report(RemovalEvent::NotTheProducts, path, reason);
+    return Outcome::Stays;
+}
+
 void DirectoryRemover::RemoveJudged(HeldEntry& top)
 {
+    m_bTopStays = false;
     switch (top.Kind()) {
     case EntryKind::Link:
         RemoveFolderLink(top, true, top.Path());
@@ -86,8 +110,8 @@ void DirectoryRemover::RemoveJudged(HeldEntry& top)
         top.Release();
         return;
     case EntryKind::Unknown:
-        // Missing, or nothing could be learnt of it: nothing inside is touched, and the
-        // folder goes to the system for the next restart.
+        // Nothing could be learnt of it: nothing inside is touched, and the folder goes to the
+        // system for the next restart, unless it is missing (see ScheduleAtRestart).
         top.Release();
         ScheduleAtRestart(top.Path() + L"\\", MOVEFILE_DELAY_UNTIL_REBOOT);
         return;
@@ -147,6 +171,7 @@ void DirectoryRemover::LeaveFolder(std::vector<WalkFolder>& stack)
         if (stack.size() == 1) m_bTopRemoved = true;
     } else if (folder.worst == Outcome::Stays) {
         outcome = Outcome::Stays;
+        if (stack.size() == 1) m_bTopStays = true;
         Report(RemovalEvent::FolderLeft, m_path);
     } else {
         outcome = Outcome::Kept;
@@ -211,8 +236,12 @@ void DirectoryRemover::SetEntryPaths(const ListedEntry& entry)
 DirectoryRemover::Outcome DirectoryRemover::RemoveFile(const HeldEntry& folder, const ListedEntry& entry)
 {
     SetEntryPaths(entry);
-    const HeldEntry file = folder.OpenChildFile(m_names.data() + entry.nameStart, entry.nameLength);
+    const HeldEntry file = folder.OpenChildFile(m_names.data() + entry.nameStart, entry.nameLength, m_bShortcutsOnly);
     DWORD error = file.Error();
+    // What cannot be judged a shortcut of the product's is not: it stays where it is.
+    if (m_bShortcutsOnly && !file.IsHeld()) return LeaveForeign(m_entryPath, "it cannot be opened to be judged");
+    const char* notOurs = m_bShortcutsOnly && file.IsAt(m_entryObject) ? WhyNotAProductShortcut(file) : nullptr;
+    if (notOurs != nullptr) return LeaveForeign(m_entryPath, notOurs);
     if (!file.IsHeld()) {
         if (file.IsAFolder()) {
             // Made a folder since it was listed: the next pass lists it as one.
@@ -259,6 +288,8 @@ DirectoryRemover::Outcome DirectoryRemover::RemoveListedFolder(std::vector<WalkF
 {
     SetEntryPaths(entry);
     HeldEntry child = stack.back().Held().OpenChildFolder(m_names.data() + entry.nameStart, entry.nameLength);
+    if (m_bShortcutsOnly && (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return LeaveForeign(m_entryPath, "it is a link to a folder");
     if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         // Listed as a link: never entered, so its target and the target's contents stay untouched.
         return RemoveFolderLink(child, child.IsAt(m_entryObject), m_entryPath) ? Outcome::Removed : Outcome::Stays;
@@ -270,6 +301,7 @@ DirectoryRemover::Outcome DirectoryRemover::RemoveListedFolder(std::vector<WalkF
         return Outcome::Stays;
     }
     if (kind != EntryKind::Folder) {
+        if (m_bShortcutsOnly) return LeaveForeign(m_entryPath, "it is no longer the folder that was listed");
         // Not the folder listed: a link put in its place, or another object under its name.
         return RemoveFolderLink(child, child.IsAt(m_entryObject), m_entryPath) ? Outcome::Removed : Outcome::Stays;
     }
@@ -318,8 +350,7 @@ void DirectoryRemover::Pass(HeldEntry& folder, bool finalPass)
     if (folder.IsStillAtItsPlace()) {
         RemoveJudged(folder);
     } else if (!held && !Exists(folder.Path())) {
-        // Gone in an earlier pass: as for any missing folder, the system is asked once more.
-        ScheduleAtRestart(folder.Path() + L"\\", MOVEFILE_DELAY_UNTIL_REBOOT);
+        // Gone in an earlier pass: nothing is left to do, and nothing to hand to the restart.
     } else {
         const std::wstring plain = PlainPath(folder.Path());
         RemovalFact fact(RemovalEvent::NotTheCheckedFolder, plain);
@@ -341,8 +372,12 @@ void DirectoryRemover::RemoveInstallFolder(JudgedFolder& judged)
     m_bKeepProductLast = true;
     m_passNumber = 0;
 
-    // 1. First pass, whose progress is shown.
+    // 1. First pass, whose progress is shown: the share of this folder's own entries, whatever
+    //    an earlier walk (the Start-menu folder's) listed.
     m_failedFiles.clear();
+    m_listed = 0;
+    m_handled = 0;
+    m_lastShare = -1;
     m_bReportProgress = true;
     Pass(folder, false);
     m_bReportProgress = false;
@@ -485,6 +520,13 @@ void DirectoryRemover::LeaveInPlace(const std::wstring& file, const char* reason
 
 bool DirectoryRemover::ScheduleAtRestart(const std::wstring& path, DWORD flags)
 {
+    // A folder that is not there is never handed over: by the restart anyone might have put
+    // something of theirs in its place.
+    const DWORD missing = Exists(path) ? ERROR_SUCCESS : GetLastError();
+    if (!path.empty() && path.back() == L'\\' && (missing == ERROR_FILE_NOT_FOUND || missing == ERROR_PATH_NOT_FOUND)) {
+        Report(RemovalEvent::NotScheduled, path, "it does not exist");
+        return false;
+    }
     const char* redirectable = m_security.WhyRedirectable(path);
     if (redirectable != nullptr) {
         Report(RemovalEvent::NotScheduled, path, redirectable);

@@ -26,6 +26,13 @@ public:
     // Deletes everything below the accepted `folder`, then the folder itself, in one walk from
     // its held handle; what cannot go is left to the system for the next restart.
     void RemoveTree(JudgedFolder& folder);
+    // The Start-menu folder, accepted: only the product's shortcuts in it go, those that lead
+    // into `installFolder` (the accepted installation folder's real path; none when empty), and
+    // the folders they leave empty. Anything else stays, and is told.
+    void RemoveShortcuts(JudgedFolder& folder, const std::wstring& installFolder);
+    // Whether the last tree walked stays for good (it holds what may not go), rather than having
+    // gone or been left to the next restart.
+    bool LastTreeStays() const { return m_bTopStays; }
     // The installation folder, accepted: four passes, with the files still in use moved into a
     // folder only administrators can change between the first two. Its "Fixora.exe" goes after
     // everything else in it.
@@ -61,6 +68,10 @@ private:
     void RemoveEntries(std::vector<WalkFolder>& stack);
     Outcome RemoveFile(const HeldEntry& folder, const ListedEntry& entry);
     bool RemoveFolderLink(const HeldEntry& link, bool atListedPlace, const std::wstring& path);
+    // In a walk that removes only the product's shortcuts: why the listed file open as `file`
+    // is none of them; nullptr when it is one.
+    const char* WhyNotAProductShortcut(const HeldEntry& file) const;
+    Outcome LeaveForeign(const std::wstring& path, const char* reason);
     Outcome RemoveListedFolder(std::vector<WalkFolder>& stack, const ListedEntry& entry);
     void SetEntryPaths(const ListedEntry& entry);
     void LeaveUnlisted(const std::wstring& folder, DWORD error);
@@ -98,6 +109,11 @@ private:
     std::wstring m_names;
     std::vector<LONGLONG> m_listing;
     bool m_bTopRemoved = false;
+    bool m_bTopStays = false;
+    // While a walk removes only the product's shortcuts: the installation folder they must lead
+    // into.
+    bool m_bShortcutsOnly = false;
+    std::wstring m_shortcutsInto;
     FolderSecurity m_security;
     // The folders files in use were moved into during the second chance, one per volume.
     std::vector<AsideFolder> m_asideFolders;

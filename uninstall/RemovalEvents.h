@@ -19,6 +19,7 @@ enum class RemovalEvent {
     StartMenuAbsent,        // the Start-menu folder `path` was not there
     StartMenuRemoved,       // the Start-menu folder `path` is gone
     StartMenuAtRestart,     // the Start-menu folder `path` is still there, left to the next restart
+    StartMenuKept,          // the Start-menu folder `path` stays: it holds what is not the product's
     ProductAskedToClose,    // `count` processes of the product were asked to close, `files` of them ended in time
     StoppingTool,           // the stopping tool was started (`count` 1) or could not be (0)
     FolderAccepted,         // the installation folder: "Path" `path`, real path `other`
@@ -27,6 +28,7 @@ enum class RemovalEvent {
     BecameFolder,           // the file `path` became a folder since it was listed
     NameNotOpened,          // the listed file `path` cannot be opened under its name, `error`
     LinkLeft,               // `path` left in place: a link, or no longer the entry listed
+    NotTheProducts,         // `path` in the Start-menu folder stays, not a shortcut of the product's, for `reason`
     FolderLeft,             // the folder `path` left in place: not everything in it can go
     NotListed,              // the folder `path` cannot be listed, `error`; `count` 1 in the last pass
     NotTheCheckedFolder,    // the installation folder `path` is another folder now: pass `count` skips it

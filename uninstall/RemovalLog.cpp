@@ -55,6 +55,9 @@ void RemovalLog::Record(const RemovalFact& fact)
     case RemovalEvent::StartMenuAtRestart:
         m_log.Write("removal: Start-menu folder \"%s\": still there, left to the system for the next restart", p);
         return;
+    case RemovalEvent::StartMenuKept:
+        m_log.Write("removal: Start-menu folder \"%s\": left in place, it holds what is not the product's", p);
+        return;
     case RemovalEvent::ProductAskedToClose:
         m_log.Write("removal: product asked to close its windows: %d processes, %d ended within %lu ms", fact.count,
                     fact.files, kProductCloseWaitMs);
@@ -80,6 +83,9 @@ void RemovalLog::Record(const RemovalFact& fact)
         return;
     case RemovalEvent::LinkLeft:
         m_log.Write("removal: \"%s\" left in place: a link, or no longer the entry that was listed", p);
+        return;
+    case RemovalEvent::NotTheProducts:
+        m_log.Write("removal: \"%s\" left in place, not a shortcut of the product's: %s", p, fact.reason);
         return;
     case RemovalEvent::FolderLeft:
         m_log.Write("removal: folder \"%s\" left in place: not everything in it can go", p);

@@ -82,9 +82,11 @@ std::wstring ShellFolderEntry(int csidl, const wchar_t* name)
 // The desktop shortcut, judged as the walk judges an entry: the desktop held by its handle, the
 // shortcut opened relative to it without following a link and found where the desktop's listing
 // would put it, a plain file with no other name (deleting one name of a file with several takes
-// nothing from another's), a shortcut into the accepted installation folder `installFolder` by
-// the bytes read through its handle (any other is the user's), deleted through that handle.
-void RemoveDesktopShortcut(IRemovalSink& record, const std::wstring& shortcut, const std::wstring& installFolder)
+// nothing from another's), not inside a protected folder where the desktop really is, a shortcut
+// into the accepted installation folder `installFolder` by the bytes read through its handle (any
+// other is the user's), deleted through that handle.
+void RemoveDesktopShortcut(IRemovalSink& record, const std::wstring& shortcut, const std::wstring& installFolder,
+                           const ProtectedFolders& guarded)
 {
     const size_t slash = shortcut.rfind(L'\\');
     const HeldEntry desktop = HeldEntry::OpenTop(shortcut.substr(0, slash));
@@ -98,6 +100,14 @@ void RemoveDesktopShortcut(IRemovalSink& record, const std::wstring& shortcut, c
         return;
     }
     const std::wstring name = shortcut.substr(slash + 1);
+    // A desktop moved into the system's folders: nothing in there is the user's to have removed,
+    // judged as if the shortcut were a folder to walk.
+    const std::wstring real = PlainPath(FinalPathOf(desktop.Handle()));
+    if (real.empty() || IsProtectedFolder(real + L"\\" + name + L"\\", guarded)) {
+        Tell(record, RemovalEvent::DesktopRefused, shortcut, 0,
+             "the desktop's real location lies in a protected folder");
+        return;
+    }
     const HeldEntry file = desktop.OpenChildFile(name.c_str(), name.size(), true);
     if (!file.IsHeld()) {
         if (file.IsAFolder()) {
@@ -124,9 +134,11 @@ void RemoveDesktopShortcut(IRemovalSink& record, const std::wstring& shortcut, c
 }
 
 // The product's folder in the user's Start menu, whose place is a value the user may set: judged
-// before it goes, and what goes is the folder that was judged. The held folder is let go on the
+// before anything in it goes, and what goes is the product's shortcuts in the folder that was
+// judged, with the folders they leave empty. The held folder is let go on the
 // way out: the installation folder, which the user may have made hold it, comes next.
-void RemoveStartMenuFolder(DirectoryRemover& walker, IRemovalSink& record, const ProtectedFolders& guarded)
+void RemoveStartMenuFolder(DirectoryRemover& walker, IRemovalSink& record, const ProtectedFolders& guarded,
+                           const std::wstring& installFolder)
 {
     std::wstring folder = ShellFolderEntry(CSIDL_STARTMENU, kStartMenuFolder);
     if (folder.empty()) {
@@ -145,9 +157,11 @@ void RemoveStartMenuFolder(DirectoryRemover& walker, IRemovalSink& record, const
         Tell(record, RemovalEvent::StartMenuAbsent, folder);
         return;
     }
-    walker.RemoveTree(judged);
-    Tell(record, PathFileExistsW(folder.c_str()) ? RemovalEvent::StartMenuAtRestart : RemovalEvent::StartMenuRemoved,
-         folder);
+    walker.RemoveShortcuts(judged, installFolder);
+    const RemovalEvent end = !PathFileExistsW(folder.c_str()) ? RemovalEvent::StartMenuRemoved
+                             : walker.LastTreeStays()         ? RemovalEvent::StartMenuKept
+                                                              : RemovalEvent::StartMenuAtRestart;
+    Tell(record, end, folder);
 }
 
 }  // namespace
@@ -213,12 +227,12 @@ UninstallOutcome RunUninstall(IUninstallSite& ui, IRemovalSink& heard)
     } else if (!IsLocalDrivePath(shortcut)) {
         Tell(record, RemovalEvent::DesktopRefused, shortcut, 0, "the path is not on a drive of this computer");
     } else {
-        RemoveDesktopShortcut(record, shortcut, outcome.installFolder);
+        RemoveDesktopShortcut(record, shortcut, outcome.installFolder, guarded);
     }
 
     // 5. The Start-menu folder.
     DirectoryRemover walker(record);
-    RemoveStartMenuFolder(walker, record, guarded);
+    RemoveStartMenuFolder(walker, record, guarded, outcome.installFolder);
 
     // 6. The installation folder; nearly all of the time goes here, and the bar follows it.
     record.Show(kWalkFirstPercent);
@@ -246,10 +260,14 @@ UninstallOutcome RunUninstall(IUninstallSite& ui, IRemovalSink& heard)
     return outcome;
 }
 
-DWORD WINAPI UninstallWorker(LPVOID argument)
+bool UninstallWorker::Start(std::shared_ptr<IUninstallSite> site, std::shared_ptr<IRemovalSink> record)
 {
-    UninstallJob* job = static_cast<UninstallJob*>(argument);
-    if (job == nullptr || job->ui == nullptr || job->record == nullptr) return 1;
-    job->outcome = RunUninstall(*job->ui, *job->record);
-    return 1;
+    if (!site || !record || IsRunning()) return false;
+    UninstallOutcome* outcome = &m_outcome;
+    return m_thread.Start([site, record, outcome] { *outcome = RunUninstall(*site, *record); });
+}
+
+bool UninstallWorker::IsRunning() const
+{
+    return m_thread.IsStarted() && ::WaitForSingleObject(m_thread.Handle(), 0) == WAIT_TIMEOUT;
 }

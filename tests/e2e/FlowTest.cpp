@@ -816,6 +816,7 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
     const std::string windowsUser = "C:\\users\\" + userName;
     const std::string startMenu = user + "/AppData/Roaming/Microsoft/Windows/Start Menu";
     const std::string installation = InstallFolder().substr(DriveC().size() + 1);
+    const std::string programFiles = ProgramFilesFolder().substr(DriveC().size() + 1);
     struct Case {
         const char* what;
         std::string path;                    // "Path", empty: as installed
@@ -825,6 +826,9 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
         std::string startMenuValue;          // the Start menu's shell-folder value; empty: as set up
         std::string tempValue;               // TEMP and TMP of the user; empty: as set up
         bool productRemoved;
+        std::string desktopValue = {};  // the desktop's shell-folder value; empty: as set up
+        std::string shortcutTo = {};    // the desktop's Mendara.lnk made a shortcut to this; empty: as installed
+        std::string alsoMayGo = {};     // a product's shortcut below drive C: that the run may remove
     } cases[] = {
         {"public music",
          "C:\\users\\Public\\Music",
@@ -888,6 +892,70 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
         // Run from outside the installation, so that no file in use is moved aside: here only the
         // log may be steered.
         {"a temporary folder in the system folder", "", {}, {}, "Apps/Runner", "", "C:\\windows\\system32", true},
+        {"a desktop shortcut to another vendor's file",
+         "",
+         {},
+         {programFiles + "/OtherVendor/license.dat"},
+         "",
+         "",
+         "",
+         true,
+         "",
+         ProgramFilesWindows() + "\\OtherVendor\\license.dat"},
+        {"a desktop in the system folder, holding a Mendara.lnk",
+         "",
+         {},
+         {"windows/system32/Mendara.lnk"},
+         "",
+         "",
+         "",
+         true,
+         "C:\\windows\\system32"},
+        {"a Start menu whose Mendara is the user's own under Programs",
+         "",
+         {},
+         {startMenu + "/Programs/Mendara/notes.txt"},
+         "",
+         windowsUser + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs",
+         "",
+         true,
+         "",
+         "",
+         startMenu + "/Programs/Mendara/Mendara.lnk"},
+        {"a Start menu whose Mendara is the one of all users",
+         "",
+         {},
+         {"ProgramData/Microsoft/Windows/Start Menu/Programs/Mendara/shared.txt"},
+         "",
+         "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs",
+         "",
+         true},
+        // Its Mendara is not there: nothing is left to the restart, where any user might make one.
+        {"a Start menu at the drive's root", "", {}, {}, "", "C:\\", "", true},
+        {"a planted program in another vendor's data folder",
+         "C:\\ProgramData\\OtherVendor",
+         {"ProgramData/OtherVendor"},
+         {"ProgramData/OtherVendor/keys.dat"},
+         "",
+         "",
+         "",
+         false},
+        {"a Path on a share of this computer",
+         "\\\\localhost\\C$" + InstallFolderWindows().substr(2),
+         {},
+         {},
+         "",
+         "",
+         "",
+         false},
+        {"a Path by this computer's own address",
+         "\\\\127.0.0.1\\c$" + InstallFolderWindows().substr(2),
+         {},
+         {},
+         "",
+         "",
+         "",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -905,7 +973,19 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
             e2e::Run({"mkdir", "-p", DriveC() + "/" + c.programIn});
             e2e::Run({"cp", UninstallerExe(), DriveC() + "/" + c.programIn + "/uninst.exe"});
         }
-        std::unique_ptr<UserValueSet> startMenuValue, temp, tmp;
+        if (!c.shortcutTo.empty()) {
+            // Without Wine's menu builder, which would add a desktop entry of its own.
+            ASSERT_EQ(e2e::Run({"env", "WINEDLLOVERRIDES=winemenubuilder.exe=d", "wine", "wscript", "//B",
+                                "Z:" + Prefix() + "/mendara-shortcuts.js",
+                                windowsUser + "\\Desktop\\" + kDesktopShortcut, c.shortcutTo})
+                          .exitCode,
+                      0);
+        }
+        std::unique_ptr<UserValueSet> startMenuValue, temp, tmp, desktopValue;
+        if (!c.desktopValue.empty())
+            desktopValue = std::make_unique<UserValueSet>(
+                "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", "Desktop",
+                c.desktopValue, "REG_EXPAND_SZ");
         if (!c.startMenuValue.empty())
             startMenuValue = std::make_unique<UserValueSet>(
                 "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", "Start Menu",
@@ -926,6 +1006,12 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
         ClickMain(365, 403);  // "welcome_finish_bye"
         EXPECT_TRUE(m_program.WaitExit(20s).has_value());
         const std::map<std::string, std::string> after = DriveEntries();
+        const std::optional<std::string> pending =
+            RegQuery("HKLM\\System\\CurrentControlSet\\Control\\Session Manager", "PendingFileRenameOperations");
+        if (pending) {
+            EXPECT_EQ(pending->find("C:\\Mendara\\"), std::string::npos) << *pending;
+        }
+        desktopValue.reset();
         startMenuValue.reset();
         temp.reset();
         tmp.reset();
@@ -939,7 +1025,10 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
         // it, and the index files WinINet makes for itself on a prefix's first fetch.
         const auto mayChange = [&](const std::string& entry) {
             const auto below = [&](const std::string& folder) { return entry.compare(0, folder.size(), folder) == 0; };
-            return (c.productRemoved && below(installation)) || entry == user + "/Desktop/" + kDesktopShortcut ||
+            const bool shortcutMayGo = c.shortcutTo.empty() && c.desktopValue.empty();
+            return (c.productRemoved && below(installation)) ||
+                   (shortcutMayGo && entry == user + "/Desktop/" + kDesktopShortcut) ||
+                   (!c.alsoMayGo.empty() && entry == c.alsoMayGo) ||
                    (c.startMenuValue.empty() && below(startMenu + "/" + kStartMenuFolder)) ||
                    (c.tempValue.empty() && below(user + "/Temp/Mendara-uninstall")) ||
                    (c.productRemoved && c.programIn.empty() && below("Mendara-removed-")) ||
@@ -955,6 +1044,9 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
 
         for (const std::string& folder : c.plantedIn) e2e::Run({"rm", "-f", DriveC() + "/" + folder + "/" + kProgram});
         for (const std::string& file : c.precious) e2e::Run({"rm", "-f", DriveC() + "/" + file});
+        e2e::Run({"rm", "-rf", DriveC() + "/ProgramData/OtherVendor",
+                  DriveC() + "/ProgramData/Microsoft/Windows/Start Menu/Programs/Mendara",
+                  ProgramFilesFolder() + "/OtherVendor"});
         e2e::Run({"rm", "-rf", DriveC() + "/Apps", DriveC() + "/Program Files/OtherVendor",
                   DriveC() + "/windows/Mendara", DriveC() + "/users/J\xC3\xBCrgen",
                   DriveC() + "/users/\xD0\x90\xD0\xBD\xD0\xB4\xD1\x80\xD0\xB5\xD0\xB9",

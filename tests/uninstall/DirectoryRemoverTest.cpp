@@ -46,8 +46,10 @@ TEST_F(RemoveInstallDirectoryTest, RemovesPlainTreesWhole)
         EXPECT_EQ(ReadTextFile(m_root + c.name + L".txt"), "beside");
         EXPECT_TRUE(m_report.notDeleted.empty());
         EXPECT_EQ(m_report.PassCount(), 4);
-        // Gone after the first pass; each later pass asks for the missing folder at restart.
-        EXPECT_EQ(PendingSources(), std::vector<std::wstring>(3, install));
+        // Gone after the first pass; the later passes find nothing to do, and hand nothing to the
+        // restart: a folder that is not there might be anyone's by then.
+        EXPECT_TRUE(PendingSources().empty());
+        EXPECT_TRUE(m_report.notScheduled.empty());
     }
 }
 
@@ -75,8 +77,7 @@ TEST_F(RemoveInstallDirectoryTest, ReadOnlyFileIsMovedAsideAndScheduledOnlyThere
         install,  // first pass: both folders still hold the file
         aside,
         asides[0],  // the file moved aside, then its folder, deleted at restart
-        install,
-        install,  // third and fourth pass: the folder is gone
+        // Third and fourth pass: the folder is gone, and not handed over.
     };
     EXPECT_EQ(PendingSources(), expected);
     const std::vector<std::wstring> all = PendingOperations();
@@ -343,11 +344,13 @@ TEST_F(RemoveInstallDirectoryTest, TreeDeeperThanMaxPathGoesWholeAndNothingOutsi
     EXPECT_TRUE(m_report.notDeleted.empty());
 }
 
-TEST_F(RemoveInstallDirectoryTest, MissingFolderGivenToTheWalkIsStillScheduled)
+TEST_F(RemoveInstallDirectoryTest, MissingFolderGivenToTheWalkIsNotScheduled)
 {
+    // By the restart anyone might have made a folder of that name, or a link in its place.
     const std::wstring missing = m_root + L"missing\\";
     WalkTree(missing, m_report);
-    EXPECT_EQ(PendingSources(), std::vector<std::wstring>(1, missing));
+    EXPECT_TRUE(PendingSources().empty());
+    EXPECT_EQ(m_report.notScheduled, std::vector<std::wstring>(1, missing));
     EXPECT_TRUE(m_report.notDeleted.empty());
 }
 

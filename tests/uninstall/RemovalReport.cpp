@@ -31,6 +31,7 @@ void RemovalReport::Record(const RemovalFact& fact)
     case RemovalEvent::LeftInPlace: leftInPlace.push_back(path); break;
     case RemovalEvent::Scheduled: scheduledAtRestart.push_back(path); break;
     case RemovalEvent::NotScheduled: notScheduled.push_back(path); break;
+    case RemovalEvent::NotTheProducts: notTheProducts.push_back(path); break;
     case RemovalEvent::WalkProgress: progress.emplace_back(fact.files, fact.count); break;
     default: break;
     }

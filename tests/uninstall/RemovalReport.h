@@ -54,6 +54,8 @@ public:
     std::vector<std::wstring> scheduledAtRestart;
     // Paths not handed over, because users could redirect their deletion before the restart.
     std::vector<std::wstring> notScheduled;
+    // Entries of the Start-menu folder that stay, not being shortcuts of the product's.
+    std::vector<std::wstring> notTheProducts;
     // The walk's progress as reported: entries handled of those listed, in order.
     std::vector<std::pair<int, int>> progress;
     // Every event, in order.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,19 +109,21 @@ DWORD RunDirectly(IUninstallSite& site, IRemovalSink& record)
     return 1;
 }
 
-// As the pane does it: a thread whose argument is the job of the pane and its record.
+// Lent to the worker, which shares in what it is given: the test keeps them and waits for the end.
+template <typename T>
+std::shared_ptr<T> Lent(T& kept)
+{
+    return std::shared_ptr<T>(&kept, [](T*) {});
+}
+
+// As the program does it: a worker on a thread of its own, waited for until it has ended.
 DWORD RunOnThread(IUninstallSite& site, IRemovalSink& record)
 {
-    UninstallJob job;
-    job.ui = &site;
-    job.record = &record;
-    HANDLE thread = CreateThread(nullptr, 0, UninstallWorker, &job, 0, nullptr);
-    if (thread == nullptr) return 0;
-    WaitForSingleObject(thread, 60000);
-    DWORD result = 0;
-    GetExitCodeThread(thread, &result);
-    CloseHandle(thread);
-    return result;
+    UninstallWorker worker;
+    if (!worker.Start(Lent(site), Lent(record))) return 0;
+    if (WaitForSingleObject(worker.Handle(), 60000) != WAIT_OBJECT_0) return 0;
+    EXPECT_FALSE(worker.IsRunning());
+    return 1;
 }
 
 void SetString(HKEY root, const char* key, const char* name, const char* value)
@@ -172,7 +175,9 @@ TEST(UninstallWorker, ReportsAndCallsInOrder)
         SCOPED_TRACE(c.how);
         // No installation registered: the installation folder is checked and refused.
         ResetProductRegistry();
-        WriteTextFile(ExpectedStartMenuFolder() + L"Mendara.lnk", "start");
+        // The product's Start-menu folder, empty: nothing in it stays, so it goes.
+        RemoveTree(ExpectedStartMenuFolder());
+        MakeFolders(ExpectedStartMenuFolder());
         RemovalReport report;
         RecordingSite site(report, ExpectedStartMenuFolder());
         EXPECT_EQ(c.run(site, report), 1u);
@@ -191,11 +196,18 @@ TEST(UninstallWorker, ReportsAndCallsInOrder)
     }
 }
 
-TEST(UninstallWorker, ThreadWithoutSiteEndsAtOnce)
+TEST(UninstallWorker, AWorkerWithoutSiteOrRecordStartsNothing)
 {
-    EXPECT_EQ(UninstallWorker(nullptr), 1u);
-    UninstallJob empty;
-    EXPECT_EQ(UninstallWorker(&empty), 1u);
+    RemovalReport report;
+    RecordingSite site(report);
+    UninstallWorker worker;
+    EXPECT_FALSE(worker.Start(nullptr, nullptr));
+    EXPECT_FALSE(worker.Start(Lent(site), nullptr));
+    EXPECT_FALSE(worker.Start(nullptr, Lent(report)));
+    EXPECT_FALSE(worker.IsStarted());
+    EXPECT_FALSE(worker.IsRunning());
+    EXPECT_TRUE(site.events.empty());
+    EXPECT_TRUE(report.events.empty());
 }
 
 TEST(UninstallWorker, RealRunRemovesTheProductAndNothingElse)
@@ -286,9 +298,12 @@ TEST(UninstallWorker, StartMenuFolderReachesTheRemovalInItsOwnText)
     // conversion to the code page would lead to.
     const std::wstring root = FreshFolder(L"worker-start-menu");
     const std::wstring startMenu = root + L"Zo\x00EB \x0395\xD55C\\Start Menu";
-    WriteTextFile(startMenu + L"\\Mendara\\Mendara.lnk", "start");
-    WriteTextFile(root + L"Zoe E\\Start Menu\\Mendara\\Mendara.lnk", "look-alike");
+    const std::wstring install = root + L"install\\";
     ResetProductRegistry();
+    WriteTextFile(install + L"Fixora.exe", "program");
+    SetInstallPathWide(install);
+    ASSERT_TRUE(WriteShortcut(startMenu + L"\\Mendara\\Mendara.lnk", install + L"Fixora.exe"));
+    WriteTextFile(root + L"Zoe E\\Start Menu\\Mendara\\Mendara.lnk", "look-alike");
     RemovalReport report;
     RecordingSite site(report, startMenu + L"\\Mendara\\");
     {
@@ -301,6 +316,7 @@ TEST(UninstallWorker, StartMenuFolderReachesTheRemovalInItsOwnText)
     EXPECT_FALSE(Exists(startMenu + L"\\Mendara"));
     EXPECT_TRUE(Exists(startMenu));
     EXPECT_EQ(ReadTextFile(root + L"Zoe E\\Start Menu\\Mendara\\Mendara.lnk"), "look-alike");
+    ResetProductRegistry();
     ClearPendingOperations();
     RemoveTree(root);
 }
@@ -327,10 +343,13 @@ TEST(UninstallWorker, AStartMenuThatLeadsIntoAProtectedFolderIsNotRemoved)
         {"a Mendara that links elsewhere", root + L"link-in-menu", root + L"victim", false},
         {"an ordinary folder", root + L"menu", root + L"menu\\Mendara", true},
     };
+    const std::wstring install = root + L"install\\";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetProductRegistry();
-        WriteTextFile(c.folder + L"\\Mendara.lnk", "start");
+        WriteTextFile(install + L"Fixora.exe", "program");
+        SetInstallPathWide(install);
+        ASSERT_TRUE(WriteShortcut(c.folder + L"\\Mendara.lnk", install + L"Fixora.exe"));
         RemovalReport report;
         RecordingSite site(report);
         {
@@ -341,8 +360,124 @@ TEST(UninstallWorker, AStartMenuThatLeadsIntoAProtectedFolderIsNotRemoved)
         if (!c.removed) RemoveTree(c.folder + L"\\Mendara.lnk");
     }
     EXPECT_EQ(ReadTextFile(root + L"victim\\precious.txt"), "precious");
+    ResetProductRegistry();
     RemoveTree(L"C:\\windows\\Mendara");
     RemoveTree(L"C:\\users\\Mendara");
+    ClearPendingOperations();
+    RemoveTree(root);
+}
+
+TEST(UninstallWorker, ADesktopMovedIntoTheSystemsFoldersLosesNothing)
+{
+    // The desktop's place is a value the user may set: pointed at the system folder, even a
+    // shortcut there that leads into the installation stays.
+    const std::wstring root = FreshFolder(L"worker-desktop-system");
+    const std::wstring install = root + L"install\\";
+    const std::wstring planted = L"C:\\windows\\system32\\Mendara.lnk";
+    ResetProductRegistry();
+    WriteTextFile(install + L"Fixora.exe", "program");
+    SetInstallPathWide(install);
+    ASSERT_TRUE(WriteShortcut(planted, install + L"Fixora.exe"));
+    RemovalReport report;
+    UnseenSite site;
+    {
+        ShellFolderRedirected redirected(L"Desktop", L"C:\\windows\\system32");
+        RunUninstall(site, report);
+    }
+    EXPECT_TRUE(Exists(planted));
+    EXPECT_NE(std::find(report.events.begin(), report.events.end(), RemovalEvent::DesktopRefused), report.events.end());
+    EXPECT_FALSE(Exists(install));
+    DeleteFileW(planted.c_str());
+    ResetProductRegistry();
+    ClearPendingOperations();
+    RemoveTree(root);
+}
+
+TEST(UninstallWorker, TheStartMenuFolderLosesOnlyTheProductsShortcuts)
+{
+    // The product's Start-menu folder is the user's to add to: only the product's shortcuts go,
+    // those that lead into the accepted installation folder, with the folders they leave empty;
+    // whatever else is in it stays, and so does the folder that holds it, not left to the restart.
+    const std::wstring menu = ExpectedStartMenuFolder();
+    const std::wstring root = FreshFolder(L"worker-start-menu-shortcuts");
+    const std::wstring install = root + L"install\\";
+    const std::wstring victim = root + L"vendor\\license.dat";
+    enum class Added {
+        Nothing,
+        UsersNote,
+        ShortcutElsewhere,
+        TextNamedAsAShortcut,
+        SecondNameOfAVendorsFile,
+        LinkToAVendorsFile,
+        LinkToAFolder
+    };
+    struct Case {
+        const char* what;
+        Added added;
+        bool installed;      // an accepted installation folder
+        std::wstring stays;  // what stays, below the menu folder; empty: the folder goes whole
+    } cases[] = {
+        {"only the product's shortcuts", Added::Nothing, true, L""},
+        {"a note of the user's beside them", Added::UsersNote, true, L"Notes\\note.txt"},
+        {"a shortcut to another vendor's file", Added::ShortcutElsewhere, true, L"Notes\\Vendor.lnk"},
+        {"a text file named as a shortcut", Added::TextNamedAsAShortcut, true, L"Notes\\Text.lnk"},
+        {"a second name of another vendor's file", Added::SecondNameOfAVendorsFile, true, L"Notes\\Second.lnk"},
+        {"a link to another vendor's file", Added::LinkToAVendorsFile, true, L"Notes\\Linked.lnk"},
+        {"a link to a folder", Added::LinkToAFolder, true, L"Notes\\Folder"},
+        {"no installation accepted", Added::Nothing, false, L"Mendara.lnk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetProductRegistry();
+        ClearPendingOperations();
+        RemoveTree(menu);
+        WriteTextFile(victim, "license");
+        WriteTextFile(install + L"Fixora.exe", "program");
+        if (c.installed) SetInstallPathWide(install);
+        ASSERT_TRUE(WriteShortcut(menu + L"Mendara.lnk", install + L"Fixora.exe"));
+        ASSERT_TRUE(WriteShortcut(menu + L"Tools\\Help.lnk", install + L"help\\index.html"));
+        ASSERT_TRUE(WriteShortcut(menu + L"Notes\\Readme.lnk", install + L"readme.txt"));
+        const std::wstring added = menu + c.stays;
+        switch (c.added) {
+        case Added::Nothing: break;
+        case Added::UsersNote: WriteTextFile(added, "note"); break;
+        case Added::ShortcutElsewhere: ASSERT_TRUE(WriteShortcut(added, victim)); break;
+        case Added::TextNamedAsAShortcut: WriteTextFile(added, "text"); break;
+        case Added::SecondNameOfAVendorsFile:
+            ASSERT_EQ(RunUnix("ln '" + UnixPath(victim) + "' '" + UnixPath(added) + "'"), 0u);
+            break;
+        case Added::LinkToAVendorsFile:
+            ASSERT_EQ(RunUnix("ln -s '" + UnixPath(victim) + "' '" + UnixPath(added) + "'"), 0u);
+            break;
+        case Added::LinkToAFolder:
+            ASSERT_EQ(RunUnix("ln -s '" + UnixPath(root + L"vendor") + "' '" + UnixPath(added) + "'"), 0u);
+            break;
+        }
+        RemovalReport report;
+        UnseenSite site;
+        RunUninstall(site, report);
+
+        EXPECT_EQ(ReadTextFile(victim), "license");
+        EXPECT_EQ(Exists(menu), !c.stays.empty());
+        if (!c.stays.empty()) {
+            EXPECT_TRUE(Exists(added)) << Narrow(added);
+        }
+        // The installation's own shortcuts went wherever one was accepted, with the folder that
+        // held nothing else.
+        EXPECT_EQ(Exists(menu + L"Tools"), !c.installed);
+        EXPECT_EQ(Exists(menu + L"Notes\\Readme.lnk"), !c.installed);
+        const bool kept =
+            std::find(report.events.begin(), report.events.end(), RemovalEvent::StartMenuKept) != report.events.end();
+        EXPECT_EQ(kept, !c.stays.empty());
+        // Each entry that stays is told: not a shortcut of the product's, or a link left alone.
+        const bool linkLeft =
+            std::find(report.events.begin(), report.events.end(), RemovalEvent::LinkLeft) != report.events.end();
+        EXPECT_EQ(report.notTheProducts.empty() && !linkLeft, c.stays.empty());
+        for (const std::wstring& source : PendingSources())
+            EXPECT_NE(source.compare(0, menu.size(), menu), 0) << Narrow(source);
+        RemoveTree(menu);
+    }
+    ResetProductRegistry();
     ClearPendingOperations();
     RemoveTree(root);
 }
