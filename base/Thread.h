@@ -42,6 +42,14 @@ public:
         ::WaitForSingleObject(m_hThread.Get(), INFINITE);
         m_hThread.Reset();
     }
+    // Joins the thread if its work has ended, else lets it run on alone: for work blocked in a
+    // call that nothing can end (a network read under Wine). The work owns all it uses, so
+    // nothing it touches can go first; the process's end ends it.
+    void JoinOrLetGo()
+    {
+        if (m_hThread && ::WaitForSingleObject(m_hThread.Get(), 0) == WAIT_OBJECT_0) Join();
+        m_hThread.Reset();
+    }
 
 private:
     struct Runnable {

@@ -10,6 +10,7 @@ struct Entries {
     decltype(&::InternetSetOptionA) setOption = nullptr;
     decltype(&::InternetOpenUrlA) openUrl = nullptr;
     decltype(&::HttpQueryInfoW) queryInfo = nullptr;
+    decltype(&::InternetQueryDataAvailable) dataAvailable = nullptr;
     decltype(&::InternetReadFile) readFile = nullptr;
     decltype(&::InternetCloseHandle) closeHandle = nullptr;
 };
@@ -25,6 +26,8 @@ const Entries& Loaded()
         loaded.setOption = SystemLibraryEntry<decltype(&::InternetSetOptionA)>(module, "InternetSetOptionA");
         loaded.openUrl = SystemLibraryEntry<decltype(&::InternetOpenUrlA)>(module, "InternetOpenUrlA");
         loaded.queryInfo = SystemLibraryEntry<decltype(&::HttpQueryInfoW)>(module, "HttpQueryInfoW");
+        loaded.dataAvailable =
+            SystemLibraryEntry<decltype(&::InternetQueryDataAvailable)>(module, "InternetQueryDataAvailable");
         loaded.readFile = SystemLibraryEntry<decltype(&::InternetReadFile)>(module, "InternetReadFile");
         loaded.closeHandle = SystemLibraryEntry<decltype(&::InternetCloseHandle)>(module, "InternetCloseHandle");
         return loaded;
@@ -58,6 +61,16 @@ BOOL WinInetLibrary::HttpQueryInfoW(HINTERNET request, DWORD level, void* buffer
 {
     const Entries& entries = Loaded();
     return entries.queryInfo != nullptr ? entries.queryInfo(request, level, buffer, length, index) : FALSE;
+}
+
+BOOL WinInetLibrary::InternetQueryDataAvailable(HINTERNET file, DWORD* available)
+{
+    const Entries& entries = Loaded();
+    if (entries.dataAvailable == nullptr) {
+        if (available != nullptr) *available = 0;
+        return FALSE;
+    }
+    return entries.dataAvailable(file, available, 0, 0);
 }
 
 BOOL WinInetLibrary::InternetReadFile(HINTERNET file, void* buffer, DWORD toRead, DWORD* read)

@@ -14,6 +14,8 @@ public:
     static HINTERNET InternetOpenUrlA(HINTERNET session, const char* url, const char* headers, DWORD headersLength,
                                       DWORD flags, DWORD_PTR context);
     static BOOL HttpQueryInfoW(HINTERNET request, DWORD level, void* buffer, DWORD* length, DWORD* index);
+    // Waits for some of the body (as WinINet's time-outs allow) and says how many bytes are in.
+    static BOOL InternetQueryDataAvailable(HINTERNET file, DWORD* available);
     static BOOL InternetReadFile(HINTERNET file, void* buffer, DWORD toRead, DWORD* read);
     static BOOL InternetCloseHandle(HINTERNET handle);
 };

@@ -260,10 +260,14 @@ UninstallOutcome RunUninstall(IUninstallSite& ui, IRemovalSink& heard)
     return outcome;
 }
 
-DWORD WINAPI UninstallWorker(LPVOID argument)
+bool UninstallWorker::Start(std::shared_ptr<IUninstallSite> site, std::shared_ptr<IRemovalSink> record)
 {
-    UninstallJob* job = static_cast<UninstallJob*>(argument);
-    if (job == nullptr || job->ui == nullptr || job->record == nullptr) return 1;
-    job->outcome = RunUninstall(*job->ui, *job->record);
-    return 1;
+    if (!site || !record || IsRunning()) return false;
+    UninstallOutcome* outcome = &m_outcome;
+    return m_thread.Start([site, record, outcome] { *outcome = RunUninstall(*site, *record); });
+}
+
+bool UninstallWorker::IsRunning() const
+{
+    return m_thread.IsStarted() && ::WaitForSingleObject(m_thread.Handle(), 0) == WAIT_TIMEOUT;
 }

@@ -1,10 +1,5 @@
-// The panes' common part: taking up the pane's layout, and the pane factory.
+// The panes' common part: taking up the pane's layout.
 #include "windows/ChildWindow.h"
-
-#include "windows/SystemWindow.h"
-#include "windows/WelcomeWindow.h"
-
-#include <new>
 
 ChildWindow::ChildWindow(CPaintManagerUI* paintManager) : m_pPaintManager(paintManager) {}
 
@@ -18,13 +13,4 @@ void ChildWindow::OnLayoutLoaded()
 {
     m_pPaintManager->AddNotifier(this);
     InitChild();
-}
-
-ChildWindow* CreateChildWindow(CPaintManagerUI* manager, int kind)
-{
-    switch (kind) {
-    case kSystemWindow: return new (std::nothrow) SystemWindow(manager);
-    case kWelcomeWindow: return new (std::nothrow) WelcomeWindow(manager);
-    default: return nullptr;
-    }
 }

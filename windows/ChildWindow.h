@@ -30,13 +30,3 @@ public:
 protected:
     CPaintManagerUI* m_pPaintManager;
 };
-
-// The panes the main layout names: kind 0 is the system pane, kind 1 the welcome pane.
-enum ChildWindowKind {
-    kSystemWindow = 0,
-    kWelcomeWindow = 1
-};
-
-// A new pane of that kind living in the manager's window, or null for another kind or when memory
-// runs out.
-ChildWindow* CreateChildWindow(CPaintManagerUI* manager, int kind);

@@ -6,6 +6,7 @@
 #include "windows/WelcomeWindow.h"
 #include "bus/Messages.h"
 #include "base/UninstallLog.h"
+#include "toolkit/win32/MessageLoop.h"
 
 #include <cwchar>
 #include <new>
@@ -17,6 +18,15 @@ namespace {
 const wchar_t kShutdownBlockReason[] = L"正在卸载 Mendara，请等待卸载完成。";
 
 }  // namespace
+
+ChildWindow* CreateChildWindow(CPaintManagerUI* manager, int kind, UninstallWorker& worker)
+{
+    switch (kind) {
+    case kSystemWindow: return new (std::nothrow) SystemWindow(manager);
+    case kWelcomeWindow: return new (std::nothrow) WelcomeWindow(manager, worker);
+    default: return nullptr;
+    }
+}
 
 LPCTSTR MainFrameWindow::WindowClassName() const
 {
@@ -53,12 +63,12 @@ CControlUI* MainFrameWindow::CreateControl(LPCTSTR pstrClass)
 CHorizontalLayoutUI* MainFrameWindow::MakePane(const std::wstring& element)
 {
     if (element == kSystemWindowPane) {
-        m_pSystemWindow = static_cast<SystemWindow*>(CreateChildWindow(&m_PaintManager, kSystemWindow));
+        m_pSystemWindow = static_cast<SystemWindow*>(CreateChildWindow(&m_PaintManager, kSystemWindow, m_worker));
         if (m_pSystemWindow != nullptr) m_pSystemWindow->AddListener(this);
         return m_pSystemWindow;
     }
     if (element == kWelcomeWindowPane) {
-        m_pWelcomeWindow = static_cast<WelcomeWindow*>(CreateChildWindow(&m_PaintManager, kWelcomeWindow));
+        m_pWelcomeWindow = static_cast<WelcomeWindow*>(CreateChildWindow(&m_PaintManager, kWelcomeWindow, m_worker));
         if (m_pWelcomeWindow != nullptr) m_pWelcomeWindow->AddListener(this);
         return m_pWelcomeWindow;
     }
@@ -84,23 +94,40 @@ void MainFrameWindow::InitWindow()
 MainFrameWindow::~MainFrameWindow()
 {
     // The program's end has waited already; this holds however else the frame may go.
-    if (m_pWelcomeWindow != nullptr) m_pWelcomeWindow->WaitForUninstall();
+    if (m_worker.IsRunning()) win32::PumpMessagesUntilSignalled(m_worker.Handle());
+    m_worker.Join();
     for (std::string* copy : m_pendingCopies) delete copy;
 }
 
 void MainFrameWindow::WaitForUninstall()
 {
-    if (m_pWelcomeWindow == nullptr) return;
     // The frame's own quits wait for the end of the removal: only one from another program ends
     // the message loop while it runs.
     if (m_bUninstalling) EndAfterUninstall("a quit");
-    m_pWelcomeWindow->WaitForUninstall();
-    m_pWelcomeWindow->TakeRemovalEnd();
+    AwaitWorker();
+}
+
+void MainFrameWindow::AwaitWorker()
+{
+    // The handle stays open until the frame goes: a wait nested in this one (the end of the
+    // session met while the program's end waits) waits on the same thread.
+    if (m_worker.IsRunning()) win32::PumpMessagesUntilSignalled(m_worker.Handle());
+    // Without its pane nobody else takes the end: the busy state ends here.
+    if (WelcomeWindow* pane = WelcomePane())
+        pane->TakeRemovalEnd();
+    else
+        EndOfUninstall();
+}
+
+WelcomeWindow* MainFrameWindow::WelcomePane() const
+{
+    return dynamic_cast<WelcomeWindow*>(m_PaintManager.FindControl(kWelcomeWindowPane));
 }
 
 const char* MainFrameWindow::FailedLayout() const
 {
-    return m_pWelcomeWindow != nullptr ? m_pWelcomeWindow->FailedLayout() : nullptr;
+    WelcomeWindow* pane = WelcomePane();
+    return pane != nullptr ? pane->FailedLayout() : nullptr;
 }
 
 void MainFrameWindow::EnterUninstall()
@@ -121,7 +148,7 @@ void MainFrameWindow::EndOfUninstall()
 {
     // The worker's own word comes just before its thread ends; the busy state ends only with the
     // thread, which the pane sees and then says so on the window thread.
-    if (!m_bUninstalling || (m_pWelcomeWindow != nullptr && m_pWelcomeWindow->IsUninstallRunning())) return;
+    if (!m_bUninstalling || m_worker.IsRunning()) return;
     LeaveUninstall();
     if (m_bEndAfterUninstall) PostQuitMessage(0);
 }
@@ -206,10 +233,7 @@ LRESULT MainFrameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
             // The session ends all the same. The process may be ended as soon as this returns:
             // not before the removal is complete.
             EndAfterUninstall("the end of the session");
-            if (m_pWelcomeWindow != nullptr) {
-                m_pWelcomeWindow->WaitForUninstall();
-                m_pWelcomeWindow->TakeRemovalEnd();
-            }
+            AwaitWorker();
             UninstallLog::Write("session: the removal has finished, the session may end");
             if (m_sessionEnd) m_sessionEnd();
             break;
@@ -218,7 +242,7 @@ LRESULT MainFrameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
         // answer, after which the process may be gone. If it lives on, the program ends, also
         // from inside the retention offer's modal loop, which passes the quit on.
         UninstallLog::Write("session: Windows ends the session");
-        if (m_pWelcomeWindow != nullptr) m_pWelcomeWindow->OnSessionEnd();
+        if (WelcomeWindow* pane = WelcomePane()) pane->OnSessionEnd();
         if (m_sessionEnd) m_sessionEnd();
         PostQuitMessage(0);
         break;

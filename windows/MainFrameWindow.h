@@ -5,8 +5,10 @@
 // the removal has finished.
 #pragma once
 
+#include "windows/ChildWindow.h"
 #include "bus/HandleMessage.h"
 #include "bus/UIAdapter.h"
+#include "uninstall/UninstallWorker.h"
 #include "toolkit/core/PaneAssembly.h"
 #include "toolkit/win32/WindowImplBase.h"
 
@@ -18,6 +20,17 @@
 class SystemWindow;
 class WelcomeWindow;
 
+// The panes the main layout names: kind 0 is the system pane, kind 1 the welcome pane.
+enum ChildWindowKind {
+    kSystemWindow = 0,
+    kWelcomeWindow = 1
+};
+
+// A new pane of that kind living in the manager's window, or null for another kind or when memory
+// runs out; the welcome pane starts the removal on `worker`, which outlives it. The frame makes its
+// panes here, above the panes' own files, which know nothing of each other.
+ChildWindow* CreateChildWindow(CPaintManagerUI* manager, int kind, UninstallWorker& worker);
+
 class MainFrameWindow : public WindowImplBase, public HandleMessage, public UIAdapter, public IPaneMakerUI {
 public:
     // The window class, by which a second start finds the running one.
@@ -25,7 +38,8 @@ public:
 
     MainFrameWindow();
     // Waits for an uninstall worker that still runs (it reaches the frame through the bus to its
-    // last step), then frees the text copies of bus messages that were posted but never handled.
+    // last step) and joins it, then frees the text copies of bus messages that were posted but
+    // never handled.
     ~MainFrameWindow() override;
 
     LPCTSTR WindowClassName() const override;
@@ -71,13 +85,24 @@ private:
     void EndOfUninstall();
     // Remembers a request to end the program that came during the uninstall (`what` for the log).
     void EndAfterUninstall(const char* what);
+    // Returns once the worker's thread has ended, dispatching the thread's messages meanwhile, so
+    // that the window keeps showing the progress and the worker's last messages are handled; then
+    // the welcome pane takes the removal's end. A quit met on the way is posted again afterwards.
+    void AwaitWorker();
+    // The welcome pane in the window's tree now, or null: looked up by its name at each use, so
+    // that a pane deleted with its tree is never reached.
+    WelcomeWindow* WelcomePane() const;
     // Takes back a copy that OnMessage posted; false for anything else in wParam, such as a
     // message with a bus number sent from outside the program.
     bool TakeBackCopy(std::string* copy);
     // True while a bus message posted to the frame waits to be handled.
     bool CopiesPending();
 
+    // The removal's worker: the frame's, not a pane's, so that it and all it uses live until it is
+    // joined whatever happens to the panes.
+    UninstallWorker m_worker;
     PaneAssembly m_panes;
+    // The panes being assembled, until their layouts are in.
     SystemWindow* m_pSystemWindow = nullptr;
     WelcomeWindow* m_pWelcomeWindow = nullptr;
     std::function<void()> m_sessionEnd;

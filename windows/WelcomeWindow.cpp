@@ -1,22 +1,25 @@
 // The welcome pane: its pages, and the flow's view and system sides.
 #include "windows/WelcomeWindow.h"
 
+#include "windows/UninstallSite.h"
 #include "bus/Messages.h"
 #include "offer/CouponWindow.h"
 #include "offer/OfferDecision.h"
 #include "uninstall/InstallFolderCheck.h"
 #include "uninstall/ProductStart.h"
 #include "uninstall/ProtectedFolders.h"
+#include "uninstall/RemovalLog.h"
+#include "uninstall/UninstallWorker.h"
 #include "base/ProductFacts.h"
 #include "base/SystemHelpers.h"
 #include "base/UninstallLog.h"
-#include "toolkit/win32/MessageLoop.h"
 #include "toolkit/win32/Win32WindowHost.h"
 
 #include <tlhelp32.h>
 
 #include <cstdio>
 #include <cwchar>
+#include <memory>
 #include <string>
 
 namespace {
@@ -31,8 +34,6 @@ const unsigned kConfigPollMs = 50;
 // How often the pane looks whether the worker's thread has ended.
 const unsigned kWorkerTimerId = 7102;
 const unsigned kWorkerPollMs = 100;
-// "正在卸载中 %d%%..." in code page 936.
-const char kProgressFormat[] = "\xD5\xFD\xD4\xDA\xD0\xB6\xD4\xD8\xD6\xD0 %d%%...";
 
 // True when a process of the product's program runs in the system. A list that cannot be taken
 // says no: the product is then started, as it was before anything could tell.
@@ -50,27 +51,26 @@ bool ProductRuns()
 
 }  // namespace
 
-WelcomeWindow::WelcomeWindow(CPaintManagerUI* paintManager) : ChildWindow(paintManager), m_flow(*this, *this) {}
+WelcomeWindow::WelcomeWindow(CPaintManagerUI* paintManager, UninstallWorker& worker)
+    : ChildWindow(paintManager), m_worker(worker), m_flow(*this, *this)
+{
+}
 
 WelcomeWindow::~WelcomeWindow() = default;
 
-void WelcomeWindow::Show(CControlUI* page, bool visible)
+void WelcomeWindow::SetPageVisible(CControlUI* page, bool visible)
 {
     if (page != nullptr) page->SetVisible(visible);
 }
 
 void WelcomeWindow::InitChild()
 {
-    m_pNormal = m_pPaintManager->FindControl(L"normal");
-    m_pUninstall = m_pPaintManager->FindControl(L"uninstall");
-    m_pFinish = m_pPaintManager->FindControl(L"finish");
-    m_pProgressText = dynamic_cast<CLabelUI*>(m_pPaintManager->FindControl(L"welcome_uninstall_text"));
-    m_pProgressSlider = dynamic_cast<CProgressUI*>(m_pPaintManager->FindControl(L"welcome_uninstall_progress"));
+    m_pNormal = m_pPaintManager->FindControl(kWelcomePage);
+    m_pUninstall = m_pPaintManager->FindControl(kProgressPage);
+    m_pFinish = m_pPaintManager->FindControl(kFinishPage);
     m_pFinishText = dynamic_cast<CLabelUI*>(m_pPaintManager->FindControl(L"welcome_finish_text"));
 
-    Show(m_pNormal, true);
-    Show(m_pUninstall, false);
-    Show(m_pFinish, false);
+    ShowPage(FlowPage::Welcome);
     // Tab follows the reading order: the first Tab of a page meets its first choice ("卸载",
     // then "再想想" and the close button), and at the end the goodbye.
     m_pPaintManager->AddFirstTabTarget(m_pPaintManager->FindControl(L"welcome_normal_uninst"));
@@ -122,9 +122,9 @@ void WelcomeWindow::Notify(TNotifyUI& msg)
 
 void WelcomeWindow::ShowPage(FlowPage page)
 {
-    Show(m_pNormal, page == FlowPage::Welcome);
-    Show(m_pUninstall, page == FlowPage::Progress);
-    Show(m_pFinish, page == FlowPage::Finish);
+    SetPageVisible(m_pNormal, page == FlowPage::Welcome);
+    SetPageVisible(m_pUninstall, page == FlowPage::Progress);
+    SetPageVisible(m_pFinish, page == FlowPage::Finish);
 }
 
 bool WelcomeWindow::AskOffer(float price, CouponAnswer& answer)
@@ -241,10 +241,9 @@ const ProtectedFolders& WelcomeWindow::Guarded()
 
 bool WelcomeWindow::StartWorker()
 {
-    m_job.ui = this;
-    m_job.record = &m_record;
-    m_worker.Reset(CreateThread(nullptr, 0, UninstallWorker, &m_job, 0, nullptr));
-    if (m_worker) {
+    // The worker shares in what it shows and records with: neither is the pane's.
+    if (m_worker.Start(std::make_shared<UninstallSite>(*m_pPaintManager, GetListeners()),
+                       std::make_shared<RemovalLog>())) {
         m_pPaintManager->SetTimer(this, kWorkerTimerId, kWorkerPollMs);
         return true;
     }
@@ -264,51 +263,19 @@ std::string WelcomeWindow::LogForm(const std::string& ansiText)
 
 bool WelcomeWindow::IsUninstallRunning() const
 {
-    return m_worker && WaitForSingleObject(m_worker.Get(), 0) == WAIT_TIMEOUT;
+    return m_worker.IsRunning();
 }
 
 void WelcomeWindow::TakeRemovalEnd()
 {
-    if (m_bRemovalEndTaken || !m_worker || IsUninstallRunning()) return;
+    if (m_bRemovalEndTaken || !m_worker.IsStarted() || m_worker.IsRunning()) return;
     m_bRemovalEndTaken = true;
     m_pPaintManager->KillTimer(this, kWorkerTimerId);
-    m_flow.OnRemovalEnded(m_job.outcome);
-}
-
-void WelcomeWindow::WaitForUninstall()
-{
-    if (!IsUninstallRunning()) return;
-    // The handle stays open to the pane's end: a wait nested in this one (the end of the session
-    // met while the program's end waits) waits on the same thread.
-    win32::PumpMessagesUntilSignalled(m_worker.Get());
+    m_flow.OnRemovalEnded(m_worker.Outcome());
 }
 
 HWND WelcomeWindow::MainWindow() const
 {
     auto* host = dynamic_cast<Win32WindowHost*>(m_pPaintManager->GetHost());
     return host != nullptr ? host->GetHWND() : nullptr;
-}
-
-void WelcomeWindow::SetProgress(int percent)
-{
-    char text[kFormatBufferSize] = {};
-    FormatNarrowBounded(text, kProgressFormat, percent);
-    std::wstring wide = CodePageToWide(text, kLiteralCodePage);
-    m_pPaintManager->PostTask([this, wide, percent] {
-        if (m_pProgressText != nullptr) m_pProgressText->SetText(wide.c_str());
-        if (m_pProgressSlider != nullptr) m_pProgressSlider->SetValue(percent);
-    });
-}
-
-void WelcomeWindow::ShowFinishPage()
-{
-    m_pPaintManager->PostTask([this] {
-        Show(m_pUninstall, false);
-        Show(m_pFinish, true);
-    });
-}
-
-void WelcomeWindow::SendUninstallFinished()
-{
-    Send(MsgUninstallFinished, "");
 }

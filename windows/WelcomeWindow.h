@@ -6,16 +6,16 @@
 #include "windows/UninstallFlow.h"
 #include "offer/RemoteConfigFetch.h"
 #include "uninstall/ProtectedFolderRule.h"
-#include "uninstall/RemovalLog.h"
-#include "uninstall/UninstallWorker.h"
-#include "base/Win32Handles.h"
 
-class WelcomeWindow : public ChildWindow,
-                      public IUninstallSite,
-                      private IUninstallFlowView,
-                      private IUninstallFlowSystem {
+#include <windows.h>
+
+class UninstallWorker;
+
+class WelcomeWindow : public ChildWindow, private IUninstallFlowView, private IUninstallFlowSystem {
 public:
-    explicit WelcomeWindow(CPaintManagerUI* paintManager);
+    // `worker` is the frame's, which outlives the pane: the removal, once started, is the
+    // worker's, whatever happens to the pane.
+    WelcomeWindow(CPaintManagerUI* paintManager, UninstallWorker& worker);
     ~WelcomeWindow() override;
 
     // Events addressed to the pane itself are dropped.
@@ -33,23 +33,13 @@ public:
     // True from the start of the uninstall worker until its thread has ended.
     bool IsUninstallRunning() const;
     // Once the worker's thread has ended: the flow takes the end of the removal (the finish page,
-    // the busy state left), once. The pane looks at the thread's handle on a timer, which no full
-    // message queue holds back; the program's end calls this after its wait.
+    // the busy state left), once. The pane looks at the thread's handle on a timer, which comes
+    // once the queue has been worked through, however full it was; the frame calls this after its
+    // waits.
     void TakeRemovalEnd();
-    // Returns once the worker's thread has ended, dispatching the thread's messages meanwhile, so
-    // that the window keeps showing the progress and the worker's last messages are handled. A
-    // quit met on the way is posted again afterwards.
-    void WaitForUninstall();
     // Collects the configuration fetch (waiting for what is left of its budget) and writes its
     // log line; once.
     void LoadRemoteConfig();
-
-    // Called by the uninstall worker on its own thread; the changes reach the controls on the
-    // window thread, in the order they were made. The finish page and the message are the worker's
-    // early word; the end itself is taken from its thread's handle.
-    void SetProgress(int percent) override;
-    void ShowFinishPage() override;
-    void SendUninstallFinished() override;
 
     bool ShowsCoupon() const { return m_flow.ShowsCoupon(); }
     float UninstallPrice() const { return m_flow.UninstallPrice(); }
@@ -80,7 +70,7 @@ private:
     std::string LogForm(const std::string& ansiText) override;
 
     // Shows one of the pages; a page missing from the layout is skipped.
-    static void Show(CControlUI* page, bool visible);
+    static void SetPageVisible(CControlUI* page, bool visible);
     // The main window the pane lives in: the owner of the coupon window.
     HWND MainWindow() const;
     // The protected folders, gathered at the first of the pane's judgments of the installation
@@ -90,13 +80,8 @@ private:
     CControlUI* m_pNormal = nullptr;
     CControlUI* m_pUninstall = nullptr;
     CControlUI* m_pFinish = nullptr;
-    CLabelUI* m_pProgressText = nullptr;
-    CProgressUI* m_pProgressSlider = nullptr;
     CLabelUI* m_pFinishText = nullptr;
-    // The removal's record in the log.
-    RemovalLog m_record;
-    // What the worker's thread is started with: this pane and the log's record.
-    UninstallJob m_job;
+    UninstallWorker& m_worker;
     RemoteConfigOutcome m_configOutcome;
     bool m_bConfigCollected = false;
     bool m_bRemovalEndTaken = false;
@@ -104,6 +89,4 @@ private:
     bool m_bGuardedGathered = false;
     UninstallFlow m_flow;
     const char* m_pFailedLayout = nullptr;
-    // The worker's thread, kept to its end and beyond: the program's end waits for it.
-    win32::UniqueKernelHandle m_worker;
 };

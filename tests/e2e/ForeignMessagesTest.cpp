@@ -1,7 +1,8 @@
 // Another program that has learnt the uninstaller's message numbers posts and sends them, with
 // made-up parameters, to the main window and to the offer: nothing happens, both windows still
 // answer, and the run ends as the user chooses. So too when it plays the system, with the
-// messages that create and end a window or carry an address, also during a long removal.
+// messages that create and end a window or carry an address, also during a long removal, and
+// when it keeps the main window's queue full through the end of a removal.
 #include "tests/support/EndToEndTest.h"
 #include "tests/support/Harness.h"
 #include "tests/e2e/InstalledProduct.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,7 +37,10 @@ protected:
     {
         std::vector<std::string> command = {"wine", ForeignMessagesExe(), windowClass};
         if (mode != nullptr) command.push_back(mode);
-        CommandResult result = e2e::Run(command, 120s);
+        // Tens of thousands of sends, each waiting for its answer: on a machine busy with other
+        // runs (as the first tests of fresh prefixes run beside every other shard's start) that
+        // took more than two minutes. The limit only guards against a hang.
+        CommandResult result = e2e::Run(command, 600s);
         std::printf("[ foreign  ] %s: %s", windowClass, result.output.c_str());
         return result;
     }
@@ -178,6 +183,63 @@ TEST_F(ForeignMessagesTest, TheSystemsOwnMessagesFromAnotherProgramDoNothing)
         if (c.stage == Stage::Offer) ExpectNothingRemoved();
         ExpectTheLogsEnd(0);
     }
+}
+
+TEST_F(ForeignMessagesTest, AQueueKeptFullLosesNotTheEndOfTheRemoval)
+{
+    // Another program posts the main window 10,000 messages every half second, as many as Windows
+    // lets a queue hold, from the walk over the folder until the finish page has come: the busy
+    // state ends with the worker's thread and the finish page comes all the same, and the run
+    // ends as the user chooses, with everything removed and the log's end line last.
+    InstallMendara();
+    AddBulkFiles();
+    std::remove(UninstallLog().c_str());
+    m_server.reset();  // no offer
+    const std::string stop = DriveC() + "/flood-stop";
+    std::remove(stop.c_str());
+    m_program = StartUninstaller();
+    WindowGeometry main;
+    ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 730, 500, 30s, &main)) << "the main window did not appear";
+    ASSERT_TRUE(WaitForFirstFrame(main)) << "the main window was not drawn";
+    Click(main.x + 255, main.y + 403);  // "welcome_normal_uninst"
+    ASSERT_TRUE(
+        WaitUntil([] { return ReadFile(UninstallLog()).find("folder: \"Path\"") != std::string::npos; }, 20s, 20ms))
+        << "the walk over the folder did not begin";
+
+    CommandResult flood;
+    std::thread flooding([&] {
+        flood = e2e::Run({"wine", ForeignMessagesExe(), kMainClass, "flood", "C:\\flood-stop"}, 300s);
+    });
+    // The flow's last lines come once the window thread has seen the worker's thread end.
+    const bool finished = WaitUntil(
+        [] {
+            const std::string log = ReadFile(UninstallLog());
+            return log.find("removal: finished") != std::string::npos && log.find("finish: ") != std::string::npos;
+        },
+        180s, 100ms);
+    std::ofstream(stop) << "stop";
+    flooding.join();
+    std::remove(stop.c_str());
+    std::printf("[ flood    ] %s", flood.output.c_str());
+    EXPECT_EQ(flood.exitCode, 0) << "the main window stopped answering";
+    EXPECT_NE(flood.output.find("flooded: posted"), std::string::npos);
+    ASSERT_TRUE(finished) << ReadFile(UninstallLog());
+    // Nothing but the user ends the run: the queue held no quit.
+    ASSERT_TRUE(m_program.IsRunning());
+    ExpectRemoved();
+
+    // The finish page is up: its button ends the run.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            Click(main.x + 365, main.y + 403);  // "welcome_finish_bye"
+            return !m_program.IsRunning();
+        },
+        30s, 1s))
+        << "the finish page's button did not end the run";
+    std::optional<int> code = m_program.WaitExit(20s);
+    ASSERT_TRUE(code.has_value()) << "the program did not end";
+    EXPECT_EQ(*code, 0);
+    ExpectTheLogsEnd(0);
 }
 
 }  // namespace

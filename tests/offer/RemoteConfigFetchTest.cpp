@@ -207,6 +207,33 @@ TEST(RemoteConfigFetch, ServersThatHoldTheFetchMeetTheBudget)
     EXPECT_LT(trickle.receivedLength, trickle.announcedLength);
 }
 
+TEST(RemoteConfigFetch, FetchesGivenUpDisturbNoLaterFetch)
+{
+    // Fetches given up while their servers hold them, their threads still inside a call on their
+    // handles, and every later fetch beside them gets its own server's answer: no thread of a
+    // fetch given up goes on with a handle that a later fetch now holds under the same value.
+    const std::string config = kConfig;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        for (const char* held : {"/trickle", "/silent"}) {
+            RemoteConfigOutcome given = FetchConfig((kServer + held).c_str(), 200);
+            EXPECT_STREQ(ConfigFetchEndName(given.end), ConfigFetchEndName(ConfigFetchEnd::OverBudget)) << held;
+            EXPECT_TRUE(given.text.empty());
+        }
+        for (int i = 0; i < 4; ++i) {
+            RemoteConfigOutcome answered = FetchConfig((kServer + "/exact").c_str());
+            EXPECT_STREQ(ConfigFetchEndName(answered.end), ConfigFetchEndName(ConfigFetchEnd::Received));
+            EXPECT_EQ(answered.status, 200u);
+            EXPECT_EQ(answered.text, config);
+            RemoteConfigOutcome refused = FetchConfig((kServer + "/status/404").c_str());
+            EXPECT_STREQ(ConfigFetchEndName(refused.end), ConfigFetchEndName(ConfigFetchEnd::BadStatus));
+            EXPECT_EQ(refused.status, 404u);
+            // A second apart, so that the trickling servers send a byte to the threads given up.
+            Sleep(250);
+        }
+    }
+}
+
 TEST(RemoteConfigFetch, StartupFetchBegunEarlyIsCollectedOnce)
 {
     // Nothing listens on the configured port while these tests run: each fetch ends at once.

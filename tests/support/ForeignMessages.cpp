@@ -6,6 +6,9 @@
 // the system may send a window (creation, destruction, and those whose parameter is an address:
 // a made-up creation parameter pointing into the program's image, a new DPI of 65,535 with a
 // made-up rectangle, sizes and positions), then asks each window for an answer.
+// With "flood STOP-FILE" after the class it fills the windows' queue instead: every half second it
+// posts each window 10,000 messages that mean nothing to it (as many as Windows lets a queue
+// hold), until the file STOP-FILE exists, counting the posts the queue refused.
 // Prints what it did. Exit code 0 when every window still answers, 1 when no window was found,
 // 2 on wrong arguments, 3 when a window stopped answering or went away.
 #include "toolkit/win32/Win32WindowHost.h"
@@ -76,20 +79,45 @@ int PlayTheSystem(HWND hwnd, int& posted)
     return sent;
 }
 
+// Bursts of kFloodBurst posts to each window, every kFloodPauseMs, until `stopFile` exists.
+const int kFloodBurst = 10000;
+const DWORD kFloodPauseMs = 500;
+void Flood(const std::vector<HWND>& windows, const wchar_t* stopFile, int& posted, int& refused)
+{
+    while (GetFileAttributesW(stopFile) == INVALID_FILE_ATTRIBUTES) {
+        for (HWND hwnd : windows)
+            for (int i = 0; i < kFloodBurst; ++i) {
+                if (PostMessageW(hwnd, WM_NULL, 0, 0))
+                    ++posted;
+                else
+                    ++refused;
+            }
+        Sleep(kFloodPauseMs);
+    }
+}
+
 bool Answers(HWND hwnd)
 {
     DWORD_PTR answer = 0;
     return IsWindow(hwnd) && SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer) != 0;
 }
 
+bool AllAnswer(const std::vector<HWND>& windows)
+{
+    bool all = true;
+    for (HWND hwnd : windows) all = all && Answers(hwnd);
+    return all;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 2 && argc != 3) return 2;
+    if (argc < 2 || argc > 4) return 2;
     const wchar_t* windowClass = argv[1];
     const bool playTheSystem = argc == 3 && lstrcmpW(argv[2], L"system") == 0;
-    if (argc == 3 && !playTheSystem) return 2;
+    const bool flood = argc == 4 && lstrcmpW(argv[2], L"flood") == 0;
+    if (argc > 2 && !playTheSystem && !flood) return 2;
     const std::vector<HWND> found = FindTopLevelWindows([windowClass](HWND hwnd) {
         wchar_t name[256] = {};
         GetClassNameW(hwnd, name, 256);
@@ -104,6 +132,14 @@ int wmain(int argc, wchar_t** argv)
     };
     int posted = 0;
     int sent = 0;
+    if (flood) {
+        int refused = 0;
+        Flood(found, argv[3], posted, refused);
+        const bool answering = AllAnswer(found);
+        std::printf("windows %u flooded: posted %d refused %d answering %s\n", static_cast<unsigned>(found.size()),
+                    posted, refused, answering ? "yes" : "no");
+        return answering ? 0 : 3;
+    }
     for (HWND hwnd : found) {
         if (playTheSystem) {
             sent += PlayTheSystem(hwnd, posted);
@@ -118,8 +154,7 @@ int wmain(int argc, wchar_t** argv)
             sent += SendMessageTimeoutW(hwnd, message, p.wParam, p.lParam, SMTO_ABORTIFHUNG, 5000, &answer) != 0;
         }
     }
-    bool allAnswer = true;
-    for (HWND hwnd : found) allAnswer = allAnswer && Answers(hwnd);
+    const bool allAnswer = AllAnswer(found);
     std::printf("windows %u posted %d sent %d answering %s\n", static_cast<unsigned>(found.size()), posted, sent,
                 allAnswer ? "yes" : "no");
     return allAnswer ? 0 : 3;

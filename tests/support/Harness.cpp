@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -71,9 +72,12 @@ std::string ShotsFolder()
     return folder;
 }
 
+// A name of its own for each call, so that commands run at once from two threads of a test (one
+// waiting for a tool, one asking the registry) never share a file.
 std::string TempFile(const std::string& stem)
 {
-    return std::string(E2E_BUILD_DIR) + "/" + stem + "-" + std::to_string(getpid());
+    static std::atomic<unsigned> made{0};
+    return std::string(E2E_BUILD_DIR) + "/" + stem + "-" + std::to_string(getpid()) + "-" + std::to_string(made++);
 }
 
 }  // namespace

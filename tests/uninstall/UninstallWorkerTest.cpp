@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,19 +109,21 @@ DWORD RunDirectly(IUninstallSite& site, IRemovalSink& record)
     return 1;
 }
 
-// As the pane does it: a thread whose argument is the job of the pane and its record.
+// Lent to the worker, which shares in what it is given: the test keeps them and waits for the end.
+template <typename T>
+std::shared_ptr<T> Lent(T& kept)
+{
+    return std::shared_ptr<T>(&kept, [](T*) {});
+}
+
+// As the program does it: a worker on a thread of its own, waited for until it has ended.
 DWORD RunOnThread(IUninstallSite& site, IRemovalSink& record)
 {
-    UninstallJob job;
-    job.ui = &site;
-    job.record = &record;
-    HANDLE thread = CreateThread(nullptr, 0, UninstallWorker, &job, 0, nullptr);
-    if (thread == nullptr) return 0;
-    WaitForSingleObject(thread, 60000);
-    DWORD result = 0;
-    GetExitCodeThread(thread, &result);
-    CloseHandle(thread);
-    return result;
+    UninstallWorker worker;
+    if (!worker.Start(Lent(site), Lent(record))) return 0;
+    if (WaitForSingleObject(worker.Handle(), 60000) != WAIT_OBJECT_0) return 0;
+    EXPECT_FALSE(worker.IsRunning());
+    return 1;
 }
 
 void SetString(HKEY root, const char* key, const char* name, const char* value)
@@ -193,11 +196,18 @@ TEST(UninstallWorker, ReportsAndCallsInOrder)
     }
 }
 
-TEST(UninstallWorker, ThreadWithoutSiteEndsAtOnce)
+TEST(UninstallWorker, AWorkerWithoutSiteOrRecordStartsNothing)
 {
-    EXPECT_EQ(UninstallWorker(nullptr), 1u);
-    UninstallJob empty;
-    EXPECT_EQ(UninstallWorker(&empty), 1u);
+    RemovalReport report;
+    RecordingSite site(report);
+    UninstallWorker worker;
+    EXPECT_FALSE(worker.Start(nullptr, nullptr));
+    EXPECT_FALSE(worker.Start(Lent(site), nullptr));
+    EXPECT_FALSE(worker.Start(nullptr, Lent(report)));
+    EXPECT_FALSE(worker.IsStarted());
+    EXPECT_FALSE(worker.IsRunning());
+    EXPECT_TRUE(site.events.empty());
+    EXPECT_TRUE(report.events.empty());
 }
 
 TEST(UninstallWorker, RealRunRemovesTheProductAndNothingElse)

@@ -2,6 +2,7 @@
 // program, and the welcome pane's changes made from another thread.
 #include "windows/ChildWindow.h"
 #include "windows/MainFrameWindow.h"
+#include "windows/UninstallSite.h"
 #include "windows/WelcomeWindow.h"
 
 #include "bus/Messages.h"
@@ -79,8 +80,9 @@ TEST(MainFrameWindow, BuildsItsPanesAndShowsTheWelcomePage)
 TEST(ChildWindow, APaneDeletedWithItsTreeIsNoLongerANotifier)
 {
     CPaintManagerUI manager;
+    UninstallWorker worker;
     for (int kind : {kSystemWindow, kWelcomeWindow}) {
-        ChildWindow* pane = CreateChildWindow(&manager, kind);
+        ChildWindow* pane = CreateChildWindow(&manager, kind, worker);
         ASSERT_NE(pane, nullptr);
         INotifyUI* notifier = pane;
         manager.AttachDialog(pane);
@@ -286,12 +288,33 @@ TEST(MainFrameWindow, AClickQueuedBehindAQuitStartsNothing)
     EXPECT_TRUE(PumpMessagesFor(200).quit);
 }
 
-TEST(MainFrameWindow, ProgressFromTheWorkerThreadArrivesInOrderBeforeTheFinish)
+// The removal is the worker's: a welcome pane deleted with its tree while the worker runs takes
+// nothing from under it. The worker runs on to its end, its changes to the pages find no page,
+// and the frame leaves its busy state once the thread has ended.
+TEST(MainFrameWindow, TheRemovalOutlivesTheWelcomePane)
 {
     OpenFrame open;
     MainFrameWindow& frame = open.Frame();
     auto* pane = dynamic_cast<WelcomeWindow*>(open.Find(L"WelcomeWindow"));
     ASSERT_NE(pane, nullptr);
+    // No configuration server answers and nothing is installed: the click starts the removal.
+    pane->OnUninstallClick();
+    ASSERT_TRUE(pane->IsUninstallRunning());
+    ASSERT_TRUE(frame.IsUninstalling());
+    frame.GetPaintManager().AttachDialog(new CHorizontalLayoutUI);  // deletes the pane
+    ASSERT_EQ(open.Find(L"WelcomeWindow"), nullptr);
+
+    frame.WaitForUninstall();
+    EXPECT_FALSE(frame.IsUninstalling());
+    EXPECT_TRUE(IsWindow(frame.GetHWND()));
+    // The frame's own end, after the removal, still ends the program.
+    EXPECT_TRUE(PumpMessagesFor(500).quit);
+}
+
+TEST(MainFrameWindow, ProgressFromTheWorkerThreadArrivesInOrderBeforeTheFinish)
+{
+    OpenFrame open;
+    MainFrameWindow& frame = open.Frame();
     auto* text = dynamic_cast<CLabelUI*>(open.Find(L"welcome_uninstall_text"));
     auto* bar = dynamic_cast<CProgressUI*>(open.Find(L"welcome_uninstall_progress"));
     ASSERT_NE(text, nullptr);
@@ -302,11 +325,13 @@ TEST(MainFrameWindow, ProgressFromTheWorkerThreadArrivesInOrderBeforeTheFinish)
     PumpMessagesFor(100, [&] { return frame.IsUninstalling(); });
     ASSERT_TRUE(frame.IsUninstalling());
 
-    std::thread worker([pane] {
-        pane->SetProgress(10);
-        for (int percent = 20; percent <= 100; ++percent) pane->SetProgress(percent);
-        pane->ShowFinishPage();
-        pane->SendUninstallFinished();
+    // What the worker is started with, heard by the frame as the welcome pane gives it.
+    UninstallSite site(frame.GetPaintManager(), {&frame});
+    std::thread worker([&site] {
+        site.SetProgress(10);
+        for (int percent = 20; percent <= 100; ++percent) site.SetProgress(percent);
+        site.ShowFinishPage();
+        site.SendUninstallFinished();
     });
 
     // After every message handled on the window thread: the bar never goes back, and by the time

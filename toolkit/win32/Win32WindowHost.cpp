@@ -140,7 +140,7 @@ void Win32WindowHost::PostTask(std::function<void()> task)
     if (!m_bTasksOpen) return;
     m_tasks.push_back(std::move(task));
     if (m_bWakePosted) return;  // the wake-up already on its way runs this one too
-    // A queue too full to take the wake-up: the next post tries again.
+    // A queue too full to take the wake-up: the next post tries again, and the next timer runs them.
     m_bWakePosted = ::PostMessageW(m_hWnd.load(), TaskMessage(), 0, 0) != FALSE;
 }
 
@@ -164,6 +164,15 @@ void Win32WindowHost::RunPendingTasks()
         }
         task();
     }
+}
+
+void Win32WindowHost::RunStrandedTasks()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_tasksLock);
+        if (m_bWakePosted || m_tasks.empty()) return;
+    }
+    RunPendingTasks();
 }
 
 void Win32WindowHost::RaiseAccessibleEvent(UIAccessibleEvent event, CControlUI* control)
@@ -276,6 +285,10 @@ bool Win32WindowHost::OnQueueMessage(UINT message, WPARAM wParam)
     switch (message) {
     case kInvalidateMessage: Invalidate(); return true;
     case WM_TIMER:
+        // Tasks whose wake-up a full queue refused have none on its way: the window's next timer
+        // runs them, before what the timer itself is for, which may depend on them.
+        RunStrandedTasks();
+        if (!m_hWnd.load()) return true;
         if (wParam == kPushTimerId) {
             Push();
             return true;

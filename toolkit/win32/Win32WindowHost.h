@@ -80,6 +80,8 @@ private:
     // Runs the tasks queued when the wake-up came, one at a time, each on its own, so that a task
     // that ends the window leaves the rest unrun.
     void RunPendingTasks();
+    // Runs the tasks queued with no wake-up on its way (the queue refused it), if any.
+    void RunStrandedTasks();
     // WM_GETOBJECT for the client area: the window's accessible object, made on first request.
     LRESULT AccessibleObject(WPARAM wParam);
 
