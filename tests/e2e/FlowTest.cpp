@@ -1055,5 +1055,51 @@ TEST_F(FlowTest, TheRemovalCannotBeSteeredOutsideTheProduct)
     }
 }
 
+// The installation folder and another vendor's folder, which holds no Fixora.exe, swapped again
+// and again from the Unix side while the real program judges and removes: whatever the timing,
+// nothing of the other vendor's goes.
+TEST_F(FlowTest, FoldersSwappedWhileCheckedLoseNothingOfTheOther)
+{
+    const std::string vendor = ProgramFilesFolder() + "/OtherVendor";
+    const std::string parked = ProgramFilesFolder() + "/Mendara-parked";
+    const std::string stop = DriveC() + "/swap-stop";
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        InstallMendara();
+        e2e::Run({"rm", "-rf", vendor, parked, stop});
+        e2e::Run({"mkdir", "-p", vendor + "/keys"});
+        std::ofstream(vendor + "/vendor.id") << "vendor";
+        std::ofstream(vendor + "/keys/key.dat") << "precious";
+        // Run from a folder of its own, which the swaps leave alone; each round of the loop swaps
+        // the two folders and ends with both names there.
+        e2e::Run({"mkdir", "-p", DriveC() + "/Apps/Runner"});
+        e2e::Run({"cp", UninstallerExe(), DriveC() + "/Apps/Runner/uninst.exe"});
+        StartAs({"wine", DriveC() + "/Apps/Runner/uninst.exe"}, DriveC() + "/Apps/Runner");
+        Process swapper(
+            {"bash", "-c",
+             "while [ ! -e \"$3\" ]; do mv \"$0\" \"$2\" && mv \"$1\" \"$0\" && mv \"$2\" \"$1\" || break; done",
+             InstallFolder(), vendor, parked, stop});
+        ClickMain(255, 403);
+        EXPECT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
+        std::ofstream(stop) << "stop";
+        if (!swapper.WaitExit(20s).has_value()) {
+            ADD_FAILURE() << "the swaps did not stop";
+            swapper.Kill();
+        }
+        ClickMain(365, 403);  // "welcome_finish_bye"
+        EXPECT_TRUE(m_program.WaitExit(20s).has_value());
+
+        // Wherever the vendor's folder ended up, all of it is there.
+        std::string found;
+        for (const std::string& place : {InstallFolder(), vendor, parked})
+            if (ReadFile(place + "/vendor.id") == "vendor") found = place;
+        ASSERT_FALSE(found.empty()) << "the other vendor's folder is gone";
+        EXPECT_EQ(ReadFile(found + "/keys/key.dat"), "precious");
+        e2e::Run({"rm", "-rf", vendor, parked, stop, DriveC() + "/Apps"});
+        if (found == InstallFolder()) e2e::Run({"rm", "-rf", InstallFolder()});
+        e2e::Run({"bash", "-c", "rm -rf \"$0\"/Mendara-removed-*", DriveC()});
+    }
+}
+
 }  // namespace
 }  // namespace e2e
