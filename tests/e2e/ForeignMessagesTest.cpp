@@ -74,7 +74,21 @@ TEST_F(ForeignMessagesTest, MadeUpMessagesDoNothingAndTheRunEndsAsTheUserChooses
             ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 451, 448, 10s, &coupon)) << "the offer did not appear";
             ASSERT_TRUE(WaitForFirstFrame(coupon)) << "the offer was not drawn";
         }
-        Screenshot before = TakeScreenshot();
+        // The offer's countdown moves; the main window's page beside it must not. That page is
+        // taken once it has settled: the main window may still be drawing what the offer changed
+        // (disabled, no longer active) after the offer's own first frame, on a busy machine.
+        const int right = c.openOffer ? coupon.x : main.x + main.width;
+        Screenshot before;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                Screenshot shot = TakeScreenshot();
+                const bool settled = !before.rgb.empty() &&
+                                     RegionDifference(before, shot, main.x, main.y, right, main.y + main.height) == 0;
+                before = std::move(shot);
+                return settled;
+            },
+            30s, 200ms))
+            << "the main window's page did not settle";
 
         EXPECT_EQ(SendForeignMessages(kMainClass).exitCode, 0) << "the main window stopped answering";
         if (c.openOffer) {
@@ -85,8 +99,6 @@ TEST_F(ForeignMessagesTest, MadeUpMessagesDoNothingAndTheRunEndsAsTheUserChooses
         ASSERT_TRUE(m_program.IsRunning());
         EXPECT_TRUE(FindWindowOfSize(kWindowTitle, 730, 500).has_value());
         EXPECT_EQ(FindWindowOfSize(kWindowTitle, 451, 448).has_value(), c.openOffer);
-        // The offer's countdown moves; the main window's page beside it must not.
-        const int right = c.openOffer ? coupon.x : main.x + main.width;
         EXPECT_EQ(RegionDifference(before, TakeScreenshot(), main.x, main.y, right, main.y + main.height), 0)
             << "the main window's page changed";
         ExpectNothingRemoved();
