@@ -25,20 +25,6 @@ const char kUtf8Mark[] = "\xEF\xBB\xBF";
 const wchar_t kOpeningLockName[] = L"Mendara-uninstall-log-opening";
 const DWORD kOpeningLockWaitMs = 5000;
 
-// One lock for the file and the thread that opened it: lines of both threads stay whole.
-std::mutex g_lock;
-HeldEntry g_file;
-DWORD g_windowThread = 0;
-// The name of the opening thread's lines: "window", or "second" for a start refused beside a
-// running instance, whose lines stand among that instance's own.
-const char* g_windowName = "window";
-ULONGLONG g_openedAt = 0;
-// Set while this process holds the opening lock; only the window thread takes and releases it.
-win32::UniqueKernelHandle g_openingLock;
-// Between Begin and Open: the lines written so far, whole, in order.
-bool g_bKeeping = false;
-std::string g_kept;
-
 // What an open of one of the log's names found: a plain file at its place, open as asked;
 // nothing of that name; a file held by another program without the sharing asked for; or
 // anything else (a link, a hard link, a folder, or what cannot be judged).
@@ -93,83 +79,75 @@ bool WriteAll(HANDLE file, const std::string& bytes)
 
 void UninstallLog::LockOpening()
 {
-    if (g_openingLock) return;
+    if (m_openingLock) return;
     win32::UniqueKernelHandle lock(::CreateMutexW(nullptr, FALSE, kOpeningLockName));
     if (!lock) return;
     // An abandoned lock (a start that died inside it) is held all the same.
     const DWORD waited = ::WaitForSingleObject(lock.Get(), kOpeningLockWaitMs);
-    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) g_openingLock = std::move(lock);
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) m_openingLock = std::move(lock);
 }
 
-namespace {
-
-// Lets the opening lock go when Open leaves.
-struct OpeningLockRelease {
-    ~OpeningLockRelease()
-    {
-        if (!g_openingLock) return;
-        ::ReleaseMutex(g_openingLock.Get());
-        g_openingLock.Reset();
-    }
-};
-
-}  // namespace
+void UninstallLog::UnlockOpening()
+{
+    if (!m_openingLock) return;
+    ::ReleaseMutex(m_openingLock.Get());
+    m_openingLock.Reset();
+}
 
 void UninstallLog::Begin()
 {
-    std::lock_guard<std::mutex> hold(g_lock);
-    g_file.Release();
-    g_windowThread = ::GetCurrentThreadId();
-    g_openedAt = ::GetTickCount64();
-    g_bKeeping = true;
-    g_kept.clear();
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_file.Release();
+    m_windowThread = ::GetCurrentThreadId();
+    m_openedAt = ::GetTickCount64();
+    m_state = State::Keeping;
+    m_kept.clear();
 }
 
-bool UninstallLog::IsKeeping()
+UninstallLog::State UninstallLog::GetState() const
 {
-    std::lock_guard<std::mutex> hold(g_lock);
-    return g_bKeeping;
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_state;
 }
 
-void UninstallLog::Open(const std::wstring& temp, bool besideRunningInstance)
+void UninstallLog::Open(HeldEntry folder, bool besideRunningInstance)
 {
     LockOpening();
-    OpeningLockRelease release;
-    std::lock_guard<std::mutex> hold(g_lock);
-    g_file.Release();
-    if (!g_bKeeping) {
-        g_windowThread = ::GetCurrentThreadId();
-        g_openedAt = ::GetTickCount64();
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_file.Release();
+    if (m_state != State::Keeping) {
+        m_windowThread = ::GetCurrentThreadId();
+        m_openedAt = ::GetTickCount64();
     }
-    g_windowName = besideRunningInstance ? "second" : "window";
+    m_windowName = besideRunningInstance ? "second" : "window";
     std::string kept;
-    kept.swap(g_kept);
-    g_bKeeping = false;
+    kept.swap(m_kept);
+    m_state = State::Closed;
     // Everything below goes through the handle of the judged folder and never follows a link:
     // the folder and the names in it are the user's to change, and the program runs with an
     // administrator's rights.
-    // A folder on a drive, "C:\...\", held by the path of its real location.
-    if (temp.size() < 3 || temp[1] != L':' || temp.back() != L'\\') return;
-    const std::wstring path = temp.size() == 3 ? temp : temp.substr(0, temp.size() - 1);
-    const HeldEntry folder = HeldEntry::Open(VerbatimPath(path));
-    if (folder.Kind() != EntryKind::Folder) return;
-    // What is left where the log was: nothing, or a log that cannot go, which this run appends to.
-    const Found left = besideRunningInstance ? Found::Busy : RotatePrevious(folder);
-    if (left == Found::Refused) return;
-    // Append-only access: every write lands at the end, also when a refused second start
-    // appends to the log of the running instance at the same time. Shared for deletion too, so
-    // that a start still writing its last lines cannot stop the next run from moving the log.
-    // A new run's log is a new file; only a refused start, or a run whose previous log another
-    // program holds, appends to one that is there.
-    HeldEntry file;
-    if (left == Found::Busy) file = folder.OpenPlainFile(kLogName, FILE_APPEND_DATA, kShareAll, false);
-    if (left != Found::Busy || FoundOf(file) == Found::Missing)
-        file = folder.OpenPlainFile(kLogName, FILE_APPEND_DATA, kShareAll, true);
-    if (!file.IsHeld()) return;
-    LARGE_INTEGER size = {};
-    if (::GetFileSizeEx(file.Handle(), &size) && size.QuadPart == 0 && !WriteAll(file.Handle(), kUtf8Mark)) return;
-    if (!kept.empty() && !WriteAll(file.Handle(), kept)) return;
-    g_file = std::move(file);
+    if (folder.Kind() == EntryKind::Folder) {
+        // What is left where the log was: nothing, or a log that cannot go, which this run
+        // appends to.
+        const Found left = besideRunningInstance ? Found::Busy : RotatePrevious(folder);
+        // Append-only access: every write lands at the end, also when a refused second start
+        // appends to the log of the running instance at the same time. Shared for deletion too,
+        // so that a start still writing its last lines cannot stop the next run from moving the
+        // log. A new run's log is a new file; only a refused start, or a run whose previous log
+        // another program holds, appends to one that is there.
+        HeldEntry file;
+        if (left == Found::Busy) file = folder.OpenPlainFile(kLogName, FILE_APPEND_DATA, kShareAll, false);
+        if (left == Found::Missing || (left == Found::Busy && FoundOf(file) == Found::Missing))
+            file = folder.OpenPlainFile(kLogName, FILE_APPEND_DATA, kShareAll, true);
+        LARGE_INTEGER size = {};
+        const bool empty = file.IsHeld() && ::GetFileSizeEx(file.Handle(), &size) && size.QuadPart == 0;
+        if (file.IsHeld() && (!empty || WriteAll(file.Handle(), kUtf8Mark)) &&
+            (kept.empty() || WriteAll(file.Handle(), kept))) {
+            m_file = std::move(file);
+            m_state = State::Open;
+        }
+    }
+    UnlockOpening();
 }
 
 void UninstallLog::Write(const char* format, ...)
@@ -185,8 +163,8 @@ void UninstallLog::Write(const char* format, ...)
     if (length > 0) std::vsnprintf(text.data(), text.size(), format, args);
     va_end(args);
 
-    std::lock_guard<std::mutex> hold(g_lock);
-    if (!g_file.IsHeld() && !g_bKeeping) return;
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_state == State::Closed) return;
     SYSTEMTIME now = {};
     ::GetLocalTime(&now);
     LogTime time;
@@ -197,27 +175,31 @@ void UninstallLog::Write(const char* format, ...)
     time.minute = now.wMinute;
     time.second = now.wSecond;
     time.millisecond = now.wMilliseconds;
-    const char* thread = ::GetCurrentThreadId() == g_windowThread ? g_windowName : "worker";
-    if (g_bKeeping) {
-        g_kept += FormatLogLine(time, thread, std::string(text.data()));
+    const char* thread = ::GetCurrentThreadId() == m_windowThread ? m_windowName : "worker";
+    const std::string line = FormatLogLine(time, thread, std::string(text.data()));
+    if (m_state == State::Keeping) {
+        m_kept += line;
         return;
     }
     // A full disk or a vanished folder: the log ends here and the program goes on without it.
-    if (!WriteAll(g_file.Handle(), FormatLogLine(time, thread, std::string(text.data())))) g_file.Release();
+    if (!WriteAll(m_file.Handle(), line)) {
+        m_file.Release();
+        m_state = State::Closed;
+    }
 }
 
-unsigned long UninstallLog::Elapsed()
+unsigned long UninstallLog::Elapsed() const
 {
-    std::lock_guard<std::mutex> hold(g_lock);
-    return static_cast<unsigned long>(::GetTickCount64() - g_openedAt);
+    std::lock_guard<std::mutex> hold(m_lock);
+    return static_cast<unsigned long>(::GetTickCount64() - m_openedAt);
 }
 
 void UninstallLog::Close()
 {
-    std::lock_guard<std::mutex> hold(g_lock);
-    g_bKeeping = false;
-    g_kept.clear();
-    g_file.Release();
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_state = State::Closed;
+    m_kept.clear();
+    m_file.Release();
 }
 
 std::string LogText(const wchar_t* text)

@@ -25,7 +25,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
     RestrictDllSearchToSystemFolder();
     // From before the instance check until the log is open: a start refused beside this one
     // appends to the log this run opens, never to the one it moves aside.
-    UninstallLog::LockOpening();
+    // The run's log, from here to the run's end.
+    UninstallLog log;
+    log.LockOpening();
     // The handle is never closed: it marks the running instance until the process ends.
     HANDLE instanceEvent = CreateEventW(nullptr, FALSE, FALSE, kInstanceEventName);
     const bool anotherInstance = instanceEvent != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
@@ -36,22 +38,21 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
     // or cannot be judged, gets no log, as the value is the user's to set and the program runs
     // with an administrator's rights.
     if (anotherInstance)
-        UninstallLog::Open(UsableTempFolder(), true);
+        log.Open(UsableTempFolder(), true);
     else
-        UninstallLog::Begin();
-    UninstallLog::Write(
-        "start: Mendara uninstaller %s, ANSI code page %u, another instance running: %s, command line: %s",
-        PRODUCT_VERSION_TEXT, GetACP(), anotherInstance ? "yes" : "no",
-        InertLogText(LogText(GetCommandLineW())).c_str());
+        log.Begin();
+    log.Write("start: Mendara uninstaller %s, ANSI code page %u, another instance running: %s, command line: %s",
+              PRODUCT_VERSION_TEXT, GetACP(), anotherInstance ? "yes" : "no",
+              InertLogText(LogText(GetCommandLineW())).c_str());
     if (anotherInstance) {
         WindowRunner::ShowRunningInstance();
-        return EndRun(-1, "refused beside the running instance");
+        return EndRun(log, -1, "refused beside the running instance");
     }
 
     Application* application = Application::Instance();
     if (application == nullptr || !application->Init(instance, commandLine))
-        return EndRun(-1, "start-up failed (COM, the module handle or memory)");
+        return EndRun(log, -1, "start-up failed (COM, the module handle or memory)");
 
-    application->GetRunner()->Run();
-    return EndRun(0, "window closed");
+    application->GetRunner()->Run(log);
+    return EndRun(log, 0, "window closed");
 }

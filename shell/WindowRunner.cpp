@@ -24,15 +24,18 @@ namespace {
 // window thread when the answer is back, or at the latest when the loop has ended.
 class LogOpening {
 public:
-    explicit LogOpening(MainFrameWindow& frame) : m_state(std::make_shared<State>())
+    LogOpening(MainFrameWindow& frame, UninstallLog& log) : m_state(std::make_shared<State>(log))
     {
         std::shared_ptr<State> state = m_state;
         MainFrameWindow* window = &frame;
         const bool started = m_thread.Start([state, window] {
             state->folder = UsableTempFolder();
-            window->PostTask([state] { state->Open(state->folder); });
+            window->PostTask([state] { state->Open(); });
         });
-        if (!started) m_state->Open(UsableTempFolder());
+        if (!started) {
+            m_state->folder = UsableTempFolder();
+            m_state->Open();
+        }
     }
     ~LogOpening() { Finish(); }
     LogOpening(const LogOpening&) = delete;
@@ -42,20 +45,24 @@ public:
     void Finish()
     {
         m_thread.Join();
-        m_state->Open(m_state->folder);
+        m_state->Open();
     }
 
 private:
-    // Shared with the task, which may outlive the window's loop. Only the window thread opens.
+    // Shared with the task, which may outlive the window's loop (not the run's log). Only the
+    // window thread opens.
     struct State {
-        std::wstring folder;
+        explicit State(UninstallLog& runLog) : log(runLog) {}
+        UninstallLog& log;
+        // Judged on the thread, held until the log takes it.
+        HeldEntry folder;
         bool opened = false;
-        void Open(const std::wstring& judged)
+        void Open()
         {
             // A run ended early (the end of the session) has opened its log in ending it.
             if (opened || RunHasEnded()) return;
             opened = true;
-            UninstallLog::Open(judged, false);
+            log.Open(std::move(folder), false);
         }
     };
 
@@ -74,7 +81,7 @@ void WindowRunner::ShowRunningInstance()
     ::SetForegroundWindow(::GetLastActivePopup(main));
 }
 
-void WindowRunner::Run()
+void WindowRunner::Run(UninstallLog& log)
 {
     // The product keeps running until the user has chosen to remove it: the removal stops it.
     // The configuration is fetched while the window is being built and shown; the welcome pane
@@ -84,24 +91,24 @@ void WindowRunner::Run()
     CPaintManagerUI::SetInstance(m_hInstance);
     CWndShadow::Initialize(m_hInstance);
 
-    MainFrameWindow frame;
+    MainFrameWindow frame(log);
     // A skin without the frame's layout: the user is told, and the run ends here.
     if (!frame.Create(nullptr, product::kWindowTitleWide.text, product::kFrameStyle, product::kFrameExStyle, 0, 0, 0, 0,
                       nullptr) &&
         frame.HasLayoutFailed())
-        EndRunWithoutLayout("main window");
+        EndRunWithoutLayout(log, "main window");
     frame.CenterWindow();
     // Windows may end the process as soon as the frame has answered the end of the session: the
     // run ends there, its log with it.
-    frame.SetSessionEnd([] { EndRun(0, "the session ended"); });
+    frame.SetSessionEnd([&log] { EndRun(log, 0, "the session ended"); });
     // The first frame goes to the screen with the window; the log opens after it.
     frame.GetWindowHost().Push();
     frame.ShowWindow(true, true);
-    LogOpening logOpening(frame);
+    LogOpening logOpening(frame, log);
     win32::MessageLoop();
     logOpening.Finish();
     // The offer's layout could not be built: the run ends as for the main window's.
-    if (frame.FailedLayout() != nullptr) EndRunWithoutLayout(frame.FailedLayout());
+    if (frame.FailedLayout() != nullptr) EndRunWithoutLayout(log, frame.FailedLayout());
     // A quit posted by another program ends the loop even during the removal: the window and
     // everything the worker uses stay until it has finished.
     frame.WaitForUninstall();

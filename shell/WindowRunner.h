@@ -4,10 +4,13 @@
 
 #include <windows.h>
 
+class UninstallLog;
+
 class WindowRunner {
 public:
     explicit WindowRunner(HINSTANCE instance) : m_hInstance(instance) {}
-    void Run();
+    // Writes to the run's `log`, and hands it to the windows.
+    void Run(UninstallLog& log);
     // For a start refused beside a running uninstaller: its window (the offer, when it is up)
     // comes to the front, restored if it was minimised, so that the user sees where it is.
     static void ShowRunningInstance();

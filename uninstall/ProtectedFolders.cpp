@@ -334,11 +334,11 @@ bool IsLocalDrivePath(const std::wstring& path)
     return GetDriveTypeW(root) != DRIVE_REMOTE;
 }
 
-std::wstring UsableTempFolder()
+HeldEntry UsableTempFolder()
 {
     wchar_t temp[MAX_PATH] = {};
     const DWORD length = GetTempPathW(MAX_PATH, temp);
-    if (length == 0 || length >= MAX_PATH) return std::wstring();
+    if (length == 0 || length >= MAX_PATH) return HeldEntry();
     // Judged once, for the log, in the background while the window is up: in one share, as the
     // memory of more threads would outlast the little time they save there.
     const ProtectedFolders guarded = SystemFoldersInShares(1);
@@ -348,20 +348,22 @@ std::wstring UsableTempFolder()
     if (!SHGetSpecialFolderPathW(nullptr, profile, CSIDL_PROFILE, FALSE)) profile[0] = L'\0';
     // Judged from its text first: a share, or a folder inside another's, is refused before
     // anything there is touched (a share would be sent the administrator's credentials).
-    if (IsForeignFolder(temp, guarded, profile, SameTextIgnoringCase)) return std::wstring();
+    if (IsForeignFolder(temp, guarded, profile, SameTextIgnoringCase)) return HeldEntry();
     const wchar_t root[] = {temp[0], L':', L'\\', L'\0'};
     const UINT drive = GetDriveTypeW(root);
-    if (drive != DRIVE_FIXED && drive != DRIVE_REMOVABLE && drive != DRIVE_RAMDISK) return std::wstring();
+    if (drive != DRIVE_FIXED && drive != DRIVE_REMOVABLE && drive != DRIVE_RAMDISK) return HeldEntry();
     // Where it really leads, links followed: that is where our files would land.
     const std::wstring verbatim = FullVerbatimPath(temp);
-    if (verbatim.empty()) return std::wstring();
+    if (verbatim.empty()) return HeldEntry();
     win32::UniqueFileHandle opened = OpenToFollow(verbatim);
     FILE_BASIC_INFO basic = {};
     if (!opened || !GetFileInformationByHandleEx(opened.Get(), FileBasicInfo, &basic, sizeof basic) ||
         !(basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return std::wstring();
-    std::wstring real = PlainPath(FinalPathOf(opened.Get()));
-    if (real.empty() || IsForeignFolder(real, guarded, profile, SameTextIgnoringCase)) return std::wstring();
-    if (real.back() != L'\\') real += L'\\';
-    return real;
+        return HeldEntry();
+    const std::wstring real = FinalPathOf(opened.Get());
+    if (real.empty() || IsForeignFolder(PlainPath(real), guarded, profile, SameTextIgnoringCase)) return HeldEntry();
+    // Held where it was judged: a plain folder whose real location is that path, whatever was
+    // swapped in on the way since.
+    HeldEntry held = HeldEntry::Open(real);
+    return held.Kind() == EntryKind::Folder ? std::move(held) : HeldEntry();
 }

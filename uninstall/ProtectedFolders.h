@@ -2,6 +2,7 @@
 // that tells whether a path is one, with the system's own case folding.
 #pragma once
 
+#include "base/RealPath.h"
 #include "uninstall/ProtectedFolderRule.h"
 
 #include <string>
@@ -27,8 +28,10 @@ bool IsProtectedFolder(const std::wstring& path, const ProtectedFolders& guarded
 // IsLocalDrivePathText of the rule, and the drive is not one mapped to another computer's share.
 bool IsLocalDrivePath(const std::wstring& path);
 
-// The user's temporary folder ("C:\...\", real location, final backslash) when it may be used
-// for our own files: it exists on a local drive, and neither its text nor its real location is a
+// The user's temporary folder, held by its handle at its real location, when it may be used for
+// our own files: it exists on a local drive, and neither its text nor its real location is a
 // foreign folder (IsForeignFolder) among the system folders (GatherSystemFolders): protected, a
-// share, or inside a guarded folder but the user's own profile. Empty otherwise.
-std::wstring UsableTempFolder();
+// share, or inside a guarded folder but the user's own profile. Held from the judgement on, so
+// that what is written there later lands in the folder judged, whatever its path leads to by
+// then. Not held otherwise.
+HeldEntry UsableTempFolder();

@@ -21,116 +21,111 @@ void RemovalLog::Record(const RemovalFact& fact)
     const std::string path = Text(fact.path);
     const char* p = path.c_str();
     switch (fact.event) {
-    case RemovalEvent::Started: UninstallLog::Write("removal: started"); return;
+    case RemovalEvent::Started: m_log.Write("removal: started"); return;
     case RemovalEvent::UninstallEntry:
-        UninstallLog::Write("removal: uninstall entry HKLM\\%s: %s", product::kUninstallEntry,
-                            LogOutcome(fact.error).c_str());
+        m_log.Write("removal: uninstall entry HKLM\\%s: %s", product::kUninstallEntry, LogOutcome(fact.error).c_str());
         return;
     case RemovalEvent::UninstallEntryKept:
-        UninstallLog::Write("removal: uninstall entry HKLM\\%s: kept, %s", product::kUninstallEntry, fact.reason);
+        m_log.Write("removal: uninstall entry HKLM\\%s: kept, %s", product::kUninstallEntry, fact.reason);
         return;
     case RemovalEvent::VersionValue:
-        UninstallLog::Write("removal: value \"%s\" of HKCU\\%s: %s", product::kVersionValue, product::kInstallKey,
-                            LogOutcome(fact.error).c_str());
+        m_log.Write("removal: value \"%s\" of HKCU\\%s: %s", product::kVersionValue, product::kInstallKey,
+                    LogOutcome(fact.error).c_str());
         return;
     case RemovalEvent::RegistryLinkRefused:
-        UninstallLog::Write("removal: key %s: refused, a registry link is on its way; nothing of it removed", p);
+        m_log.Write("removal: key %s: refused, a registry link is on its way; nothing of it removed", p);
         return;
     case RemovalEvent::DesktopUnknown:
-        UninstallLog::Write("removal: desktop shortcut skipped, the desktop folder is unknown");
+        m_log.Write("removal: desktop shortcut skipped, the desktop folder is unknown");
         return;
     case RemovalEvent::DesktopShortcut:
-        UninstallLog::Write("removal: desktop shortcut \"%s\": %s", p, LogOutcome(fact.error).c_str());
+        m_log.Write("removal: desktop shortcut \"%s\": %s", p, LogOutcome(fact.error).c_str());
         return;
     case RemovalEvent::DesktopRefused:
-        UninstallLog::Write("removal: desktop shortcut \"%s\": refused, %s", p, fact.reason);
+        m_log.Write("removal: desktop shortcut \"%s\": refused, %s", p, fact.reason);
         return;
     case RemovalEvent::StartMenuUnknown:
-        UninstallLog::Write("removal: Start-menu folder skipped, the Start menu's folder is unknown");
+        m_log.Write("removal: Start-menu folder skipped, the Start menu's folder is unknown");
         return;
     case RemovalEvent::StartMenuRefused:
-        UninstallLog::Write("removal: Start-menu folder \"%s\": refused, %s", p, fact.reason);
+        m_log.Write("removal: Start-menu folder \"%s\": refused, %s", p, fact.reason);
         return;
-    case RemovalEvent::StartMenuAbsent:
-        UninstallLog::Write("removal: Start-menu folder \"%s\": not present", p);
-        return;
-    case RemovalEvent::StartMenuRemoved: UninstallLog::Write("removal: Start-menu folder \"%s\": removed", p); return;
+    case RemovalEvent::StartMenuAbsent: m_log.Write("removal: Start-menu folder \"%s\": not present", p); return;
+    case RemovalEvent::StartMenuRemoved: m_log.Write("removal: Start-menu folder \"%s\": removed", p); return;
     case RemovalEvent::StartMenuAtRestart:
-        UninstallLog::Write("removal: Start-menu folder \"%s\": still there, left to the system for the next restart",
-                            p);
+        m_log.Write("removal: Start-menu folder \"%s\": still there, left to the system for the next restart", p);
         return;
     case RemovalEvent::StartMenuKept:
-        UninstallLog::Write("removal: Start-menu folder \"%s\": left in place, it holds what is not the product's", p);
+        m_log.Write("removal: Start-menu folder \"%s\": left in place, it holds what is not the product's", p);
         return;
     case RemovalEvent::ProductAskedToClose:
-        UninstallLog::Write("removal: product asked to close its windows: %d processes, %d ended within %lu ms",
-                            fact.count, fact.files, kProductCloseWaitMs);
+        m_log.Write("removal: product asked to close its windows: %d processes, %d ended within %lu ms", fact.count,
+                    fact.files, kProductCloseWaitMs);
         return;
     case RemovalEvent::StoppingTool:
-        UninstallLog::Write("removal: stopping tool %s", fact.count != 0 ? "started" : "could not be started");
+        m_log.Write("removal: stopping tool %s", fact.count != 0 ? "started" : "could not be started");
         return;
     case RemovalEvent::FolderAccepted:
-        UninstallLog::Write("folder: \"Path\" value \"%s\", real path \"%s\": accepted", p, Text(fact.other).c_str());
+        m_log.Write("folder: \"Path\" value \"%s\", real path \"%s\": accepted", p, Text(fact.other).c_str());
         return;
     case RemovalEvent::FolderRefused:
-        UninstallLog::Write("folder: \"Path\" value \"%s\", real path \"%s\": refused, %s", p, Text(fact.other).c_str(),
-                            fact.reason);
+        m_log.Write("folder: \"Path\" value \"%s\", real path \"%s\": refused, %s", p, Text(fact.other).c_str(),
+                    fact.reason);
         return;
     case RemovalEvent::FileNotDeleted:
-        UninstallLog::Write("removal: file \"%s\" not deleted, error %lu", p, fact.error);
+        m_log.Write("removal: file \"%s\" not deleted, error %lu", p, fact.error);
         return;
     case RemovalEvent::BecameFolder:
-        UninstallLog::Write("removal: \"%s\" became a folder since it was listed, left to the next pass", p);
+        m_log.Write("removal: \"%s\" became a folder since it was listed, left to the next pass", p);
         return;
     case RemovalEvent::NameNotOpened:
-        UninstallLog::Write("removal: file \"%s\" cannot be opened under its listed name, error %lu", p, fact.error);
+        m_log.Write("removal: file \"%s\" cannot be opened under its listed name, error %lu", p, fact.error);
         return;
     case RemovalEvent::LinkLeft:
-        UninstallLog::Write("removal: \"%s\" left in place: a link, or no longer the entry that was listed", p);
+        m_log.Write("removal: \"%s\" left in place: a link, or no longer the entry that was listed", p);
         return;
     case RemovalEvent::NotTheProducts:
-        UninstallLog::Write("removal: \"%s\" left in place, not a shortcut of the product's: %s", p, fact.reason);
+        m_log.Write("removal: \"%s\" left in place, not a shortcut of the product's: %s", p, fact.reason);
         return;
     case RemovalEvent::FolderLeft:
-        UninstallLog::Write("removal: folder \"%s\" left in place: not everything in it can go", p);
+        m_log.Write("removal: folder \"%s\" left in place: not everything in it can go", p);
         return;
     case RemovalEvent::NotListed:
-        UninstallLog::Write(fact.count != 0
-                                ? "removal: folder \"%s\" cannot be listed, error %lu: left in place with its contents"
-                                : "removal: folder \"%s\" cannot be listed, error %lu: tried again in the next pass",
-                            p, fact.error);
+        m_log.Write(fact.count != 0
+                        ? "removal: folder \"%s\" cannot be listed, error %lu: left in place with its contents"
+                        : "removal: folder \"%s\" cannot be listed, error %lu: tried again in the next pass",
+                    p, fact.error);
         return;
     case RemovalEvent::NotTheCheckedFolder:
-        UninstallLog::Write("folder: \"%s\" is no longer the folder that was checked: pass %d does not walk it", p,
-                            fact.count);
+        m_log.Write("folder: \"%s\" is no longer the folder that was checked: pass %d does not walk it", p, fact.count);
         return;
     case RemovalEvent::PassDone:
-        UninstallLog::Write("removal: pass %d: %d files and %d folders removed", fact.count, fact.files, fact.folders);
+        m_log.Write("removal: pass %d: %d files and %d folders removed", fact.count, fact.files, fact.folders);
         return;
-    case RemovalEvent::AsideFolderMade: UninstallLog::Write("removal: folder \"%s\" made for files in use", p); return;
+    case RemovalEvent::AsideFolderMade: m_log.Write("removal: folder \"%s\" made for files in use", p); return;
     case RemovalEvent::AsideFolderFailed:
-        UninstallLog::Write("removal: no folder for files in use can be made on \"%s\"", p);
+        m_log.Write("removal: no folder for files in use can be made on \"%s\"", p);
         return;
     case RemovalEvent::AsideFolderHandedOver: return;  // its own line comes with its scheduling
     case RemovalEvent::MovedAside:
-        UninstallLog::Write("removal: file \"%s\" moved aside as \"%s\"", p, Text(fact.other).c_str());
+        m_log.Write("removal: file \"%s\" moved aside as \"%s\"", p, Text(fact.other).c_str());
         return;
     case RemovalEvent::SecondChanceDone:
-        UninstallLog::Write("removal: second chance for %d files: %d deleted, %d moved aside", fact.count, fact.files,
-                            fact.folders);
+        m_log.Write("removal: second chance for %d files: %d deleted, %d moved aside", fact.count, fact.files,
+                    fact.folders);
         return;
     case RemovalEvent::LeftInPlace:
         if (fact.error == 0) {
-            UninstallLog::Write("removal: file \"%s\" left in place, %s", p, fact.reason);
+            m_log.Write("removal: file \"%s\" left in place, %s", p, fact.reason);
         } else {
-            UninstallLog::Write("removal: file \"%s\" left in place, %s, error %lu", p, fact.reason, fact.error);
+            m_log.Write("removal: file \"%s\" left in place, %s, error %lu", p, fact.reason, fact.error);
         }
         return;
-    case RemovalEvent::Scheduled: UninstallLog::Write("removal: \"%s\" scheduled for deletion at restart", p); return;
+    case RemovalEvent::Scheduled: m_log.Write("removal: \"%s\" scheduled for deletion at restart", p); return;
     case RemovalEvent::NotScheduled:
-        UninstallLog::Write("removal: \"%s\" not scheduled for deletion at restart, %s", p, fact.reason);
+        m_log.Write("removal: \"%s\" not scheduled for deletion at restart, %s", p, fact.reason);
         return;
     case RemovalEvent::WalkProgress: return;  // shown, not logged
-    case RemovalEvent::Finished: UninstallLog::Write("removal: finished"); return;
+    case RemovalEvent::Finished: m_log.Write("removal: finished"); return;
     }
 }

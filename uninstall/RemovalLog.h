@@ -3,7 +3,13 @@
 
 #include "uninstall/RemovalEvents.h"
 
+class UninstallLog;
+
 class RemovalLog final : public IRemovalSink {
 public:
+    explicit RemovalLog(UninstallLog& log) : m_log(log) {}
     void Record(const RemovalFact& fact) override;
+
+private:
+    UninstallLog& m_log;
 };

@@ -19,11 +19,11 @@ const wchar_t kShutdownBlockReason[] = L"正在卸载 Mendara，请等待卸载�
 
 }  // namespace
 
-ChildWindow* CreateChildWindow(CPaintManagerUI* manager, int kind, UninstallWorker& worker)
+ChildWindow* CreateChildWindow(CPaintManagerUI* manager, int kind, UninstallWorker& worker, UninstallLog& log)
 {
     switch (kind) {
     case kSystemWindow: return new (std::nothrow) SystemWindow(manager);
-    case kWelcomeWindow: return new (std::nothrow) WelcomeWindow(manager, worker);
+    case kWelcomeWindow: return new (std::nothrow) WelcomeWindow(manager, worker, log);
     default: return nullptr;
     }
 }
@@ -53,7 +53,7 @@ LPCTSTR MainFrameWindow::GetResourceID() const
     return L"SKINDATA";
 }
 
-MainFrameWindow::MainFrameWindow() : m_panes(*this) {}
+MainFrameWindow::MainFrameWindow(UninstallLog& log) : m_log(log), m_panes(*this) {}
 
 CControlUI* MainFrameWindow::CreateControl(LPCTSTR pstrClass)
 {
@@ -63,12 +63,14 @@ CControlUI* MainFrameWindow::CreateControl(LPCTSTR pstrClass)
 CHorizontalLayoutUI* MainFrameWindow::MakePane(const std::wstring& element)
 {
     if (element == kSystemWindowPane) {
-        m_pSystemWindow = static_cast<SystemWindow*>(CreateChildWindow(&m_PaintManager, kSystemWindow, m_worker));
+        m_pSystemWindow =
+            static_cast<SystemWindow*>(CreateChildWindow(&m_PaintManager, kSystemWindow, m_worker, m_log));
         if (m_pSystemWindow != nullptr) m_pSystemWindow->AddListener(this);
         return m_pSystemWindow;
     }
     if (element == kWelcomeWindowPane) {
-        m_pWelcomeWindow = static_cast<WelcomeWindow*>(CreateChildWindow(&m_PaintManager, kWelcomeWindow, m_worker));
+        m_pWelcomeWindow =
+            static_cast<WelcomeWindow*>(CreateChildWindow(&m_PaintManager, kWelcomeWindow, m_worker, m_log));
         if (m_pWelcomeWindow != nullptr) m_pWelcomeWindow->AddListener(this);
         return m_pWelcomeWindow;
     }
@@ -157,7 +159,7 @@ void MainFrameWindow::EndAfterUninstall(const char* what)
 {
     if (m_bEndAfterUninstall) return;
     m_bEndAfterUninstall = true;
-    UninstallLog::Write("end: %s during the removal: the program ends once the removal has finished", what);
+    m_log.Write("end: %s during the removal: the program ends once the removal has finished", what);
 }
 
 void MainFrameWindow::OnMessage(int message, const char* text)
@@ -223,7 +225,7 @@ LRESULT MainFrameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_QUERYENDSESSION:
         // Windows asks whether the session may end: not in the middle of the removal.
         if (m_bUninstalling) {
-            UninstallLog::Write("session: Windows asks to end the session during the removal: asked to wait");
+            m_log.Write("session: Windows asks to end the session during the removal: asked to wait");
             return FALSE;
         }
         break;
@@ -234,14 +236,14 @@ LRESULT MainFrameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
             // not before the removal is complete.
             EndAfterUninstall("the end of the session");
             AwaitWorker();
-            UninstallLog::Write("session: the removal has finished, the session may end");
+            m_log.Write("session: the removal has finished, the session may end");
             if (m_sessionEnd) m_sessionEnd();
             break;
         }
         // Windows logs off or shuts down: what the run has to say goes into the log before the
         // answer, after which the process may be gone. If it lives on, the program ends, also
         // from inside the retention offer's modal loop, which passes the quit on.
-        UninstallLog::Write("session: Windows ends the session");
+        m_log.Write("session: Windows ends the session");
         if (WelcomeWindow* pane = WelcomePane()) pane->OnSessionEnd();
         if (m_sessionEnd) m_sessionEnd();
         PostQuitMessage(0);

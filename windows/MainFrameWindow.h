@@ -18,6 +18,7 @@
 #include <string>
 
 class SystemWindow;
+class UninstallLog;
 class WelcomeWindow;
 
 // The panes the main layout names: kind 0 is the system pane, kind 1 the welcome pane.
@@ -29,14 +30,15 @@ enum ChildWindowKind {
 // A new pane of that kind living in the manager's window, or null for another kind or when memory
 // runs out; the welcome pane starts the removal on `worker`, which outlives it. The frame makes its
 // panes here, above the panes' own files, which know nothing of each other.
-ChildWindow* CreateChildWindow(CPaintManagerUI* manager, int kind, UninstallWorker& worker);
+ChildWindow* CreateChildWindow(CPaintManagerUI* manager, int kind, UninstallWorker& worker, UninstallLog& log);
 
 class MainFrameWindow : public WindowImplBase, public HandleMessage, public UIAdapter, public IPaneMakerUI {
 public:
     // The window class, by which a second start finds the running one.
     static constexpr const wchar_t* kClassName = L"Main";
 
-    MainFrameWindow();
+    // Writes to the run's `log`, and hands it to the panes.
+    explicit MainFrameWindow(UninstallLog& log);
     // Waits for an uninstall worker that still runs (it reaches the frame through the bus to its
     // last step) and joins it, then frees the text copies of bus messages that were posted but
     // never handled.
@@ -101,6 +103,7 @@ private:
     // The removal's worker: the frame's, not a pane's, so that it and all it uses live until it is
     // joined whatever happens to the panes.
     UninstallWorker m_worker;
+    UninstallLog& m_log;
     PaneAssembly m_panes;
     // The panes being assembled, until their layouts are in.
     SystemWindow* m_pSystemWindow = nullptr;

@@ -51,8 +51,8 @@ bool ProductRuns()
 
 }  // namespace
 
-WelcomeWindow::WelcomeWindow(CPaintManagerUI* paintManager, UninstallWorker& worker)
-    : ChildWindow(paintManager), m_worker(worker), m_flow(*this, *this)
+WelcomeWindow::WelcomeWindow(CPaintManagerUI* paintManager, UninstallWorker& worker, UninstallLog& log)
+    : ChildWindow(paintManager), m_worker(worker), m_log(log), m_flow(*this, *this)
 {
 }
 
@@ -92,14 +92,12 @@ void WelcomeWindow::LoadRemoteConfig()
     char announced[16] = "none";
     if (o.lengthAnnounced) std::snprintf(announced, sizeof announced, "%lu", o.announcedLength);
     if (o.end == ConfigFetchEnd::Received) {
-        UninstallLog::Write(
-            "config: GET %s: status %lu, announced length %s, received %lu bytes, %lu ms: switch %s, price %g",
-            o.url.c_str(), o.status, announced, o.receivedLength, o.elapsedMs, o.showCoupon ? "on" : "off",
-            o.uninstallPrice);
+        m_log.Write("config: GET %s: status %lu, announced length %s, received %lu bytes, %lu ms: switch %s, price %g",
+                    o.url.c_str(), o.status, announced, o.receivedLength, o.elapsedMs, o.showCoupon ? "on" : "off",
+                    o.uninstallPrice);
     } else {
-        UninstallLog::Write(
-            "config: GET %s: status %lu, announced length %s, received %lu bytes, %lu ms: defaults stand (%s)",
-            o.url.c_str(), o.status, announced, o.receivedLength, o.elapsedMs, ConfigFetchEndName(o.end));
+        m_log.Write("config: GET %s: status %lu, announced length %s, received %lu bytes, %lu ms: defaults stand (%s)",
+                    o.url.c_str(), o.status, announced, o.receivedLength, o.elapsedMs, ConfigFetchEndName(o.end));
     }
 }
 
@@ -206,22 +204,22 @@ void WelcomeWindow::StartProduct()
 {
     // The product was never stopped: the user keeps the copy that runs.
     if (ProductRuns()) {
-        UninstallLog::Write("offer: %s runs already, not started again", kProgram);
+        m_log.Write("offer: %s runs already, not started again", kProgram);
         return;
     }
     // Only from the folder the removal would judge the product's: "Path" is the user's claim, and
     // a refused or missing one names no program of ours.
     const JudgedFolder install = JudgeInstallFolder(Guarded());
     if (!install.Accepted()) {
-        UninstallLog::Write("offer: no installation folder, %s not started", kProgram);
+        m_log.Write("offer: no installation folder, %s not started", kProgram);
         return;
     }
     const ProductStartResult start = StartProductFrom(install.realPath);
     if (start.started) {
-        UninstallLog::Write("offer: %s in \"%s\" started, %s", kProgram, LogText(install.realPath).c_str(), start.how);
+        m_log.Write("offer: %s in \"%s\" started, %s", kProgram, LogText(install.realPath).c_str(), start.how);
     } else {
-        UninstallLog::Write("offer: %s in \"%s\" could not be started, error %lu, %s", kProgram,
-                            LogText(install.realPath).c_str(), start.error, start.how);
+        m_log.Write("offer: %s in \"%s\" could not be started, error %lu, %s", kProgram,
+                    LogText(install.realPath).c_str(), start.error, start.how);
     }
 }
 
@@ -243,17 +241,17 @@ bool WelcomeWindow::StartWorker()
 {
     // The worker shares in what it shows and records with: neither is the pane's.
     if (m_worker.Start(std::make_shared<UninstallSite>(*m_pPaintManager, GetListeners()),
-                       std::make_shared<RemovalLog>())) {
+                       std::make_shared<RemovalLog>(m_log))) {
         m_pPaintManager->SetTimer(this, kWorkerTimerId, kWorkerPollMs);
         return true;
     }
-    UninstallLog::Write("removal: the worker could not be started, error %lu", GetLastError());
+    m_log.Write("removal: the worker could not be started, error %lu", GetLastError());
     return false;
 }
 
 void WelcomeWindow::Log(const std::string& line)
 {
-    UninstallLog::Write("%s", line.c_str());
+    m_log.Write("%s", line.c_str());
 }
 
 std::string WelcomeWindow::LogForm(const std::string& ansiText)

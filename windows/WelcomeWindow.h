@@ -9,13 +9,14 @@
 
 #include <windows.h>
 
+class UninstallLog;
 class UninstallWorker;
 
 class WelcomeWindow : public ChildWindow, private IUninstallFlowView, private IUninstallFlowSystem {
 public:
     // `worker` is the frame's, which outlives the pane: the removal, once started, is the
     // worker's, whatever happens to the pane.
-    WelcomeWindow(CPaintManagerUI* paintManager, UninstallWorker& worker);
+    WelcomeWindow(CPaintManagerUI* paintManager, UninstallWorker& worker, UninstallLog& log);
     ~WelcomeWindow() override;
 
     // Events addressed to the pane itself are dropped.
@@ -82,6 +83,8 @@ private:
     CControlUI* m_pFinish = nullptr;
     CLabelUI* m_pFinishText = nullptr;
     UninstallWorker& m_worker;
+    // The run's log, which the removal's record writes to as well.
+    UninstallLog& m_log;
     RemoteConfigOutcome m_configOutcome;
     bool m_bConfigCollected = false;
     bool m_bRemovalEndTaken = false;

@@ -19,6 +19,9 @@
 
 namespace {
 
+// The run's log, as the program's top owns it; Finish ends the process from the site.
+UninstallLog g_log;
+
 // The removal has ended at the second report of 20 %: the first comes before the installation
 // folder's walk, the second opens the closing run, whose reports are paced for the eye. There the
 // time is taken, and `done` is called, so that the process's time seen from outside is the
@@ -63,7 +66,7 @@ private:
 // Prints the removal's time and ends the process, its exit code whether the four passes ran.
 void Finish(const TimingSite& site)
 {
-    UninstallLog::Close();
+    g_log.Close();
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     const double ms =
@@ -104,8 +107,8 @@ int main()
 
     // The program opens its log at its start, long before a removal: what the removal pays for
     // the log is the writing of its lines.
-    if (logging) UninstallLog::Open(UsableTempFolder(), false);
-    RemovalLog log;
+    if (logging) g_log.Open(UsableTempFolder(), false);
+    RemovalLog log(g_log);
     TimingSite site(Finish);
     PassCounter record(logging ? &log : nullptr, site.passes);
     QueryPerformanceCounter(&site.start);

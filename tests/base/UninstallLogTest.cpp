@@ -77,22 +77,24 @@ std::string ThreadOf(const std::string& line)
 
 const int kLinesPerThread = 3000;
 
-DWORD WINAPI WriteWorkerLines(LPVOID)
+DWORD WINAPI WriteWorkerLines(LPVOID log)
 {
-    for (int i = 0; i < kLinesPerThread; ++i) UninstallLog::Write("worker line %d of %s", i, "the test");
+    for (int i = 0; i < kLinesPerThread; ++i)
+        static_cast<UninstallLog*>(log)->Write("worker line %d of %s", i, "the test");
     return 0;
 }
 
 TEST(UninstallLogTest, TwoThreadsAtOnceWriteWholeLinesInOrder)
 {
+    UninstallLog runLog;
     std::wstring folder = UseFreshTempFolder(L"two-threads");
-    UninstallLog::Open(UsableTempFolder(), false);
-    HANDLE worker = CreateThread(nullptr, 0, WriteWorkerLines, nullptr, 0, nullptr);
+    runLog.Open(UsableTempFolder(), false);
+    HANDLE worker = CreateThread(nullptr, 0, WriteWorkerLines, &runLog, 0, nullptr);
     ASSERT_NE(worker, nullptr);
-    for (int i = 0; i < kLinesPerThread; ++i) UninstallLog::Write("window line %d of %s", i, "the test");
+    for (int i = 0; i < kLinesPerThread; ++i) runLog.Write("window line %d of %s", i, "the test");
     WaitForSingleObject(worker, 60000);
     CloseHandle(worker);
-    UninstallLog::Close();
+    runLog.Close();
 
     std::string log = ReadAll(folder + L"Mendara-uninstall.log");
     ASSERT_EQ(log.compare(0, 3, "\xEF\xBB\xBF"), 0) << "no UTF-8 mark";
@@ -122,11 +124,12 @@ TEST(UninstallLogTest, TwoThreadsAtOnceWriteWholeLinesInOrder)
 
 TEST(UninstallLogTest, KeepsThePreviousRunAndDropsOlderOnes)
 {
+    UninstallLog runLog;
     std::wstring folder = UseFreshTempFolder(L"runs");
     for (int run = 1; run <= 3; ++run) {
-        UninstallLog::Open(UsableTempFolder(), false);
-        UninstallLog::Write("run %d", run);
-        UninstallLog::Close();
+        runLog.Open(UsableTempFolder(), false);
+        runLog.Write("run %d", run);
+        runLog.Close();
     }
     std::vector<std::string> current = LinesOf(ReadAll(folder + L"Mendara-uninstall.log"));
     std::vector<std::string> previous = LinesOf(ReadAll(folder + L"Mendara-uninstall.1.log"));
@@ -144,28 +147,30 @@ const wchar_t kChildMayClose[] = L"mendara-log-test-child-may-close";
 // The refused second start, as a process of its own (see RefusedStartAppendsToTheRunningLog).
 TEST(UninstallLogChild, DISABLED_AppendAsRefusedStart)
 {
-    UninstallLog::Open(UsableTempFolder(), true);
-    UninstallLog::Write("refused start");
-    UninstallLog::Close();
+    UninstallLog runLog;
+    runLog.Open(UsableTempFolder(), true);
+    runLog.Write("refused start");
+    runLog.Close();
 }
 
 TEST(UninstallLogTest, RefusedStartAppendsToTheRunningLog)
 {
+    UninstallLog runLog;
     std::wstring folder = UseFreshTempFolder(L"refused");
     {
         std::ofstream kept(Narrow(folder + L"Mendara-uninstall.1.log"), std::ios::binary);
         kept << "kept\r\n";
     }
-    UninstallLog::Open(UsableTempFolder(), false);
-    UninstallLog::Write("running line 1");
+    runLog.Open(UsableTempFolder(), false);
+    runLog.Write("running line 1");
 
     HANDLE child = StartChildTest("UninstallLogChild.DISABLED_AppendAsRefusedStart");
     ASSERT_NE(child, nullptr);
     WaitForSingleObject(child, 60000);
     CloseHandle(child);
 
-    UninstallLog::Write("running line 2");
-    UninstallLog::Close();
+    runLog.Write("running line 2");
+    runLog.Close();
 
     std::string log = ReadAll(folder + L"Mendara-uninstall.log");
     EXPECT_EQ(log.find("\xEF\xBB\xBF", 1), std::string::npos) << "a second UTF-8 mark";
@@ -183,26 +188,28 @@ TEST(UninstallLogTest, RefusedStartAppendsToTheRunningLog)
 // ARefusedStartStillWritingDoesNotStopTheNextRunsRotation).
 TEST(UninstallLogChild, DISABLED_HoldAsRefusedStart)
 {
+    UninstallLog runLog;
     HANDLE wrote = OpenEventW(EVENT_MODIFY_STATE, FALSE, kChildWrote);
     HANDLE mayClose = OpenEventW(SYNCHRONIZE, FALSE, kChildMayClose);
     ASSERT_NE(wrote, nullptr);
     ASSERT_NE(mayClose, nullptr);
-    UninstallLog::Open(UsableTempFolder(), true);
-    UninstallLog::Write("refused start");
+    runLog.Open(UsableTempFolder(), true);
+    runLog.Write("refused start");
     SetEvent(wrote);
     WaitForSingleObject(mayClose, 60000);
-    UninstallLog::Write("refused start, last line");
-    UninstallLog::Close();
+    runLog.Write("refused start, last line");
+    runLog.Close();
     CloseHandle(wrote);
     CloseHandle(mayClose);
 }
 
 TEST(UninstallLogTest, ARefusedStartStillWritingDoesNotStopTheNextRunsRotation)
 {
+    UninstallLog runLog;
     std::wstring folder = UseFreshTempFolder(L"held-by-refused");
-    UninstallLog::Open(UsableTempFolder(), false);
-    UninstallLog::Write("run 1");
-    UninstallLog::Close();
+    runLog.Open(UsableTempFolder(), false);
+    runLog.Write("run 1");
+    runLog.Close();
 
     HANDLE wrote = CreateEventW(nullptr, TRUE, FALSE, kChildWrote);
     HANDLE mayClose = CreateEventW(nullptr, TRUE, FALSE, kChildMayClose);
@@ -212,11 +219,11 @@ TEST(UninstallLogTest, ARefusedStartStillWritingDoesNotStopTheNextRunsRotation)
     ASSERT_EQ(WaitForMultipleObjects(2, waits, FALSE, 60000), WAIT_OBJECT_0) << "the child did not write";
 
     // The next run, while the refused start still has the log open.
-    UninstallLog::Open(UsableTempFolder(), false);
-    UninstallLog::Write("run 2");
+    runLog.Open(UsableTempFolder(), false);
+    runLog.Write("run 2");
     SetEvent(mayClose);
     WaitForSingleObject(child, 60000);
-    UninstallLog::Close();
+    runLog.Close();
     CloseHandle(child);
     CloseHandle(wrote);
     CloseHandle(mayClose);
@@ -239,6 +246,7 @@ TEST(UninstallLogTest, ARefusedStartStillWritingDoesNotStopTheNextRunsRotation)
 
 TEST(UninstallLogTest, ALogThatCannotBeOpenedIsSkipped)
 {
+    UninstallLog runLog;
     enum class Obstacle {
         MissingFolder,
         NamesTakenByFolders,
@@ -270,9 +278,9 @@ TEST(UninstallLogTest, ALogThatCannotBeOpenedIsSkipped)
             ASSERT_NE(holder, INVALID_HANDLE_VALUE);
             break;
         }
-        UninstallLog::Open(UsableTempFolder(), false);
-        for (int i = 0; i < 10; ++i) UninstallLog::Write("line %d", i);
-        UninstallLog::Close();
+        runLog.Open(UsableTempFolder(), false);
+        for (int i = 0; i < 10; ++i) runLog.Write("line %d", i);
+        runLog.Close();
         switch (c.obstacle) {
         case Obstacle::MissingFolder: EXPECT_FALSE(Exists(folder)); break;
         case Obstacle::NamesTakenByFolders:
@@ -288,6 +296,7 @@ TEST(UninstallLogTest, ALogThatCannotBeOpenedIsSkipped)
 
 TEST(UninstallLogTest, ATemporaryFolderOfTheSystemGetsNoLog)
 {
+    UninstallLog runLog;
     // TMP and TEMP are the user's to set, and the program runs with an administrator's rights.
     wchar_t windows[MAX_PATH] = {};
     wchar_t system[MAX_PATH] = {};
@@ -302,9 +311,9 @@ TEST(UninstallLogTest, ATemporaryFolderOfTheSystemGetsNoLog)
         ASSERT_FALSE(Exists(folder + L"Mendara-uninstall.log"));
         SetEnvironmentVariableW(L"TMP", folder.c_str());
         SetEnvironmentVariableW(L"TEMP", folder.c_str());
-        UninstallLog::Open(UsableTempFolder(), false);
-        UninstallLog::Write("a line");
-        UninstallLog::Close();
+        runLog.Open(UsableTempFolder(), false);
+        runLog.Write("a line");
+        runLog.Close();
         EXPECT_FALSE(Exists(folder + L"Mendara-uninstall.log"));
         EXPECT_FALSE(Exists(folder + L"Mendara-uninstall.1.log"));
     }
@@ -313,13 +322,14 @@ TEST(UninstallLogTest, ATemporaryFolderOfTheSystemGetsNoLog)
 
 TEST(UninstallLogTest, WritesWithoutOpenOrAfterCloseDoNothing)
 {
+    UninstallLog runLog;
     std::wstring folder = UseFreshTempFolder(L"closed");
-    UninstallLog::Close();
-    UninstallLog::Write("before open");
-    UninstallLog::Open(UsableTempFolder(), false);
-    UninstallLog::Write("while open");
-    UninstallLog::Close();
-    UninstallLog::Write("after close");
+    runLog.Close();
+    runLog.Write("before open");
+    runLog.Open(UsableTempFolder(), false);
+    runLog.Write("while open");
+    runLog.Close();
+    runLog.Write("after close");
     std::vector<std::string> lines = LinesOf(ReadAll(folder + L"Mendara-uninstall.log"));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(TextOf(lines[0]), "while open");
@@ -339,11 +349,12 @@ TEST(UninstallLogTest, TextsBecomeUtf8)
 
 TEST(UninstallLogTest, TheEndOfARunIsTheLogsLastLine)
 {
+    UninstallLog runLog;
     std::wstring folder = UseFreshTempFolder(L"end");
-    UninstallLog::Open(UsableTempFolder(), false);
-    UninstallLog::Write("running");
-    EXPECT_EQ(EndRun(-1, "refused beside the running instance"), -1);
-    UninstallLog::Write("after the end");
+    runLog.Open(UsableTempFolder(), false);
+    runLog.Write("running");
+    EXPECT_EQ(EndRun(runLog, -1, "refused beside the running instance"), -1);
+    runLog.Write("after the end");
     std::vector<std::string> lines = LinesOf(ReadAll(folder + L"Mendara-uninstall.log"));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(TextOf(lines[1]).rfind("end: refused beside the running instance, exit code -1, elapsed ", 0), 0u)
@@ -355,9 +366,10 @@ TEST(UninstallLogTest, TheEndOfARunIsTheLogsLastLine)
 // ARunWithoutALayoutShowsTheBoxThenEndsWithCodeOne).
 TEST(UninstallLogChild, DISABLED_EndWithoutLayout)
 {
-    UninstallLog::Open(UsableTempFolder(), false);
-    UninstallLog::Write("running");
-    EndRunWithoutLayout("main window");
+    UninstallLog runLog;
+    runLog.Open(UsableTempFolder(), false);
+    runLog.Write("running");
+    EndRunWithoutLayout(runLog, "main window");
 }
 
 std::wstring WindowText(HWND hwnd)
@@ -404,9 +416,9 @@ TEST(UninstallLogTest, ARunWithoutALayoutShowsTheBoxThenEndsWithCodeOne)
 
 }  // namespace
 
-DWORD WINAPI WriteKeptWorkerLine(LPVOID)
+DWORD WINAPI WriteKeptWorkerLine(LPVOID log)
 {
-    UninstallLog::Write("kept by the worker");
+    static_cast<UninstallLog*>(log)->Write("kept by the worker");
     return 0;
 }
 
@@ -415,6 +427,7 @@ DWORD WINAPI WriteKeptWorkerLine(LPVOID)
 // with its end line.
 TEST(UninstallLogTest, LinesWrittenBeforeTheLogOpensAreKeptUntilItDoes)
 {
+    UninstallLog runLog;
     struct Case {
         const wchar_t* folder;
         bool open;
@@ -425,20 +438,20 @@ TEST(UninstallLogTest, LinesWrittenBeforeTheLogOpensAreKeptUntilItDoes)
             std::ofstream previous(Narrow(folder + L"Mendara-uninstall.log"), std::ios::binary);
             previous << "previous run\r\n";
         }
-        UninstallLog::Begin();
-        UninstallLog::Write("kept %d", 1);
-        HANDLE worker = CreateThread(nullptr, 0, WriteKeptWorkerLine, nullptr, 0, nullptr);
+        runLog.Begin();
+        runLog.Write("kept %d", 1);
+        HANDLE worker = CreateThread(nullptr, 0, WriteKeptWorkerLine, &runLog, 0, nullptr);
         ASSERT_NE(worker, nullptr);
         WaitForSingleObject(worker, 60000);
         CloseHandle(worker);
         EXPECT_FALSE(Exists(folder + L"Mendara-uninstall.1.log")) << "rotated before Open";
         Sleep(20);
         if (c.open) {
-            UninstallLog::Open(UsableTempFolder(), false);
-            UninstallLog::Write("after the opening");
-            UninstallLog::Close();
+            runLog.Open(UsableTempFolder(), false);
+            runLog.Write("after the opening");
+            runLog.Close();
         } else {
-            EXPECT_EQ(EndRun(0, "ended before the opening"), 0);
+            EXPECT_EQ(EndRun(runLog, 0, "ended before the opening"), 0);
         }
 
         const std::string log = ReadAll(folder + L"Mendara-uninstall.log");

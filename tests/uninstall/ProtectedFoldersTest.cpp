@@ -133,7 +133,10 @@ TEST(ProtectedFolder, OnlyATemporaryFolderThatIsNoSystemFolderIsUsed)
         SCOPED_TRACE(Narrow(c.temp));
         SetEnvironmentVariableW(L"TMP", c.temp.c_str());
         SetEnvironmentVariableW(L"TEMP", c.temp.c_str());
-        const std::wstring used = UsableTempFolder();
+        // Held at its real location, or not at all.
+        const HeldEntry held = UsableTempFolder();
+        EXPECT_EQ(held.IsHeld(), !c.used.empty());
+        const std::wstring used = held.IsHeld() ? PlainPath(held.Path()) + L"\\" : std::wstring();
         EXPECT_TRUE(used.empty() ? c.used.empty() : SamePath(used, c.used)) << Narrow(used);
     }
     SetEnvironmentVariableW(L"TMP", previousTmp.c_str());

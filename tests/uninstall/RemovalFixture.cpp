@@ -140,12 +140,13 @@ void RemoveInstallDirectoryTest::RunRemoval()
 
 std::string RemoveInstallDirectoryTest::RemoveLogged()
 {
-    UninstallLog::Open(UsableTempFolder(), false);
-    RemovalLog log;
+    UninstallLog runLog;
+    runLog.Open(UsableTempFolder(), false);
+    RemovalLog log(runLog);
     m_report = RemovalReport(&log);
     UnseenSite site;
     m_outcome = RunUninstall(site, m_report);
-    UninstallLog::Close();
+    runLog.Close();
     return ReadTextFile(TempFolder() + L"Mendara-uninstall.log");
 }
 

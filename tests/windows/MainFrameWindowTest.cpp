@@ -7,6 +7,7 @@
 
 #include "bus/Messages.h"
 #include "base/ProductFacts.h"
+#include "base/UninstallLog.h"
 #include "toolkit/core/CControlUI.h"
 #include "toolkit/core/CLabelUI.h"
 #include "toolkit/core/CPaintManagerUI.h"
@@ -48,7 +49,8 @@ public:
     CControlUI* Find(const wchar_t* name) { return m_frame.GetPaintManager().FindControl(name); }
 
 private:
-    MainFrameWindow m_frame;
+    UninstallLog m_log;
+    MainFrameWindow m_frame{m_log};
 };
 
 TEST(MainFrameWindow, BuildsItsPanesAndShowsTheWelcomePage)
@@ -81,8 +83,9 @@ TEST(ChildWindow, APaneDeletedWithItsTreeIsNoLongerANotifier)
 {
     CPaintManagerUI manager;
     UninstallWorker worker;
+    UninstallLog log;
     for (int kind : {kSystemWindow, kWelcomeWindow}) {
-        ChildWindow* pane = CreateChildWindow(&manager, kind, worker);
+        ChildWindow* pane = CreateChildWindow(&manager, kind, worker, log);
         ASSERT_NE(pane, nullptr);
         INotifyUI* notifier = pane;
         manager.AttachDialog(pane);
