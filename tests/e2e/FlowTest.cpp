@@ -1101,5 +1101,31 @@ TEST_F(FlowTest, FoldersSwappedWhileCheckedLoseNothingOfTheOther)
     }
 }
 
+// The product's key under HKCU made a registry link to another vendor's key by a program with the
+// user's rights: the vendor's "Version" stays, and the log says the key was refused.
+TEST_F(FlowTest, TheProductsKeyLinkedElsewhereLosesNothingOfTheOther)
+{
+    const std::string vendor = "HKCU\\Software\\OtherVendor";
+    e2e::Run({"wine", "reg", "delete", vendor, "/f"});
+    RegSet(vendor, kVersionValue, "9.9");
+    RegSet(vendor, kInstallPathValue, InstallFolderWindows());
+    const std::string installKey = product::kInstallKey;
+    ASSERT_EQ(e2e::Run({"wine", RegistryLinkExe(), "make", installKey, "Software\\OtherVendor"}).exitCode, 0);
+    // Read through the link, the vendor's value shows.
+    ASSERT_EQ(RegQuery(kInstallKey, kVersionValue), std::optional<std::string>("9.9"));
+
+    Start();
+    ClickMain(255, 403);
+    EXPECT_TRUE(WaitForPage(Page::Finish, 60s)) << PageName(CurrentPage());
+    ClickMain(365, 403);  // "welcome_finish_bye"
+    EXPECT_TRUE(m_program.WaitExit(20s).has_value());
+
+    EXPECT_EQ(RegQuery(vendor, kVersionValue), std::optional<std::string>("9.9"));
+    const std::vector<std::string> lines = LogLines(ReadFile(UninstallLog()));
+    EXPECT_GE(FindLogLine(lines, "worker", {"key HKCU\\", "refused, a registry link"}), 0) << ReadFile(UninstallLog());
+    e2e::Run({"wine", RegistryLinkExe(), "remove", installKey});
+    e2e::Run({"wine", "reg", "delete", vendor, "/f"});
+}
+
 }  // namespace
 }  // namespace e2e

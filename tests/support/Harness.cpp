@@ -252,6 +252,10 @@ std::string LockHolderExe()
 {
     return LOCK_HOLDER_EXE;
 }
+std::string RegistryLinkExe()
+{
+    return REGISTRY_LINK_EXE;
+}
 std::string ForeignMessagesExe()
 {
     return FOREIGN_MESSAGES_EXE;

@@ -73,6 +73,7 @@ std::string ProgramFilesFolder();    // the same as a Unix path
 std::string InstallFolderWindows();  // C:\Program Files [(x86)]\Mendara
 std::string InstallFolder();         // the same as a Unix path
 std::string LockHolderExe();         // the built helper that holds a file open without sharing
+std::string RegistryLinkExe();       // the built helper that makes a key of HKCU a registry link
 std::string ForeignMessagesExe();    // the built tool that sends the program's messages from outside
 std::string ReplaceSkinExe();        // the built tool that gives a program the bytes of a file as its skin
 std::string PlantedWinInetDll();     // the built wininet.dll that leaves a marker beside itself when loaded

@@ -1,5 +1,6 @@
 // The worker sequence: its reports and removals in order, and real runs against the prefix.
 #include "uninstall/UninstallWorker.h"
+#include "tests/uninstall/RegistryLinks.h"
 #include "tests/uninstall/RemovalReport.h"
 #include "tests/uninstall/UninstallTestSupport.h"
 #include "base/ProductFacts.h"
@@ -7,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sddl.h>
 #include <shlobj.h>
 #include <shlwapi.h>
 
@@ -579,39 +579,6 @@ TEST(UninstallWorker, TheWalksProgressFollowsTheListedEntries)
     RemoveTree(root);
 }
 
-namespace {
-
-// Makes `path` under HKCU a registry link to the native key name `target`.
-bool MakeRegistryLink(const std::wstring& path, const std::wstring& target)
-{
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_CREATE_LINK,
-                        KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return false;
-    const LONG set =
-        RegSetValueExW(key, L"SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(target.c_str()),
-                       static_cast<DWORD>(target.size() * sizeof(wchar_t)));
-    RegCloseKey(key);
-    return set == ERROR_SUCCESS;
-}
-
-// Deletes the link at `path` itself, never what it leads to.
-void DeleteRegistryLink(const std::wstring& path)
-{
-    typedef LONG(WINAPI * DeleteKeyFunction)(HANDLE);
-    // Through a function type of no arguments, which any other converts from without a warning.
-    const DeleteKeyFunction deleteKey = reinterpret_cast<DeleteKeyFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtDeleteKey")));
-    HKEY key = nullptr;
-    if (deleteKey == nullptr || RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), REG_OPTION_OPEN_LINK,
-                                              DELETE | KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return;
-    deleteKey(key);
-    RegCloseKey(key);
-}
-
-}  // namespace
-
 TEST(UninstallWorker, RegistryLinksAreRefusedNeverFollowed)
 {
     // The product's key under HKCU, or the key above it, made a link to another vendor's key:
@@ -619,7 +586,6 @@ TEST(UninstallWorker, RegistryLinksAreRefusedNeverFollowed)
     const std::wstring victim = L"Software\\OtherVendor-" + std::to_wstring(GetCurrentProcessId());
     const std::wstring installKey = AnsiToWide(kInstallKey);
     const std::wstring productKey = installKey.substr(0, installKey.rfind(L'\\'));
-    const std::wstring userRoot = L"\\Registry\\User\\";
     struct Case {
         const char* what;
         std::wstring link;    // the key made a link, below HKCU
@@ -628,26 +594,14 @@ TEST(UninstallWorker, RegistryLinksAreRefusedNeverFollowed)
         {"the installation's key", installKey, victim},
         {"the product's key above it", productKey, victim + L"\\Install"},
     };
-    wchar_t sid[256] = {};
-    {
-        // The user's hive by its native name, from the user's own SID.
-        HANDLE token = nullptr;
-        ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
-        BYTE buffer[256];
-        DWORD size = 0;
-        ASSERT_TRUE(GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size));
-        CloseHandle(token);
-        wchar_t* text = nullptr;
-        ASSERT_TRUE(ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text));
-        wcsncpy(sid, text, 255);
-        LocalFree(text);
-    }
+    const std::wstring hive = UserHiveNativeName();
+    ASSERT_FALSE(hive.empty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetProductRegistry();
         SHDeleteKeyW(HKEY_CURRENT_USER, victim.c_str());
         SetString(HKEY_CURRENT_USER, Narrow(c.victim).c_str(), kVersionValue, "9.9");
-        ASSERT_TRUE(MakeRegistryLink(c.link, userRoot + sid + L"\\" + victim));
+        ASSERT_TRUE(MakeRegistryLink(c.link, hive + L"\\" + victim));
         // Read through the link, the vendor's value shows: the link leads there.
         ASSERT_EQ(ReadString(HKEY_CURRENT_USER, kInstallKey, kVersionValue), "9.9");
 
