@@ -34,17 +34,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
     // The log's folder is judged by the removal's rule: a temporary folder that is a system folder,
     // or cannot be judged, gets no log, as the value is the user's to set and the program runs
     // with an administrator's rights.
-    if (anotherInstance)
+    // A refused start shows the running window first: its log may take a moment to find.
+    if (anotherInstance) {
+        WindowRunner::ShowRunningInstance();
         log.Open(UsableTempFolder(), true);
-    else
+    } else {
         log.Begin();
+    }
     log.Write("start: Mendara uninstaller %s, ANSI code page %u, another instance running: %s, command line: %s",
               PRODUCT_VERSION_TEXT, GetACP(), anotherInstance ? "yes" : "no",
               InertLogText(LogText(GetCommandLineW())).c_str());
-    if (anotherInstance) {
-        WindowRunner::ShowRunningInstance();
-        return EndRun(log, -1, "refused beside the running instance");
-    }
+    if (anotherInstance) return EndRun(log, -1, "refused beside the running instance");
 
     Application* application = Application::Instance();
     if (application == nullptr || !application->Init(instance, commandLine))
