@@ -5,7 +5,6 @@
 #include "base/RealPath.h"
 #include "base/SystemHelpers.h"
 #include "base/TextCodec.h"
-#include "base/Win32Handles.h"
 
 #include <windows.h>
 
@@ -20,10 +19,10 @@ const wchar_t kLogName[] = L"Mendara-uninstall.log";
 const wchar_t kPreviousLogName[] = L"Mendara-uninstall.1.log";
 // Lets editors that would guess the ANSI code page show the text as UTF-8.
 const char kUtf8Mark[] = "\xEF\xBB\xBF";
-// In the session's namespace, as the instance check is. Another program may hold it: past the
-// wait the log is opened without it, through the judged folder's handle as ever.
-const wchar_t kOpeningLockName[] = L"Mendara-uninstall-log-opening";
-const DWORD kOpeningLockWaitMs = 5000;
+// How long a refused start looks for the running instance's log, which opens once that
+// instance's window is up and its folder judged; and how often.
+const DWORD kRunningLogWaitMs = 10000;
+const DWORD kRunningLogLookMs = 50;
 
 // What an open of one of the log's names found: a plain file at its place, open as asked;
 // nothing of that name; a file held by another program without the sharing asked for; or
@@ -44,6 +43,9 @@ Found FoundOf(const HeldEntry& file)
 }
 
 const ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// The running instance's log: not shared for deletion, which marks it as the one a refused start
+// appends to.
+const ULONG kShareButDelete = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 // The previous run's log becomes the one kept (an older one goes); when it cannot move, it goes,
 // so that this run's log starts empty. Refused when an entry of either name is no plain file of
@@ -75,24 +77,33 @@ bool WriteAll(HANDLE file, const std::string& bytes)
            written == bytes.size();
 }
 
+// The running instance's log, open to append to it: a plain file that is held without its
+// deletion shared, and holds the running instance's first lines. Until the running instance has
+// opened its log, what lies there is the previous run's (or nothing): looked at again for a
+// while, never written. Not held when the running instance has no log; a log that is no plain
+// file of ours ends the looking at once.
+// Append-only access: every write lands at the end, also while the running instance writes.
+// Shared for deletion, so that a refused start still writing its last lines cannot stop the
+// next run from moving the log.
+HeldEntry RunningInstancesLog(const HeldEntry& folder)
+{
+    const ULONGLONG since = ::GetTickCount64();
+    for (;;) {
+        const Found found = FoundOf(folder.OpenPlainFile(kLogName, DELETE, kShareAll, false));
+        if (found == Found::Refused) return HeldEntry();
+        if (found == Found::Busy) {
+            HeldEntry log = folder.OpenPlainFile(kLogName, FILE_APPEND_DATA, kShareAll, false);
+            // Empty, it is the running instance's in the moment between its making and its first
+            // write, which brings the UTF-8 mark.
+            LARGE_INTEGER size = {};
+            if (log.IsHeld() && ::GetFileSizeEx(log.Handle(), &size) && size.QuadPart > 0) return log;
+        }
+        if (::GetTickCount64() - since >= kRunningLogWaitMs) return HeldEntry();
+        ::Sleep(kRunningLogLookMs);
+    }
+}
+
 }  // namespace
-
-void UninstallLog::LockOpening()
-{
-    if (m_openingLock) return;
-    win32::UniqueKernelHandle lock(::CreateMutexW(nullptr, FALSE, kOpeningLockName));
-    if (!lock) return;
-    // An abandoned lock (a start that died inside it) is held all the same.
-    const DWORD waited = ::WaitForSingleObject(lock.Get(), kOpeningLockWaitMs);
-    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) m_openingLock = std::move(lock);
-}
-
-void UninstallLog::UnlockOpening()
-{
-    if (!m_openingLock) return;
-    ::ReleaseMutex(m_openingLock.Get());
-    m_openingLock.Reset();
-}
 
 void UninstallLog::Begin()
 {
@@ -112,7 +123,12 @@ UninstallLog::State UninstallLog::GetState() const
 
 void UninstallLog::Open(HeldEntry folder, bool besideRunningInstance)
 {
-    LockOpening();
+    // Everything below goes through the handle of the judged folder and never follows a link:
+    // the folder and the names in it are the user's to change, and the program runs with an
+    // administrator's rights.
+    const bool judged = folder.Kind() == EntryKind::Folder;
+    HeldEntry running;
+    if (judged && besideRunningInstance) running = RunningInstancesLog(folder);
     std::lock_guard<std::mutex> hold(m_lock);
     m_file.Release();
     if (m_state != State::Keeping) {
@@ -123,31 +139,27 @@ void UninstallLog::Open(HeldEntry folder, bool besideRunningInstance)
     std::string kept;
     kept.swap(m_kept);
     m_state = State::Closed;
-    // Everything below goes through the handle of the judged folder and never follows a link:
-    // the folder and the names in it are the user's to change, and the program runs with an
-    // administrator's rights.
-    if (folder.Kind() == EntryKind::Folder) {
+    HeldEntry file;
+    if (besideRunningInstance) {
+        file = std::move(running);
+    } else if (judged) {
         // What is left where the log was: nothing, or a log that cannot go, which this run
-        // appends to.
-        const Found left = besideRunningInstance ? Found::Busy : RotatePrevious(folder);
-        // Append-only access: every write lands at the end, also when a refused second start
-        // appends to the log of the running instance at the same time. Shared for deletion too,
-        // so that a start still writing its last lines cannot stop the next run from moving the
-        // log. A new run's log is a new file; only a refused start, or a run whose previous log
-        // another program holds, appends to one that is there.
-        HeldEntry file;
-        if (left == Found::Busy) file = folder.OpenPlainFile(kLogName, FILE_APPEND_DATA, kShareAll, false);
+        // appends to. A new run's log is a new file; only a run whose previous log another
+        // program holds appends to one that is there.
+        const Found left = RotatePrevious(folder);
+        if (left == Found::Busy) file = folder.OpenPlainFile(kLogName, FILE_APPEND_DATA, kShareButDelete, false);
         if (left == Found::Missing || (left == Found::Busy && FoundOf(file) == Found::Missing))
-            file = folder.OpenPlainFile(kLogName, FILE_APPEND_DATA, kShareAll, true);
-        LARGE_INTEGER size = {};
-        const bool empty = file.IsHeld() && ::GetFileSizeEx(file.Handle(), &size) && size.QuadPart == 0;
-        if (file.IsHeld() && (!empty || WriteAll(file.Handle(), kUtf8Mark)) &&
-            (kept.empty() || WriteAll(file.Handle(), kept))) {
-            m_file = std::move(file);
-            m_state = State::Open;
-        }
+            file = folder.OpenPlainFile(kLogName, FILE_APPEND_DATA, kShareButDelete, true);
     }
-    UnlockOpening();
+    // The mark and the kept lines in one write: a refused start appends only once the log has
+    // them, and never before them.
+    LARGE_INTEGER size = {};
+    const bool empty = file.IsHeld() && ::GetFileSizeEx(file.Handle(), &size) && size.QuadPart == 0;
+    const std::string first = empty ? kUtf8Mark + kept : kept;
+    if (file.IsHeld() && (first.empty() || WriteAll(file.Handle(), first))) {
+        m_file = std::move(file);
+        m_state = State::Open;
+    }
 }
 
 void UninstallLog::Write(const char* format, ...)
@@ -199,7 +211,6 @@ void UninstallLog::Close()
     std::lock_guard<std::mutex> hold(m_lock);
     m_state = State::Closed;
     m_kept.clear();
-    m_file.Release();
 }
 
 std::string LogText(const wchar_t* text)

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "base/RealPath.h"
-#include "base/Win32Handles.h"
 
 #include <windows.h>
 
@@ -44,26 +43,27 @@ public:
     // link: an entry of either name that is a link, a hard link or a folder is left as it is, and
     // the run has no log. A new run's log is a new file, unless another program holds the
     // previous one so that it can be neither moved nor deleted: then it appends to that.
-    // Rotating and opening happen under a lock shared by every start in the session, so that a
-    // refused start never opens the log while the running one moves it, and the UTF-8 mark is
-    // written once. Open releases the lock.
+    // No start waits for another through a named object, which any user could take and hold:
+    // the running instance holds its log without sharing its deletion, from its opening to the
+    // end of the process, and that is how a refused start knows it. A refused start never makes,
+    // moves or deletes a log: it appends to the log held so, looking for it for a few seconds
+    // while the running instance has not opened it yet, and has none where there is none. So a
+    // refused start's lines never land in the log that the running one moves aside, and the
+    // UTF-8 mark is written once.
     void Open(HeldEntry judgedFolder, bool besideRunningInstance);
     State GetState() const;
     // True between Begin and Open: a run that ends then opens its log first, so that it still
     // leaves one. Close drops lines still kept.
     bool IsKeeping() const { return GetState() == State::Keeping; }
-    // Takes that lock ahead of Open, for a start that must decide beside whom it runs inside it.
-    void LockOpening();
     // Writes one line; the format is printf's, and every text it inserts is UTF-8 (see LogText).
     void Write(const char* format, ...);
     // Milliseconds since Begin, or Open without one.
     unsigned long Elapsed() const;
+    // Nothing written from now on reaches the file; the file stays held, as the running
+    // instance's, until the next Open or the object's end.
     void Close();
 
 private:
-    // Lets the opening lock go.
-    void UnlockOpening();
-
     // One lock for the file and the thread that opened it: lines of both threads stay whole.
     mutable std::mutex m_lock;
     State m_state = State::Closed;
@@ -75,8 +75,6 @@ private:
     ULONGLONG m_openedAt = 0;
     // While Keeping: the lines written so far, whole, in order.
     std::string m_kept;
-    // Held while this process holds the opening lock; only the window thread takes and releases it.
-    win32::UniqueKernelHandle m_openingLock;
 };
 
 // Texts of the program in the forms the log takes: UTF-16, or narrow in the ANSI code page.

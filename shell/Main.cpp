@@ -23,11 +23,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
     // Before anything can load a library: none may come from the program's folder, where a user
     // may have put a copy of the program beside a DLL of the system's name.
     RestrictDllSearchToSystemFolder();
-    // From before the instance check until the log is open: a start refused beside this one
-    // appends to the log this run opens, never to the one it moves aside.
     // The run's log, from here to the run's end.
     UninstallLog log;
-    log.LockOpening();
     // The handle is never closed: it marks the running instance until the process ends.
     HANDLE instanceEvent = CreateEventW(nullptr, FALSE, FALSE, kInstanceEventName);
     const bool anotherInstance = instanceEvent != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;

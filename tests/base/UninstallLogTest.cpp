@@ -244,6 +244,36 @@ TEST(UninstallLogTest, ARefusedStartStillWritingDoesNotStopTheNextRunsRotation)
     EXPECT_EQ(previous.find("\xEF\xBB\xBF", 1), std::string::npos) << "a second UTF-8 mark";
 }
 
+// A refused start finds the running instance's log by its being held without its deletion
+// shared; a log that nobody holds so is a previous run's, and one that is no plain file is
+// nobody's: the refused start writes to neither, makes no log and moves nothing.
+TEST(UninstallLogTest, ARefusedStartWritesOnlyIntoTheRunningInstancesLog)
+{
+    struct Case {
+        const wchar_t* folder;
+        bool hardLink;  // the log a second name of another file
+    } cases[] = {{L"refused-previous-only", false}, {L"refused-hard-link", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.folder));
+        const std::wstring folder = UseFreshTempFolder(c.folder);
+        const std::wstring log = folder + L"Mendara-uninstall.log";
+        {
+            std::ofstream previous(Narrow(c.hardLink ? folder + L"other.txt" : log), std::ios::binary);
+            previous << "previous run\r\n";
+        }
+        if (c.hardLink) {
+            ASSERT_TRUE(CreateHardLinkW(log.c_str(), (folder + L"other.txt").c_str(), nullptr));
+        }
+        UninstallLog refused;
+        refused.Open(UsableTempFolder(), true);
+        EXPECT_EQ(refused.GetState(), UninstallLog::State::Closed);
+        refused.Write("refused start");
+        refused.Close();
+        EXPECT_EQ(ReadAll(log), "previous run\r\n");
+        EXPECT_FALSE(Exists(folder + L"Mendara-uninstall.1.log"));
+    }
+}
+
 TEST(UninstallLogTest, ALogThatCannotBeOpenedIsSkipped)
 {
     UninstallLog runLog;

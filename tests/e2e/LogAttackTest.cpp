@@ -117,6 +117,51 @@ TEST_F(LogAttackTest, NothingButTheLogsOwnFilesIsEverWritten)
     Shell("rm -rf '" + log + "' '" + previous + "' '" + vendor + "' '" + ProgramFilesFolder() + "/OtherVendor'");
 }
 
+// The log is written through the handle of the folder judged at the start: a temporary folder
+// swapped for a link to the system folder while the program runs takes none of its lines, and a
+// start refused meanwhile judges the folder again and finds the system folder there.
+TEST_F(LogAttackTest, ATemporaryFolderSwappedForALinkDuringTheRunTakesNothing)
+{
+    const std::string user = UserFolder().substr(UserFolder().rfind('/') + 1);
+    const std::string real = UserFolder() + "/swap-real";
+    const std::string link = UserFolder() + "/swap-temp";
+    const std::string system = DriveC() + "/windows/system32";
+    Shell("rm -rf '" + real + "' '" + link + "' '" + system + "/Mendara-uninstall.log' '" + system +
+          "/Mendara-uninstall.1.log' && mkdir -p '" + real + "' && ln -s '" + real + "' '" + link + "'");
+    {
+        const std::string temp = "C:\\users\\" + user + "\\swap-temp";
+        UserValueSet tempValue("HKCU\\Environment", "TEMP", temp, "REG_SZ");
+        UserValueSet tmpValue("HKCU\\Environment", "TMP", temp, "REG_SZ");
+        m_program = StartUninstaller();
+        WindowGeometry main;
+        ASSERT_TRUE(WaitForWindowOfSize(kWindowTitle, 730, 500, 30s, &main)) << "the main window did not appear";
+        ASSERT_TRUE(WaitForFirstFrame(main));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return ReadFile(real + "/Mendara-uninstall.log").find("start:") != std::string::npos; }, 30s, 100ms))
+            << "the log did not open";
+        Shell("ln -sfn '" + system + "' '" + link + "'");
+        Process second = StartUninstaller();
+        const std::optional<int> refused = second.WaitExit(30s);
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(*refused, 255);
+        std::optional<int> code;
+        for (int attempt = 0; attempt < 20 && !code; ++attempt) {
+            Click(main.x + 678, main.y + 44);  // "system_close"
+            code = m_program.WaitExit(1s);
+        }
+        ASSERT_TRUE(code.has_value()) << "the program did not end";
+    }
+    EXPECT_FALSE(FileExists(system + "/Mendara-uninstall.log"));
+    EXPECT_FALSE(FileExists(system + "/Mendara-uninstall.1.log"));
+    const std::string log = ReadFile(real + "/Mendara-uninstall.log");
+    const std::vector<std::string> lines = LogLines(log);
+    EXPECT_EQ(FindLogLine(lines, "window", {"start:", "another instance running: no"}), 0) << log;
+    EXPECT_EQ(FindLogLine(lines, "window", {"end:", "exit code 0"}), static_cast<int>(lines.size()) - 1) << log;
+    // The refused start found the system folder where the temporary folder was: no log for it.
+    EXPECT_EQ(FindLogLine(lines, "second", {"start:"}), -1) << log;
+    Shell("rm -rf '" + real + "' '" + link + "'");
+}
+
 // A command line that a shell would read as several commands is logged without its meaning.
 TEST_F(LogAttackTest, TheCommandLineIsLoggedInert)
 {
