@@ -22,45 +22,40 @@ namespace {
 // The run's log, as the program's top owns it; Finish ends the process from the site.
 UninstallLog g_log;
 
-// The removal has ended at the second report of 20 %: the first comes before the installation
-// folder's walk, the second opens the closing run, whose reports are paced for the eye. There the
-// time is taken, and `done` is called, so that the process's time seen from outside is the
-// removal's too.
+// What the uninstall shows: nothing; the times of the removal are kept here.
 class TimingSite final : public IUninstallSite {
 public:
-    explicit TimingSite(void (*done)(const TimingSite&)) : m_done(done) {}
-    void SetProgress(int percent) override
-    {
-        if (percent != 20 || ++m_twenties != 2) return;
-        QueryPerformanceCounter(&end);
-        m_done(*this);
-    }
+    void SetProgress(int) override {}
     void ShowFinishPage() override {}
     void SendUninstallFinished() override {}
 
-    LARGE_INTEGER end = {};
-
     LARGE_INTEGER start = {};
+    LARGE_INTEGER end = {};
     int passes = 0;
-
-private:
-    void (*m_done)(const TimingSite&);
-    int m_twenties = 0;
 };
 
-// Counts the passes into `passes`, and passes every event on to the log when it is open.
+// Passes every event on to the log when it is open. The removal has ended with its fourth pass
+// over the installation folder: there the time is taken and `done` is called, before the closing
+// run of reports paced for the eye, so that the process's time seen from outside is the
+// removal's too.
 class PassCounter final : public IRemovalSink {
 public:
-    PassCounter(IRemovalSink* log, int& passes) : m_pLog(log), m_passes(passes) {}
+    PassCounter(IRemovalSink* log, TimingSite& site, void (*done)(const TimingSite&))
+        : m_pLog(log), m_site(site), m_done(done)
+    {
+    }
     void Record(const RemovalFact& fact) override
     {
-        if (fact.event == RemovalEvent::PassDone) ++m_passes;
         if (m_pLog != nullptr) m_pLog->Record(fact);
+        if (fact.event != RemovalEvent::PassDone || ++m_site.passes != 4) return;
+        QueryPerformanceCounter(&m_site.end);
+        m_done(m_site);
     }
 
 private:
     IRemovalSink* m_pLog;
-    int& m_passes;
+    TimingSite& m_site;
+    void (*m_done)(const TimingSite&);
 };
 
 // Prints the removal's time and ends the process, its exit code whether the four passes ran.
@@ -109,10 +104,10 @@ int main()
     // the log is the writing of its lines.
     if (logging) g_log.Open(UsableTempFolder(), false);
     RemovalLog log(g_log);
-    TimingSite site(Finish);
-    PassCounter record(logging ? &log : nullptr, site.passes);
+    TimingSite site;
+    PassCounter record(logging ? &log : nullptr, site, Finish);
     QueryPerformanceCounter(&site.start);
     RunUninstall(site, record);
-    // Not reached: the site ends the process when the removal has ended.
+    // Not reached where the folder was accepted: the record ends the process after its last pass.
     return 1;
 }
