@@ -5,6 +5,7 @@
 #include "base/SystemHelpers.h"
 #include "base/Win32Handles.h"
 
+#include <gtest/gtest.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
@@ -20,6 +21,24 @@ namespace {
 const wchar_t* const kTestRoot = L"C:\\uninstall-tests\\";
 const wchar_t* const kSessionManager = L"System\\CurrentControlSet\\Control\\Session Manager";
 const wchar_t* const kPendingValue = L"PendingFileRenameOperations";
+
+// The program keeps an apartment on its main thread for the whole run, and so do the tests. Without
+// one, every gathering of the known folders tears down the process's last apartment when it ends,
+// and under Wine a later gathering on that thread can then find no folder list at all: every
+// folder is refused, in a test whose fate depends on which tests ran before it.
+class ApartmentForTheRun : public ::testing::Environment {
+public:
+    void SetUp() override { m_hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    void TearDown() override
+    {
+        if (SUCCEEDED(m_hr)) CoUninitialize();
+    }
+
+private:
+    HRESULT m_hr = E_FAIL;
+};
+
+[[maybe_unused]] ::testing::Environment* const kApartment = ::testing::AddGlobalTestEnvironment(new ApartmentForTheRun);
 
 }  // namespace
 
