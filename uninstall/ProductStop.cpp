@@ -62,10 +62,11 @@ bool StartStoppingTool()
 {
     char system[MAX_PATH] = {};
     const UINT length = ::GetSystemDirectoryA(system, MAX_PATH);
-    // Without the system folder's name the tool is looked up by name, as the shell does.
-    const char* folder = length > 0 && length < MAX_PATH ? system : nullptr;
+    // Only from the system folder: looked up by name, an elevated run would start whatever
+    // program of that name a user put in the current folder or on the search path.
+    if (length == 0 || length >= MAX_PATH) return false;
     const std::string parameters = std::string("/f /im ") + product::kProgram;
-    return ShellOpen(folder, "taskkill.exe", parameters.c_str(), SW_HIDE);
+    return ShellOpen(system, "taskkill.exe", parameters.c_str(), SW_HIDE);
 }
 
 }  // namespace
